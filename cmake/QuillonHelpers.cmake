@@ -1,0 +1,48 @@
+# Shared build settings for every target of ours (not for JUCE's module code).
+
+pkg_check_modules(QUILLON_CODECS REQUIRED IMPORTED_TARGET
+  libpng libjpeg flac vorbis vorbisenc vorbisfile ogg zlib)
+
+# Debian's JUCE leaves its bundled image and codec sources out: use the system's.
+set(QUILLON_JUCE_SYSTEM_CODEC_DEFINITIONS
+  JUCE_INCLUDE_PNGLIB_CODE=0
+  JUCE_INCLUDE_JPEGLIB_CODE=0
+  JUCE_INCLUDE_FLAC_CODE=0
+  JUCE_INCLUDE_OGGVORBIS_CODE=0
+  JUCE_INCLUDE_ZLIB_CODE=0
+  JUCE_USE_OGGVORBIS=1
+  JUCE_USE_MP3AUDIOFORMAT=1
+  JUCE_USE_FLAC=0
+  JUCE_USE_CURL=0
+  JUCE_WEB_BROWSER=0
+  JUCE_DISPLAY_SPLASH_SCREEN=0
+  JUCE_REPORT_APP_USAGE=0
+  JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+function(quillon_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+endfunction()
+
+if(QUILLON_SANITIZE)
+  add_compile_options(-fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${QUILLON_SANITIZE})
+endif()
+
+# Compiles the given JUCE modules once into a static library that everything of one
+# deliverable links, carrying JUCE's include paths and definitions to its users.
+function(quillon_juce_static_library name)
+  cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS" ${ARGN})
+  add_library(${name} STATIC)
+  target_link_libraries(${name}
+    PRIVATE ${ARG_MODULES}
+    PUBLIC juce::juce_recommended_config_flags PkgConfig::QUILLON_CODECS)
+  target_compile_definitions(${name} PUBLIC
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    ${QUILLON_JUCE_SYSTEM_CODEC_DEFINITIONS} ${ARG_DEFINITIONS})
+  target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+  # JUCE's listener lists trip a known false positive of GCC 12.
+  target_compile_options(${name} PRIVATE -Wno-dangling-pointer)
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The program starts without a display, keeps running, and ends cleanly on SIGTERM.
+set -u
+program=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+export QT_QPA_PLATFORM=offscreen
+
+"$program" >"$home/out.log" 2>&1 &
+pid=$!
+sleep 3
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "the program ended on its own:"; cat "$home/out.log"; exit 1
+fi
+kill -TERM "$pid"
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program did not end after SIGTERM"; kill -KILL "$pid"; exit 1
+fi
+wait "$pid"; status=$?
+cat "$home/out.log"
+[ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+
+# Without a display and without QT_QPA_PLATFORM it explains itself instead of crashing.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); status=$?
+[ "$status" -ne 0 ] && grep -q "needs a graphical desktop" <<<"$out" || { echo "no-display message missing: $out"; exit 1; }
+echo "startup smoke passed"

@@ -1,0 +1,15 @@
+// Test main of the plug-in's suites: an isolated HOME and a JUCE message manager owned by
+// the main thread, as a host provides one.
+#include "support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    testsupport::isolateHome();
+    ::testing::InitGoogleTest(&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,61 @@
+#include "support/TestEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+std::string makeTemporaryHome()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillon-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    return pattern;
+}
+
+struct TemporaryHome
+{
+    std::string path = makeTemporaryHome();
+    pid_t owner = ::getpid();
+
+    TemporaryHome()
+    {
+        const auto set = [this](const char *name, const char *sub) {
+            const std::string value = path + sub;
+            std::filesystem::create_directories(value);
+            ::setenv(name, value.c_str(), 1);
+        };
+        set("HOME", "");
+        set("XDG_CONFIG_HOME", "/.config");
+        set("XDG_DATA_HOME", "/.local/share");
+        set("XDG_CACHE_HOME", "/.cache");
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+    }
+    ~TemporaryHome()
+    {
+        if (::getpid() != owner)
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+} // namespace
+
+const std::string &isolateHome()
+{
+    static TemporaryHome home;
+    return home.path;
+}
+
+std::string documentsFolder()
+{
+    return isolateHome() + "/Documents";
+}
+
+} // namespace testsupport

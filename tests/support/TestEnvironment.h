@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME at a fresh temporary
+// folder for this test process, so no test reads or writes a user's settings or Documents.
+// Returns the folder; it is removed when the process exits normally.
+const std::string &isolateHome();
+
+// The Documents folder both the program and the plug-in resolve inside the isolated HOME.
+std::string documentsFolder();
+
+} // namespace testsupport
