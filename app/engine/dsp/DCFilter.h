@@ -1,0 +1,51 @@
+#pragma once
+
+// The DC blocker that every voice effect runs first on each channel: a one-pole estimate
+// of the DC level, subtracted from the signal.
+
+#include "engine/dsp/DSPBlock.h"
+
+struct DCFilterParams
+{
+    enum Index { Bypass, Src };
+    // "src" is stored and reported only; it does not affect processing.
+    static constexpr std::array<DSPParameterSpec, 2> specs{{
+        DSPBypassSpec,
+        {"src", "Src", "", nullptr, 0.0, 1.0, 0.0, DSPParameterKind::SourceIndex, -1.0},
+    }};
+};
+
+template <typename Block> using DCFilterParamBase = DSPParamBase<Block, DCFilterParams>;
+
+class DCFilter : public DCFilterParamBase<DCFilter>
+{
+public:
+    const char *getName() const override { return "DCFilter"; }
+
+    void prepare() override
+    {
+        estimate = 0.0f;
+        DSPBlock::prepare();
+    }
+
+    void reset() override { estimate = 0.0f; }
+
+    void process(DSPChannelBlock &block) override
+    {
+        if (storedFlag(DCFilterParams::Bypass))
+            return;
+        float dc = estimate;
+        for (int i = 0; i < block.numSamples; ++i) {
+            const float x = block.samples[i];
+            dc += (x - dc) * 0.00048828125f; // 2^-11: a time constant of about 2048 samples
+            block.samples[i] = x - dc;
+        }
+        estimate = dc;
+    }
+
+private:
+    friend DCFilterParamBase<DCFilter>;
+    void applyParameter(int, double) { }
+
+    float estimate = 0.0f; // audio thread only
+};

@@ -1,0 +1,136 @@
+#include "engine/dsp/PitchShifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+const std::array<float, BasicPitchShifter::WindowPoints + 1> &BasicPitchShifter::windowTable()
+{
+    // Filled once, thread-safely, by the first shifter constructed.
+    static const std::array<float, WindowPoints + 1> table = [] {
+        std::array<float, WindowPoints + 1> t{};
+        for (int k = 0; k < WindowPoints; ++k)
+            t[k] = (1.0f - std::cos(static_cast<float>(k) * 0.001953125f * 6.2831855f)) * 0.5f;
+        t[WindowPoints] = t[0];
+        return t;
+    }();
+    return table;
+}
+
+BasicPitchShifter::BasicPitchShifter()
+    : window(windowTable().data())
+{ }
+
+void BasicPitchShifter::clearState()
+{
+    shiftSemitones = 0.0f;
+    windowLength = 0;
+    ratio = 1.0f;
+    increment = 0.0f;
+    lowerBound = 0.0f;
+    upperBound = 0.0f;
+    tap1Delay = 0.0f;
+    tap2Delay = 0.0f;
+    writeIndex = 0;
+    ring.fill(0.0f);
+}
+
+void BasicPitchShifter::prepareForBlockSize(int blockLength)
+{
+    clearState();
+    kernelBlockLength = std::max(blockLength, 0);
+    prepareImpl();
+}
+
+void BasicPitchShifter::applyParameter(int index, double value)
+{
+    switch (index) {
+    case BasicPitchShifterParams::Shift:
+        shiftSemitones = static_cast<float>(value);
+        ratio = std::exp2(shiftSemitones * 0.083333336f);
+        increment = 1.0f - ratio;
+        break;
+    case BasicPitchShifterParams::Delay:
+        windowLength = std::clamp(static_cast<int>(value), 100, RingLength);
+        upperBound = std::min(static_cast<float>(windowLength) + lowerBound, static_cast<float>(RingLength));
+        break;
+    default:
+        break; // bypass is read from the stored value
+    }
+}
+
+float BasicPitchShifter::windowWeight(float tapDelay, float scale) const
+{
+    // The index stays inside the table even while a tap is still outside a window that was
+    // just shortened.
+    float m = tapDelay * scale;
+    if (!(m > 0.0f))
+        m = 0.0f;
+    else if (m > static_cast<float>(WindowPoints))
+        m = static_cast<float>(WindowPoints);
+    int k = static_cast<int>(m);
+    if (k >= WindowPoints)
+        k = WindowPoints - 1;
+    const float f = m - static_cast<float>(k);
+    return (1.0f - f) * window[k] + f * window[k + 1];
+}
+
+float BasicPitchShifter::tapSample(float tapDelay) const
+{
+    // A delay of 1 reads the sample just written.
+    float t = static_cast<float>(writeIndex) - tapDelay;
+    if (t < 0.0f)
+        t += static_cast<float>(RingLength);
+    int j = static_cast<int>(t);
+    float f = t - static_cast<float>(j);
+    if (j >= RingLength)
+        j -= RingLength;
+    if (j < 0 || j >= RingLength) {
+        j = 0;
+        f = 0.0f;
+    }
+    const int next = j + 1 == RingLength ? 0 : j + 1;
+    return (1.0f - f) * ring[static_cast<std::size_t>(j)] + f * ring[static_cast<std::size_t>(next)];
+}
+
+void BasicPitchShifter::process(DSPChannelBlock &block)
+{
+    if (storedFlag(BasicPitchShifterParams::Bypass))
+        return;
+    const float span = upperBound - lowerBound;
+    if (!(span >= 1.0f))
+        return; // not prepared yet
+    const float scale = static_cast<float>(WindowPoints) / span;
+    const float step = increment;
+
+    // A window shortened below a tap's delay: bring the tap back inside at once.
+    if (tap1Delay < lowerBound || tap1Delay >= upperBound) {
+        float inside = std::fmod(tap1Delay - lowerBound, span);
+        if (inside < 0.0f)
+            inside += span;
+        tap1Delay = lowerBound + inside;
+        if (!(tap1Delay < upperBound))
+            tap1Delay = lowerBound;
+    }
+
+    const int count = std::min(block.numSamples, kernelBlockLength);
+    for (int i = 0; i < count; ++i) {
+        ring[static_cast<std::size_t>(writeIndex)] = block.samples[i];
+        writeIndex = writeIndex + 1 == RingLength ? 0 : writeIndex + 1;
+
+        tap1Delay += step;
+        if (tap1Delay < lowerBound)
+            tap1Delay += span;
+        else if (tap1Delay >= upperBound)
+            tap1Delay -= span;
+        const float g1 = windowWeight(tap1Delay, scale);
+        const float s1 = tapSample(tap1Delay);
+
+        tap2Delay = tap1Delay - span * 0.5f;
+        if (tap2Delay < lowerBound)
+            tap2Delay += span;
+        const float g2 = windowWeight(tap2Delay, scale);
+        const float s2 = tapSample(tap2Delay);
+
+        block.samples[i] = s2 * g2 + s1 * g1;
+    }
+}
