@@ -1,0 +1,357 @@
+#include "engine/AudioEngine.h"
+
+#include "engine/AudioMixer.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <juce_events/juce_events.h>
+
+namespace juce {
+// Serves one message of JUCE's Linux run loop (its queue and the X11 descriptors of JUCE
+// windows); false when nothing was pending. Defined in JUCE's event module.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace {
+// GUI thread only.
+AudioEngine *s_instance = nullptr;
+
+// Ring capacity of every capture device, in samples per channel.
+constexpr int RingCapacitySamples = 14400;
+constexpr int RestartDelayMs = 500;
+// JUCE timers and the plug-in editor need their messages within a few milliseconds.
+constexpr int JuceMessageIntervalMs = 4;
+// Bounds one pump round so a message that keeps posting itself cannot starve the Qt loop.
+constexpr int MaxJuceMessagesPerRound = 1000;
+constexpr int LockedWorkRetryMs = 2;
+} // namespace
+
+AudioEngine::AudioEngine()
+{
+    registerAudioMetaTypes();
+    if (!s_instance)
+        s_instance = this;
+
+    // Children move to the engine thread with the engine and are only used there.
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setSingleShot(true);
+    m_restartTimer->setInterval(RestartDelayMs);
+    connect(m_restartTimer, &QTimer::timeout, this, &AudioEngine::callRestartMixer);
+
+    m_juceMessageTimer = new QTimer(this);
+    m_juceMessageTimer->setInterval(JuceMessageIntervalMs);
+    connect(m_juceMessageTimer, &QTimer::timeout, this, &AudioEngine::dispatchJuceMessages);
+
+    m_lockedWorkRetryTimer = new QTimer(this);
+    m_lockedWorkRetryTimer->setInterval(LockedWorkRetryMs);
+    connect(m_lockedWorkRetryTimer, &QTimer::timeout, this, &AudioEngine::runPendingLockedWork);
+
+    m_engineThread.setObjectName(QStringLiteral("AudioEngine"));
+    moveToThread(&m_engineThread);
+    m_engineThread.start(QThread::InheritPriority);
+}
+
+AudioEngine::~AudioEngine()
+{
+    if (m_engineThread.isRunning()) {
+        QMetaObject::invokeMethod(this, "callStopMixer", Qt::BlockingQueuedConnection);
+        // The timers belong to the engine thread: stop them there before it ends. Work still
+        // waiting for the engine lock is dropped with the engine.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_restartTimer->stop();
+                m_juceMessageTimer->stop();
+                m_lockedWorkRetryTimer->stop();
+                m_pendingLockedWork.clear();
+            },
+            Qt::BlockingQueuedConnection);
+        m_engineThread.quit();
+        m_engineThread.wait();
+    }
+    m_mixer.store(nullptr);
+    m_mixerOwner.reset();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+AudioEngine *AudioEngine::createInstance()
+{
+    if (!s_instance) {
+        // The instance owns itself until destroyInstance.
+        auto *engine = new AudioEngine;
+        engine->setMixer(std::make_unique<AudioMixer>());
+    }
+    return s_instance;
+}
+
+AudioEngine *AudioEngine::instance()
+{
+    return s_instance;
+}
+
+void AudioEngine::destroyInstance()
+{
+    if (!s_instance)
+        return;
+    std::unique_ptr<AudioEngine> engine(s_instance);
+    if (engine->mixer()) {
+        QMetaObject::invokeMethod(engine.get(), "callStopMixer", Qt::BlockingQueuedConnection);
+        engine->takeMixer().reset();
+    }
+    engine.reset();
+    s_instance = nullptr;
+}
+
+void AudioEngine::setMixer(std::unique_ptr<AudioMixer> mixer)
+{
+    QMutexLocker locker(&m_engineLock);
+    m_mixer.store(mixer.get());
+    m_mixerOwner = std::move(mixer);
+}
+
+std::unique_ptr<AudioMixer> AudioEngine::takeMixer()
+{
+    QMutexLocker locker(&m_engineLock);
+    m_mixer.store(nullptr);
+    return std::move(m_mixerOwner);
+}
+
+bool AudioEngine::setMixerConfiguration(const QStringList &inputs, const QStringList &outputs,
+                                        const QList<SubmixID> &submixes)
+{
+    bool accepted = false;
+    QMetaObject::invokeMethod(this, "callSetMixerConfiguration", Qt::BlockingQueuedConnection,
+                              Q_RETURN_ARG(bool, accepted), Q_ARG(int, RingCapacitySamples),
+                              Q_ARG(QStringList, inputs), Q_ARG(QStringList, outputs),
+                              Q_ARG(QList<SubmixID>, submixes));
+    return accepted;
+}
+
+void AudioEngine::getMixerConfiguration(QStringList &inputs, QStringList &outputs, QList<SubmixID> &submixes)
+{
+    QMutexLocker locker(&m_engineLock);
+    if (AudioMixer *mixer = m_mixer.load())
+        mixer->getConfiguration(inputs, outputs, submixes);
+}
+
+void AudioEngine::startMixer()
+{
+    QMutexLocker locker(&m_engineLock);
+    clearLevelMaps();
+    if (m_mixer.load())
+        QMetaObject::invokeMethod(this, "callStartMixer", Qt::BlockingQueuedConnection);
+}
+
+void AudioEngine::stopMixer()
+{
+    QMetaObject::invokeMethod(this, "callStopMixer", Qt::BlockingQueuedConnection);
+    clearLevelMaps();
+}
+
+bool AudioEngine::isMixerRunning()
+{
+    QMutexLocker locker(&m_engineLock);
+    const AudioMixer *mixer = m_mixer.load();
+    return mixer && mixer->isRunning();
+}
+
+void AudioEngine::setLatency(const QString &latencyName)
+{
+    QMutexLocker locker(&m_engineLock);
+    if (AudioMixer *mixer = m_mixer.load())
+        mixer->setLatency(latencyName);
+}
+
+void AudioEngine::requestMixerRestart()
+{
+    const AudioMixer *mixer = m_mixer.load();
+    if (!mixer || !mixer->isRunning())
+        return;
+    if (m_restartPending.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, &AudioEngine::callRestartMixerDelayed, Qt::QueuedConnection);
+}
+
+void AudioEngine::getLevels(SubmixID submix, QMap<QString, ChannelLevel> &levels)
+{
+    levels.clear();
+    if (!Submix::isValid(submix))
+        return;
+    QMutexLocker locker(&m_levelLocks[submix]);
+    levels.swap(m_levelMaps[submix]);
+}
+
+QMap<QString, ChannelLevel> AudioEngine::getLevels(SubmixID submix)
+{
+    QMap<QString, ChannelLevel> levels;
+    getLevels(submix, levels);
+    return levels;
+}
+
+void AudioEngine::clearLevelMaps()
+{
+    for (int submix = 0; submix < Submix::Count; ++submix) {
+        QMutexLocker locker(&m_levelLocks[submix]);
+        m_levelMaps[submix].clear();
+    }
+}
+
+void AudioEngine::onLevelUpdate(int submix, const QString &name, float leftDb, float rightDb, bool isChannel)
+{
+    if (!Submix::isValid(submix))
+        return;
+    bool newKey = false;
+    {
+        QMutexLocker locker(&m_levelLocks[submix]);
+        auto &map = m_levelMaps[submix];
+        auto it = map.find(name);
+        newKey = it == map.end();
+        if (newKey)
+            map.insert(name, ChannelLevel{leftDb, rightDb, isChannel});
+        else
+            *it = ChannelLevel{leftDb, rightDb, isChannel};
+    }
+    // One signal per new key: the screen takes the whole map when it arrives.
+    if (newKey)
+        Q_EMIT audioDeviceLevelUpdated();
+}
+
+void AudioEngine::onMonoBufferReady(SubmixID submix, const QString &deviceName)
+{
+    Q_EMIT monoBufferReady(submix, deviceName);
+}
+
+void AudioEngine::onSampleLoaded(const QString &sampleId, bool ok)
+{
+    Q_EMIT audioSampleLoaded(sampleId, ok);
+}
+
+void AudioEngine::onSamplePlaybackStopped(const QString &sampleId, AudioSampleStatus status, SubmixID submix)
+{
+    Q_EMIT audioSamplePlaybackStopped(sampleId, status, submix);
+}
+
+void AudioEngine::onSamplePlaybackProgress(const QString &sampleId, SubmixID submix, AudioSampleStatus status)
+{
+    Q_EMIT audioSamplePlaybackProgress(sampleId, submix, status);
+}
+
+void AudioEngine::onSampleRecordingProgress(SubmixID submix, int recordedMs)
+{
+    Q_EMIT audioSampleRecordingProgress(submix, recordedMs);
+}
+
+void AudioEngine::onSampleRecordingStopped(SubmixID submix, int recordedMs)
+{
+    Q_EMIT audioSampleRecordingStopped(submix, recordedMs);
+}
+
+void AudioEngine::onSamplePreviewPlaybackStopped(SubmixID submix)
+{
+    Q_EMIT audioSamplePreviewPlaybackStopped(submix);
+}
+
+void AudioEngine::onVstWindowClose()
+{
+    // The mixer closes its plug-in window here (saving the instance's state) before the
+    // screens hear of it.
+    Q_EMIT vstWindowIsAboutToClose();
+}
+
+void AudioEngine::onAudioNotStarted(SubmixID submix, const QString &outputDeviceName)
+{
+    Q_EMIT audioNotStarted(submix, outputDeviceName);
+}
+
+bool AudioEngine::callSetMixerConfiguration(int bufferedSamplesNum, QStringList inputDevices,
+                                            QStringList outputDevices, QList<SubmixID> sid)
+{
+    QMutexLocker locker(&m_engineLock);
+    AudioMixer *mixer = m_mixer.load();
+    return mixer && mixer->setConfiguration(bufferedSamplesNum, inputDevices, outputDevices, sid);
+}
+
+void AudioEngine::callStopMixer()
+{
+    AudioMixer *mixer = m_mixer.load();
+    if (!mixer)
+        return;
+    mixer->stop();
+    stopJuceMessageLoop();
+}
+
+void AudioEngine::callStartMixer()
+{
+    AudioMixer *mixer = m_mixer.load();
+    if (!mixer)
+        return;
+    // Every JUCE object the running mixer creates (plug-in instances, editors, the plug-in
+    // window) belongs to this thread's message loop.
+    startJuceMessageLoop();
+    mixer->start(this, this);
+}
+
+void AudioEngine::callRestartMixer()
+{
+    runWithEngineLock([this] {
+        m_restartPending.store(false);
+        Q_EMIT audioMixerRestartRequired();
+    });
+}
+
+void AudioEngine::callRestartMixerDelayed()
+{
+    m_restartTimer->start();
+}
+
+void AudioEngine::runWithEngineLock(std::function<void()> work)
+{
+    Q_ASSERT(QThread::currentThread() == &m_engineThread);
+    m_pendingLockedWork.push_back(std::move(work));
+    runPendingLockedWork();
+}
+
+void AudioEngine::runPendingLockedWork()
+{
+    while (!m_pendingLockedWork.empty()) {
+        if (!m_engineLock.tryLock()) {
+            if (!m_lockedWorkRetryTimer->isActive())
+                m_lockedWorkRetryTimer->start();
+            return;
+        }
+        const std::function<void()> work = std::move(m_pendingLockedWork.front());
+        m_pendingLockedWork.pop_front();
+        work();
+        m_engineLock.unlock();
+    }
+    m_lockedWorkRetryTimer->stop();
+}
+
+void AudioEngine::startJuceMessageLoop()
+{
+    // Creates the message manager on this thread when none exists: this thread becomes
+    // JUCE's message thread.
+    juce::MessageManager::getInstance();
+    if (!m_juceMessageTimer->isActive())
+        m_juceMessageTimer->start();
+}
+
+void AudioEngine::stopJuceMessageLoop()
+{
+    m_juceMessageTimer->stop();
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+}
+
+void AudioEngine::dispatchJuceMessages()
+{
+    if (!juce::MessageManager::getInstanceWithoutCreating())
+        return;
+    for (int n = 0; n < MaxJuceMessagesPerRound; ++n) {
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            break;
+    }
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "engine/AudioTypes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class AudioMixer;
+class QTimer;
+
+// The application's one audio engine: the only door between the user interface and the
+// mixer. It owns the mixer, the engine thread (a Qt event loop of its own) and the engine
+// lock, and reports back through its signals.
+//
+// The user interface reaches it by facade calls, which run on the calling (GUI) thread under
+// the engine lock and act on the mixer directly, and by the call* command slots, invoked by
+// name on the engine thread.
+//
+// Locks, outermost first: the engine lock; an output device's callback lock; a hosted plug-in
+// instance. The level locks and the plug-in window's lock come after the engine lock. The GUI
+// holds the engine lock while it waits for callStartMixer, callStopMixer and the monitoring
+// slots, so those never take it. Work on the engine thread that needs the engine lock goes
+// through runWithEngineLock, which never waits for it (see there).
+class AudioEngine : public QObject, public AudioCallbacks, public VstWindowCallbacks
+{
+    Q_OBJECT
+public:
+    // Constructs the engine and starts its thread. The first engine constructed becomes the
+    // process-wide instance until it is destroyed.
+    AudioEngine();
+    ~AudioEngine() override;
+
+    // Creates the instance and its mixer when none exists; returns the instance.
+    static AudioEngine *createInstance();
+    static AudioEngine *instance();
+    // Stops the mixer (blocking), deletes it and the engine. Does nothing without an instance.
+    static void destroyInstance();
+
+    // The engine lock (recursive). Callers that use the mixer directly hold it around that use.
+    QRecursiveMutex &engineLock() { return m_engineLock; }
+    // The mixer, or null. Use it under the engine lock.
+    AudioMixer *mixer() const { return m_mixer.load(); }
+    // Hands the engine its mixer (GUI thread, while the mixer does not run).
+    void setMixer(std::unique_ptr<AudioMixer> mixer);
+    // Takes the mixer back (GUI thread, after the final stop).
+    std::unique_ptr<AudioMixer> takeMixer();
+
+    // Facades (GUI thread).
+    // Blocking configuration on the engine thread; false when the mixer refused it. The
+    // caller must not hold the engine lock.
+    bool setMixerConfiguration(const QStringList &inputs, const QStringList &outputs,
+                               const QList<SubmixID> &submixes);
+    void getMixerConfiguration(QStringList &inputs, QStringList &outputs, QList<SubmixID> &submixes);
+    void startMixer();
+    void stopMixer();
+    bool isMixerRunning();
+    void setLatency(const QString &latencyName);
+    // Asks the screens, 500 ms from now, to restart the mixer. Requests while one is pending
+    // or while the mixer is stopped are dropped. Safe on any thread; never waits for a lock,
+    // so the hardware driver's thread can call it while the engine thread opens its device.
+    void requestMixerRestart();
+
+    // Takes a submix's level map: `levels` receives it and the engine's map is emptied, so
+    // the next report of any key signals again.
+    void getLevels(SubmixID submix, QMap<QString, ChannelLevel> &levels);
+    QMap<QString, ChannelLevel> getLevels(SubmixID submix);
+    // Empties the four level maps, each under its level lock.
+    void clearLevelMaps();
+
+    // AudioCallbacks. Level updates take only the submix's level lock.
+    void onLevelUpdate(int submix, const QString &name, float leftDb, float rightDb, bool isChannel) override;
+    void onMonoBufferReady(SubmixID submix, const QString &deviceName) override;
+    void onSampleLoaded(const QString &sampleId, bool ok) override;
+    void onSamplePlaybackStopped(const QString &sampleId, AudioSampleStatus status, SubmixID submix) override;
+    void onSamplePlaybackProgress(const QString &sampleId, SubmixID submix,
+                                  AudioSampleStatus status) override;
+    void onSampleRecordingProgress(SubmixID submix, int recordedMs) override;
+    void onSampleRecordingStopped(SubmixID submix, int recordedMs) override;
+    void onSamplePreviewPlaybackStopped(SubmixID submix) override;
+    // Also VstWindowCallbacks::onVstWindowClose.
+    void onVstWindowClose() override;
+    void onAudioNotStarted(SubmixID submix, const QString &outputDeviceName) override;
+
+Q_SIGNALS:
+    void audioDeviceLevelUpdated();
+    void monoBufferReady(SubmixID submix, QString deviceName);
+    void audioDeviceOffline(QString deviceName, bool input);
+    void audioDeviceOnline(QString deviceName, bool input);
+    void audioOutputDeviceListChanged();
+    void audioSampleLoaded(QString sampleId, bool status);
+    void audioSamplePreviewPlaybackStopped(SubmixID submix);
+    void audioSamplePlaybackStopped(QString sampleId, AudioSampleStatus status, SubmixID submix);
+    void audioSamplePlaybackProgress(QString sampleId, SubmixID submix, AudioSampleStatus status);
+    void audioSampleRecordingProgress(SubmixID submix, int recordedTimeInMS);
+    void audioSampleRecordingStopped(SubmixID submix, int recordedTimeInMS);
+    void audioSampleSaveOperationCompleted(QString sampleId, AudioSampleStatus status, bool isSucceded);
+    void audioNotStarted(SubmixID submix, QString deviceName);
+    void stravonDeviceStatusChanged();
+    void audioMixerRestartRequired();
+    void vstWindowIsAboutToClose();
+
+private Q_SLOTS:
+    // Blocking; takes the engine lock, so the caller must not hold it.
+    bool callSetMixerConfiguration(int bufferedSamplesNum, QStringList inputDevices,
+                                   QStringList outputDevices, QList<SubmixID> sid);
+    // Blocking; never take the engine lock (the caller may hold it).
+    void callStopMixer();
+    void callStartMixer();
+    // The delayed-restart timer's slot: clears the pending request and signals the restart.
+    void callRestartMixer();
+    // Queued; starts the 500 ms restart timer.
+    void callRestartMixerDelayed();
+
+private:
+    // Runs `work` on the engine thread under the engine lock, in the order of the calls.
+    // The GUI may hold the engine lock while it waits for a blocking slot queued behind this
+    // work; waiting for the lock here would then deadlock both threads. So this never waits:
+    // while the lock is busy the work stays in a queue that a short timer retries, and the
+    // engine thread's event loop meanwhile runs the blocking slot that releases the caller.
+    // Engine thread only.
+    void runWithEngineLock(std::function<void()> work);
+    void runPendingLockedWork();
+
+    // Pumps JUCE's message queue, which no Qt event loop serves on Linux (engine thread).
+    void dispatchJuceMessages();
+    void startJuceMessageLoop();
+    void stopJuceMessageLoop();
+
+    QThread m_engineThread;
+    QRecursiveMutex m_engineLock;
+
+    // Owned; written by the GUI thread while the mixer does not run, read by the engine thread
+    // in its slots and by any thread that requests a restart.
+    std::unique_ptr<AudioMixer> m_mixerOwner;
+    std::atomic<AudioMixer *> m_mixer{nullptr};
+
+    // Set by any thread that requests a restart, cleared by the engine thread when the
+    // restart is signalled.
+    std::atomic<bool> m_restartPending{false};
+
+    // Level maps: written by output device threads, taken and emptied by the GUI thread, each
+    // under its level lock.
+    std::array<QRecursiveMutex, Submix::Count> m_levelLocks;
+    std::array<QMap<QString, ChannelLevel>, Submix::Count> m_levelMaps;
+
+    // Engine thread only (children of the engine, so they live on its thread).
+    QTimer *m_restartTimer = nullptr;
+    QTimer *m_juceMessageTimer = nullptr;
+    QTimer *m_lockedWorkRetryTimer = nullptr;
+    std::deque<std::function<void()>> m_pendingLockedWork;
+};

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/AudioTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// The mixer core: the device configuration (which capture devices feed the mix, which output
+// device plays each submix), the running state and the latency mode. Owned by AudioEngine.
+//
+// Threads: setConfiguration, getConfiguration, start and stop run on the engine thread; the
+// GUI thread calls the setters under the engine lock while no configuration change, start or
+// stop is in progress (it holds the engine lock while it waits for them).
+//
+// The device objects (one capture object per input name, one submix output per output name),
+// the sample slots, the recording buffer, monitoring and the plug-in window belong to the
+// device, sample, recording and plug-in window code; start and stop mark where they open and
+// close.
+class AudioMixer
+{
+public:
+    // Latency modes, read by every device opening.
+    enum LatencyMode { UltraLow = 0, Low = 1, Medium = 2, High = 3 };
+
+    // Marks an output's entry in the device index, so every output entry is negative and
+    // every input entry is zero or positive.
+    static constexpr quint32 OutputIndexFlag = 0x80000000u;
+
+    AudioMixer();
+    ~AudioMixer();
+
+    AudioMixer(const AudioMixer &) = delete;
+    AudioMixer &operator=(const AudioMixer &) = delete;
+
+    // Replaces the configuration; the caller has stopped the mixer. Refused (returns false,
+    // nothing changes) while running, or when `submixes` does not name a submix from 0 to 3
+    // for every output.
+    bool setConfiguration(int ringCapacity, const QStringList &inputs, const QStringList &outputs,
+                          const QList<SubmixID> &submixes);
+    // While running: the configured names and each output's submix. Otherwise the lists stay
+    // as passed.
+    void getConfiguration(QStringList &inputs, QStringList &outputs, QList<SubmixID> &submixes) const;
+
+    void start(AudioCallbacks *callbacks, VstWindowCallbacks *windowCallbacks);
+    void stop();
+    bool isRunning() const { return m_running.load(); }
+
+    // Lower-case comparison: "ultra-low" 0, "low" 1, "medium" 2, "high" 3, anything else 1.
+    static int latencyModeFromName(const QString &name);
+    void setLatency(const QString &name);
+    void setLatencyMode(int mode);
+    int latencyMode() const { return m_latencyMode.load(); }
+
+    // Index of a configured capture device, or -1. A name configured both as input and as
+    // output is an output, so it is not found here.
+    int inputIndex(const QString &name) const;
+    // Index of a configured output device, or -1.
+    int outputIndex(const QString &name) const;
+
+    int ringCapacity() const { return m_ringCapacity; }
+    AudioCallbacks *callbacks() const { return m_callbacks; }
+    VstWindowCallbacks *windowCallbacks() const { return m_windowCallbacks; }
+
+private:
+    // Written by the engine thread (start, stop) without the engine lock; read by the GUI
+    // thread, the engine thread and the hardware driver's thread.
+    std::atomic<bool> m_running{false};
+    // Written by the GUI thread under the engine lock; read by the engine thread when it opens
+    // devices, which it does without the engine lock.
+    std::atomic<int> m_latencyMode{Low};
+
+    // Engine thread only, and the GUI thread under the engine lock while the engine thread is
+    // idle (the configuration is changed only while stopped).
+    QHash<QString, int> m_deviceIndex;
+    QStringList m_inputNames;
+    QStringList m_outputNames;
+    QList<SubmixID> m_outputSubmixes;
+    int m_ringCapacity = 0;
+
+    // Set by start on the engine thread before any device opens; the device threads read them
+    // only while their device is open.
+    AudioCallbacks *m_callbacks = nullptr;
+    VstWindowCallbacks *m_windowCallbacks = nullptr;
+};
