@@ -1,0 +1,163 @@
+#pragma once
+
+// The one settings object of the program and the pattern every store accessor follows.
+//
+// All current data lies below the root group "V2" of a QSettings for organisation
+// "Pellworth", application "TovaloQuillon" (native format; on Linux
+// ~/.config/Pellworth/TovaloQuillon.conf, fallbacks off). Every accessor is a static function
+// of SettingsStore and does its whole work inside one SettingsStore::Access, which holds the
+// store lock, enters "V2" and the groups down to the key, and on leaving ends every group it
+// entered and syncs once when something was written.
+//
+// The accessors of each group of the store live in their own source file
+// (SettingsStoreXxx.cpp) and declare themselves below, in their own block.
+
+#include "engine/AudioTypes.h"
+
+#include <QByteArray>
+#include <QRecursiveMutex>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <initializer_list>
+
+struct AppSettings;
+
+class SettingsStore
+{
+public:
+    // Schema root groups: "V2" is the current layout, "V0" and "V1" appear only in stores
+    // and files written by older versions until they are migrated.
+    static const QString SchemaV0;
+    static const QString SchemaV1;
+    static const QString SchemaV2;
+
+    static const QString OrganizationName; // "Pellworth"
+    static const QString ApplicationName; // "TovaloQuillon"
+
+    // ---- Instance ------------------------------------------------------------------------
+    // Creation and deletion run under their own process-wide lock; accessors do not take it
+    // and require the instance to exist.
+    static void createInstance();
+    static SettingsStore *instance();
+    static void destroyInstance();
+
+    // The child groups of the store's root.
+    static QStringList rootGroups();
+
+    // ---- Names ---------------------------------------------------------------------------
+    // A user-chosen name becomes one group or file name only through sanitizeKey: every "\"
+    // and "/" is replaced by "_", nothing else changes. Records keep the name as typed.
+    static QString sanitizeKey(const QString &name);
+    static QString sanitizedKey(const QString &name) { return sanitizeKey(name); }
+
+    // The display text of the submix ("Stream", "Monitor", "Virtual Mix 1", "Virtual Mix 2"
+    // in English), which is also the group name of the per-submix voice-effect groups; empty
+    // for any other id.
+    static QString mixGroupName(SubmixID id);
+
+    // ---- Access pattern ------------------------------------------------------------------
+    class Access;
+
+    // ---- Whole store: backup and restore (SettingsStoreBackup.cpp) ------------------------
+    // Writes every key of the store into the checksummed file dir + "/" + fileName; errors
+    // reach the file-error strategy (after the store lock is released).
+    static bool backupTo(const QString &dir, const QString &fileName);
+    // Replaces every root group of the store by the keys of source (all but its checksum).
+    static bool replaceAll(QSettings &source);
+    static bool replaceAll(QSettings *source) { return source && replaceAll(*source); }
+
+    // ---- Application settings, screen marker, plug-in states (AppSettings.cpp) ------------
+    static AppSettings loadAppSettings();
+    static void saveAppSettings(const AppSettings &settings);
+    static int currentScreen();
+    static void markStartupScreenDone();
+    // Plug-in state blocks under "olvane_state"/<submix>/<sanitised device name>.
+    // saveOlvaneState runs on the engine thread, the rest on the GUI thread.
+    static bool loadOlvaneState(const QString &deviceName, SubmixID submix, QByteArray &state);
+    static bool saveOlvaneState(const QString &deviceName, SubmixID submix, const QByteArray &state);
+
+    // ---- Voice-effect and equaliser presets (SettingsStoreVoiceFx.cpp, SettingsStoreEq.cpp)
+    // Declarations of the voice-effect records, delay/reverb presets, voice-effect presets
+    // and channel states, equaliser presets and current equalisers go here.
+
+    // ---- Channels, submixes, mixer presets, sample pads (SettingsStoreChannels.cpp,
+    //      SettingsStoreMixer.cpp, SettingsStorePads.cpp)
+    // Declarations of the channel and submix settings, renaming and reordering, mixer state
+    // and mixer presets, sample pads and mixer preset files go here.
+
+private:
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
+
+    friend class Access;
+
+    // Both under m_lock: the QSettings and its group stack (the groups entered with
+    // beginGroup by the Access objects alive now, in order) are one piece of state.
+    QSettings m_settings;
+    QStringList m_openGroups;
+    QRecursiveMutex m_lock;
+
+    // Written under the creation lock; read by accessors on the GUI and engine threads.
+    static std::atomic<SettingsStore *> s_instance;
+};
+
+// One accessor's hold on the store. Construction takes the store lock (recursive: an
+// accessor may call other accessors) and enters "V2" and the given groups; destruction ends
+// those groups, syncs when something was written, and releases the lock. File errors reported
+// while the lock is held are shown only after the outermost Access of the thread has let go.
+//
+// A nested Access (an accessor called inside another) starts from the store's root again and
+// gives the outer one its groups back when it ends.
+//
+//   SettingsStore::Access access{QStringLiteral("app_settings")};
+//   access.setValue(QStringLiteral("app_hints"), true);
+class SettingsStore::Access
+{
+public:
+    struct AtRoot
+    {
+    };
+
+    // Below "V2" and then the given groups (each entered with one beginGroup).
+    Access(std::initializer_list<QString> groups = {});
+    explicit Access(const QStringList &groups);
+    // At the store's root: whole-store operations (backup, restore, root groups).
+    explicit Access(AtRoot);
+    ~Access();
+
+    Access(const Access &) = delete;
+    Access &operator=(const Access &) = delete;
+
+    // The store's settings, positioned in the group reached. Keys written through it
+    // directly need markWritten() so that they are synced.
+    QSettings &settings() { return m_store->m_settings; }
+
+    // Enters one more group (left again at destruction, or with leave()).
+    void enter(const QString &group);
+    // Leaves the last group that this Access entered with enter().
+    void leave();
+
+    QVariant value(const QString &key, const QVariant &defaultValue = {}) const;
+    bool contains(const QString &key) const;
+    QStringList childKeys() const;
+    QStringList childGroups() const;
+    void setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+    void markWritten() { m_written = true; }
+
+private:
+    void begin(const QString &group);
+    void lock();
+
+    SettingsStore *m_store;
+    QStringList m_savedGroups; // the enclosing Access's groups, given back at the end
+    int m_entered = 0; // groups this Access entered
+    int m_fixedGroups = 0; // of those, entered at construction (not undone by leave())
+    bool m_written = false;
+};

@@ -1,0 +1,113 @@
+#include "SettingsTestFixture.h"
+
+#include "settings/AppSettings.h"
+
+#include <QFile>
+
+using settingstest::StoreTest;
+
+TEST(SettingsStoreNames, SanitizeKeyReplacesOnlySeparators)
+{
+    const struct
+    {
+        QString name;
+        QString key;
+    } cases[] = {
+        {"a/b\\c", "a_b_c"},
+        {"Line 1/2", "Line 1_2"},
+        {"//", "__"},
+        {"Mic (USB) Ünïcode", "Mic (USB) Ünïcode"},
+        {"MiXeD case ;.,", "MiXeD case ;.,"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SettingsStore::sanitizeKey(c.name), c.key) << c.name.toStdString();
+        EXPECT_EQ(SettingsStore::sanitizedKey(c.name), c.key) << c.name.toStdString();
+    }
+}
+
+TEST(SettingsStoreNames, MixGroupNameIsTheSubmixDisplayText)
+{
+    AppTextTable::useEnglish();
+    const struct
+    {
+        SubmixID id;
+        QString group;
+    } cases[] = {
+        {Submix::Stream, "Stream"},
+        {Submix::Monitor, "Monitor"},
+        {Submix::VirtualMix1, "Virtual Mix 1"},
+        {Submix::VirtualMix2, "Virtual Mix 2"},
+        {Submix::None, ""},
+        {-1, ""},
+        {100, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SettingsStore::mixGroupName(c.id), c.group) << c.id;
+}
+
+TEST_F(StoreTest, CreateTwiceKeepsOneInstanceAndDestroyTwiceIsHarmless)
+{
+    SettingsStore *first = SettingsStore::instance();
+    SettingsStore::createInstance();
+    EXPECT_EQ(SettingsStore::instance(), first);
+
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(SettingsStore::instance(), nullptr);
+    SettingsStore::destroyInstance();
+    EXPECT_EQ(SettingsStore::instance(), nullptr);
+    SettingsStore::createInstance();
+}
+
+TEST_F(StoreTest, WritesBelowV2IntoTheNativeFileAtOnce)
+{
+    SettingsStore::markStartupScreenDone();
+    EXPECT_EQ(SettingsStore::rootGroups(), QStringList{"V2"});
+
+    // Synced at once: the file on disk already holds the key, without a restart.
+    QFile file(storeFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("[V2]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("currentScreen=1")) << text.toStdString();
+}
+
+TEST_F(StoreTest, StrayOrganisationFileIsNotReadAsFallback)
+{
+    ASSERT_TRUE(QDir().mkpath(configFolder()));
+    QFile stray(configFolder() + QStringLiteral("/Pellworth.conf"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("[V2]\ncurrentScreen=2\n[V2/app_settings]\napp_latency=High\n");
+    stray.close();
+    reopenStore();
+
+    EXPECT_EQ(SettingsStore::currentScreen(), 0);
+    EXPECT_EQ(SettingsStore::loadAppSettings().app_latency, "Low");
+}
+
+// An accessor called inside another works from "V2" and hands the outer one its group back.
+TEST_F(StoreTest, NestedAccessRestoresTheOuterGroups)
+{
+    {
+        SettingsStore::Access outer{QStringLiteral("outer"), QStringLiteral("inner")};
+        outer.setValue(QStringLiteral("before"), 1);
+        SettingsStore::markStartupScreenDone();
+        EXPECT_EQ(SettingsStore::currentScreen(), 1);
+        EXPECT_EQ(SettingsStore::rootGroups(), QStringList{"V2"});
+        outer.enter(QStringLiteral("deeper"));
+        outer.setValue(QStringLiteral("after"), 2);
+        outer.leave();
+        outer.setValue(QStringLiteral("after"), 3);
+        // leave() never leaves the groups given at construction.
+        outer.leave();
+        outer.setValue(QStringLiteral("last"), 4);
+    }
+    auto view = storeFileView();
+    EXPECT_EQ(view->value("V2/outer/inner/before").toInt(), 1);
+    EXPECT_EQ(view->value("V2/outer/inner/deeper/after").toInt(), 2);
+    EXPECT_EQ(view->value("V2/outer/inner/after").toInt(), 3);
+    EXPECT_EQ(view->value("V2/outer/inner/last").toInt(), 4);
+    EXPECT_EQ(view->value("V2/currentScreen").toInt(), 1);
+    EXPECT_FALSE(view->contains("V2/outer/inner/V2/currentScreen"));
+    EXPECT_TRUE(view->group().isEmpty());
+}
