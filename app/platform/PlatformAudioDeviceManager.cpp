@@ -1,0 +1,10 @@
+#include "platform/PlatformAudioDeviceManager.h"
+
+#include "platform/SimulatedAudioDevices.h"
+
+void PlatformAudioDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType> &types)
+{
+    types.add(new SimulatedAsioDeviceType());
+    types.add(new SimulatedWindowsAudioType(PlatformAudio::WindowsAudioTypeName));
+    types.add(new SimulatedWindowsAudioType(PlatformAudio::WindowsAudioLowLatencyTypeName));
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "platform/SimulatorClock.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SimulatedAsioDriver;
+struct SimulatedEndpoint;
+
+// The device type and device names the engine asks JUCE for.
+namespace PlatformAudio {
+inline const juce::String AsioTypeName{"ASIO"};
+inline const juce::String WindowsAudioTypeName{"Windows Audio"};
+inline const juce::String WindowsAudioLowLatencyTypeName{"Windows Audio (Low Latency Mode)"};
+inline const juce::String StravonAsioDeviceName{"Tovalo Stravon"};
+constexpr int StravonAsioChannels = 22;
+// Input pairs 10/11 .. 20/21 carry channel endpoints A .. F; output pairs 14/15 .. 20/21 feed
+// the Stream, Monitor, Virtual Mix 1 and Virtual Mix 2 endpoints.
+constexpr int FirstChannelEndpointInput = 10;
+constexpr int FirstMixEndpointOutput = 14;
+} // namespace PlatformAudio
+
+// The Tovalo Stravon's ASIO device: opens the ASIO driver object, initialises it with the vendor
+// command, routes its channel pairs to and from the hardware's endpoints and answers the
+// driver's host messages.
+class SimulatedAsioDevice : public juce::AudioIODevice, private ClockedDevice
+{
+public:
+    SimulatedAsioDevice();
+    ~SimulatedAsioDevice() override;
+
+    // Called on the driver's thread for a reset, buffer-size change or resync request. The
+    // handler must return at once (it is the driver's thread). Process-wide; empty: no handler.
+    static void setRestartRequestHandler(std::function<void()> handler);
+
+    juce::StringArray getOutputChannelNames() override;
+    juce::StringArray getInputChannelNames() override;
+    juce::Array<double> getAvailableSampleRates() override;
+    juce::Array<int> getAvailableBufferSizes() override;
+    int getDefaultBufferSize() override;
+    juce::String open(const juce::BigInteger &inputChannels, const juce::BigInteger &outputChannels,
+                      double sampleRate, int bufferSizeSamples) override;
+    void close() override;
+    bool isOpen() override { return driver != nullptr; }
+    void start(juce::AudioIODeviceCallback *callback) override;
+    void stop() override;
+    bool isPlaying() override { return playing; }
+    juce::String getLastError() override { return lastError; }
+    int getCurrentBufferSizeSamples() override { return bufferSize; }
+    double getCurrentSampleRate() override { return rate; }
+    int getCurrentBitDepth() override { return 24; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
+    int getOutputLatencyInSamples() override { return bufferSize; }
+    int getInputLatencyInSamples() override { return bufferSize; }
+    int getXRunCount() const noexcept override { return overruns.load(); }
+
+    // Starts the driver object; empty on success, else the error text.
+    juce::String initDriver();
+    // The host message callback (driver thread).
+    long asioMessagesCallback(long selector, long value);
+
+private:
+    int clockSampleRate() const override { return static_cast<int>(rate); }
+    int clockBlockSize() const override { return bufferSize; }
+    void clockTick() override;
+
+    std::unique_ptr<SimulatedAsioDriver> driver;
+    juce::String lastError;
+    double rate = 48000.0;
+    int bufferSize = 480;
+    juce::BigInteger activeInputs, activeOutputs;
+    bool playing = false;
+    // Set by start() before the clock ticks, cleared by stop() after it stopped.
+    juce::AudioIODeviceCallback *callback = nullptr;
+    // Written by the driver thread (overload message), read by any thread.
+    std::atomic<int> overruns{0};
+
+    // Clock thread only (prepared by open()).
+    std::int64_t framePosition = 0;
+    std::vector<std::shared_ptr<SimulatedEndpoint>> channelEndpoints, mixEndpoints;
+    juce::AudioBuffer<float> inputBuffer, outputBuffer, endpointSignals;
+    std::vector<const float *> inputPointers;
+    std::vector<float *> outputPointers;
+};
+
+// A device of the "Windows Audio" types that is one of the simulator's endpoints or extra
+// devices. It runs at the endpoint's native rate whatever rate is asked for.
+class SimulatedEndpointDevice : public juce::AudioIODevice, private ClockedDevice
+{
+public:
+    SimulatedEndpointDevice(const juce::String &typeName, std::shared_ptr<SimulatedEndpoint> output,
+                            std::shared_ptr<SimulatedEndpoint> input);
+    ~SimulatedEndpointDevice() override;
+
+    juce::StringArray getOutputChannelNames() override;
+    juce::StringArray getInputChannelNames() override;
+    juce::Array<double> getAvailableSampleRates() override { return {double(nativeRate)}; }
+    juce::Array<int> getAvailableBufferSizes() override;
+    int getDefaultBufferSize() override { return nativeRate / 100; }
+    juce::String open(const juce::BigInteger &inputChannels, const juce::BigInteger &outputChannels,
+                      double sampleRate, int bufferSizeSamples) override;
+    void close() override;
+    bool isOpen() override { return opened; }
+    void start(juce::AudioIODeviceCallback *callback) override;
+    void stop() override;
+    bool isPlaying() override { return playing; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return bufferSize; }
+    double getCurrentSampleRate() override { return nativeRate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
+    int getOutputLatencyInSamples() override { return bufferSize; }
+    int getInputLatencyInSamples() override { return bufferSize; }
+
+private:
+    int clockSampleRate() const override { return nativeRate; }
+    int clockBlockSize() const override { return bufferSize; }
+    void clockTick() override;
+
+    std::shared_ptr<SimulatedEndpoint> outputEndpoint, inputEndpoint;
+    int nativeRate = 48000;
+    int bufferSize = 480;
+    bool opened = false, playing = false;
+    juce::BigInteger activeInputs, activeOutputs;
+    juce::AudioIODeviceCallback *callback = nullptr;
+    // Clock thread only.
+    std::int64_t framePosition = 0;
+    juce::AudioBuffer<float> inputBuffer, outputBuffer, scratch;
+    std::vector<const float *> inputPointers;
+    std::vector<float *> outputPointers;
+};
+
+// "ASIO": the single driver "Tovalo Stravon", listed while the hardware is attached. No other
+// ASIO driver is ever offered.
+class SimulatedAsioDeviceType : public juce::AudioIODeviceType
+{
+public:
+    SimulatedAsioDeviceType();
+    void scanForDevices() override;
+    juce::StringArray getDeviceNames(bool wantInputNames = false) const override;
+    int getDefaultDeviceIndex(bool forInput) const override { return 0; }
+    int getIndexOfDevice(juce::AudioIODevice *device, bool asInput) const override;
+    bool hasSeparateInputsAndOutputs() const override { return false; }
+    juce::AudioIODevice *createDevice(const juce::String &outputDeviceName,
+                                      const juce::String &inputDeviceName) override;
+
+private:
+    juce::StringArray names;
+};
+
+// "Windows Audio" and "Windows Audio (Low Latency Mode)": the simulator's endpoints, the
+// scenario's extra devices, and the system's real devices through JUCE's ALSA type.
+class SimulatedWindowsAudioType : public juce::AudioIODeviceType
+{
+public:
+    explicit SimulatedWindowsAudioType(const juce::String &typeName);
+    ~SimulatedWindowsAudioType() override;
+    void scanForDevices() override;
+    juce::StringArray getDeviceNames(bool wantInputNames = false) const override;
+    int getDefaultDeviceIndex(bool forInput) const override { return 0; }
+    int getIndexOfDevice(juce::AudioIODevice *device, bool asInput) const override;
+    bool hasSeparateInputsAndOutputs() const override { return true; }
+    juce::AudioIODevice *createDevice(const juce::String &outputDeviceName,
+                                      const juce::String &inputDeviceName) override;
+
+private:
+    juce::StringArray inputNames, outputNames;
+    std::unique_ptr<juce::AudioIODeviceType> systemType;
+};
