@@ -25,6 +25,10 @@
 #include <initializer_list>
 
 struct AppSettings;
+struct DelayPresetValues;
+struct EqPreset;
+struct ReverbPresetValues;
+struct TFXState;
 
 class SettingsStore
 {
@@ -81,8 +85,74 @@ public:
     static bool saveOlvaneState(const QString &deviceName, SubmixID submix, const QByteArray &state);
 
     // ---- Voice-effect and equaliser presets (SettingsStoreVoiceFx.cpp, SettingsStoreEq.cpp)
-    // Declarations of the voice-effect records, delay/reverb presets, voice-effect presets
-    // and channel states, equaliser presets and current equalisers go here.
+    // Preset and channel names become one group or file name through sanitizeKey.
+
+    // The unique-name rule: the name itself when the list lacks it (ignoring case); otherwise
+    // the name without its " <digits>" parts, a blank and one more than the highest number
+    // that an entry "<that base> <digits>" carries (ignoring case; gaps are not filled).
+    static QString uniqueName(const QStringList &existing, const QString &name);
+
+    // Delay and reverb presets under "vfx_delay"/<name> and "vfx_reverb"/<name>. The four
+    // factory presets of each kind are compiled in and never stored; their names, "Default
+    // Preset" and the empty name turn into "Delay" or "Reverb" when a unique name is made.
+    static QStringList factoryDelayPresetNames();
+    static DelayPresetValues factoryDelayPresetValues(const QString &name);
+    static QString uniqueDelayPresetName(const QString &name, const QStringList &existing);
+    static QStringList delayPresetNames();
+    static bool loadDelayPreset(const QString &name, DelayPresetValues &values);
+    static bool saveDelayPreset(const QString &name, const DelayPresetValues &values);
+    static bool renameDelayPreset(const QString &oldName, const QString &newName);
+    static bool deleteDelayPreset(const QString &name);
+    static bool exportDelayPreset(const QString &path, const QString &name, const DelayPresetValues &values);
+    static bool exportAllDelayPresets(const QString &folder);
+    static bool importDelayPresets(const QStringList &files);
+
+    static QStringList factoryReverbPresetNames();
+    static ReverbPresetValues factoryReverbPresetValues(const QString &name);
+    static QString uniqueReverbPresetName(const QString &name, const QStringList &existing);
+    static QStringList reverbPresetNames();
+    static bool loadReverbPreset(const QString &name, ReverbPresetValues &values);
+    static bool saveReverbPreset(const QString &name, const ReverbPresetValues &values);
+    static bool renameReverbPreset(const QString &oldName, const QString &newName);
+    static bool deleteReverbPreset(const QString &name);
+    static bool exportReverbPreset(const QString &path, const QString &name, const ReverbPresetValues &values);
+    static bool exportAllReverbPresets(const QString &folder);
+    static bool importReverbPresets(const QStringList &files);
+
+    // Whole voice-effect presets under "vfx_presets"/<name>.
+    static QStringList tfxPresetNames();
+    static QString uniqueTFXPresetName(const QString &name);
+    static bool loadTFXPreset(const QString &name, TFXState &state);
+    static bool saveTFXPreset(const QString &name, const TFXState &state);
+    static bool addDefaultTFXPreset(const QString &name);
+    static void renameTFXPreset(const QString &oldName, const QString &newName);
+    static bool deleteTFXPreset(const QString &name);
+    // The empty name exports every stored preset into the one file.
+    static bool exportTFXPreset(const QString &path, const QString &name);
+    static bool exportAllTFXPresets(const QString &folder);
+    static bool importTFXPresets(const QStringList &files);
+
+    // The live voice-effect state and the open tab of a channel in a submix (0 to 3; other
+    // ids are refused).
+    static bool loadTFXTab(SubmixID submix, const QString &channel, int &tab);
+    static bool saveTFXTab(SubmixID submix, const QString &channel, unsigned tab);
+    static bool loadCurrentTFXState(SubmixID submix, const QString &channel, TFXState &state);
+    static bool saveCurrentTFXState(SubmixID submix, const QString &channel, const TFXState &state);
+    static void writeTabOpened(QSettings &settings, unsigned tab);
+    static void readTabOpened(QSettings &settings, int &tab);
+
+    // Equaliser presets under "eq_presets"/<sanitised name>.
+    static QStringList eqPresetNames();
+    static QStringList eqPresetNamesIn(QSettings &settings); // no lock
+    static bool deleteEqPreset(const QString &name);
+    static bool renameEqPreset(const QString &oldName, const QString &newName);
+    static bool exportEqPreset(const EqPreset &preset, const QString &folder, const QString &fileName);
+    // The current equaliser of an output under "eq_presets_current"/<key>: "device;submix;flag"
+    // with every "\" and "/" turned into "_". Absent, it is the factory curve with no name.
+    static QString currentEqKey(const QString &deviceName, SubmixID submix, bool input);
+    static EqPreset loadCurrentEq(const QString &deviceName, SubmixID submix, bool input);
+    static EqPreset loadCurrentEq(EqPreset &preset, const QString &deviceName, SubmixID submix, bool input);
+    static void saveCurrentEq(const QString &deviceName, SubmixID submix, bool input, const EqPreset &preset);
 
     // ---- Channels, submixes, mixer presets, sample pads (SettingsStoreChannels.cpp,
     //      SettingsStoreMixer.cpp, SettingsStorePads.cpp)

@@ -1,0 +1,119 @@
+// Equaliser presets ("eq_presets"/<sanitised name>) and the current equaliser of every
+// output ("eq_presets_current"/<current-equaliser key>). The record and its stored form are in
+// EqRecords.cpp.
+
+#include "settings/EqRecords.h"
+#include "settings/PresetFile.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+const QString EqPresetsGroup = QStringLiteral("eq_presets");
+
+// A file name that stays inside the folder it is written to.
+bool isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+} // namespace
+
+QStringList SettingsStore::eqPresetNamesIn(QSettings &settings)
+{
+    settings.beginGroup(SchemaV2);
+    settings.beginGroup(EqPresetsGroup);
+    const QStringList names = settings.childGroups();
+    settings.endGroup();
+    settings.endGroup();
+    return names;
+}
+
+QStringList SettingsStore::eqPresetNames()
+{
+    Access access{Access::AtRoot{}};
+    return eqPresetNamesIn(access.settings());
+}
+
+bool SettingsStore::deleteEqPreset(const QString &name)
+{
+    const QString group = sanitizeKey(name);
+    Access access{EqPresetsGroup};
+    // Removing the empty name would remove every preset.
+    if (!group.isEmpty())
+        access.remove(group);
+    access.markWritten();
+    return true;
+}
+
+bool SettingsStore::renameEqPreset(const QString &oldName, const QString &newName)
+{
+    const QString oldGroup = sanitizeKey(oldName);
+    const QString newGroup = sanitizeKey(newName);
+    if (oldGroup.isEmpty() || newGroup.isEmpty())
+        return false;
+    // Held across the steps so that nothing changes the presets in between.
+    Access access{Access::AtRoot{}};
+    const QStringList names = eqPresetNamesIn(access.settings());
+    // Also refuses a rename to the preset's own name, which would otherwise delete it.
+    if (!names.contains(oldGroup) || names.contains(newGroup))
+        return false;
+    EqPreset preset = EqPreset::load(oldName);
+    preset.name = newName;
+    deleteEqPreset(oldName);
+    preset.save();
+    return true;
+}
+
+bool SettingsStore::exportEqPreset(const EqPreset &preset, const QString &folder, const QString &fileName)
+{
+    const QString path = folder + QLatin1Char('/') + fileName;
+    if (!isPlainFileName(fileName)) {
+        PresetFile::reportError(PresetFile::cantWriteMessage(path));
+        return false;
+    }
+    PresetFile file = PresetFile::openForWrite(path);
+    if (!file || !file.checkWritten())
+        return false;
+    const QString group = sanitizeKey(preset.name);
+    if (!group.isEmpty()) {
+        QSettings &settings = *file.settings();
+        settings.beginGroup(SchemaV2);
+        settings.beginGroup(EqPresetsGroup);
+        settings.beginGroup(group);
+        preset.writeFields(settings);
+        settings.endGroup();
+        settings.endGroup();
+        settings.endGroup();
+    }
+    if (!file.checkWritten())
+        return false;
+    return PresetFile::finishWrite(file);
+}
+
+QString SettingsStore::currentEqKey(const QString &deviceName, SubmixID submix, bool input)
+{
+    // One-pass substitution: a "%2" in a device name stays as it is.
+    const QString key
+        = QStringLiteral("%1;%2;%3")
+              .arg(deviceName, QString::number(submix), input ? QStringLiteral("1") : QStringLiteral("0"));
+    return sanitizeKey(key);
+}
+
+EqPreset SettingsStore::loadCurrentEq(const QString &deviceName, SubmixID submix, bool input)
+{
+    Access access{Access::AtRoot{}};
+    return EqPreset::loadCurrentFrom(deviceName, submix, input, access.settings());
+}
+
+EqPreset SettingsStore::loadCurrentEq(EqPreset &preset, const QString &deviceName, SubmixID submix,
+                                      bool input)
+{
+    preset = loadCurrentEq(deviceName, submix, input);
+    return preset;
+}
+
+void SettingsStore::saveCurrentEq(const QString &deviceName, SubmixID submix, bool input,
+                                  const EqPreset &preset)
+{
+    Access access{Access::AtRoot{}};
+    EqPreset::saveCurrentTo(deviceName, submix, input, preset, access.settings());
+}
