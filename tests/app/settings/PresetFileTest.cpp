@@ -273,6 +273,15 @@ TEST(FileErrorMethodTest, DestructionRestoresThePreviousStrategy)
         EXPECT_EQ(PresetFile::fileErrorMethod(), second.get());
         second.reset();
         EXPECT_EQ(PresetFile::fileErrorMethod(), &outer);
+
+        // A screen's own box receives the store's message.
+        QStringList shown;
+        {
+            ErrorMsg screenBox([&shown](const QString &message) { shown.append(message); });
+            PresetFile::reportError("Can't write file");
+        }
+        EXPECT_EQ(shown, QStringList{"Can't write file"});
+        EXPECT_EQ(PresetFile::fileErrorMethod(), &outer);
     }
     EXPECT_EQ(PresetFile::fileErrorMethod(), nullptr);
 }
