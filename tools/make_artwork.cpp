@@ -1,0 +1,330 @@
+// Draws the program's icons into app/resources/ as 64 x 64 PNG files: white glyphs on a
+// transparent ground, which the widgets tint as they draw them. All of it is our own
+// artwork, drawn here from lines, arcs and shapes.
+//
+//   build/bin/make_artwork [output folder]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int Size = 64;
+
+QPen strokePen(qreal width = 5.0)
+{
+    return QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void drawClose(QPainter &p)
+{
+    p.setPen(strokePen(6));
+    p.drawLine(QPointF(18, 18), QPointF(46, 46));
+    p.drawLine(QPointF(46, 18), QPointF(18, 46));
+}
+
+void drawMinimize(QPainter &p)
+{
+    p.setPen(strokePen(6));
+    p.drawLine(QPointF(16, 44), QPointF(48, 44));
+}
+
+void drawMaximize(QPainter &p)
+{
+    p.setPen(strokePen(5));
+    p.drawRoundedRect(QRectF(16, 16, 32, 32), 3, 3);
+}
+
+void drawRunningMan(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(38, 11), 6, 6);
+    p.setPen(strokePen(6));
+    p.setBrush(Qt::NoBrush);
+    // Torso leaning forward, arms swinging, legs in stride.
+    p.drawLine(QPointF(34, 21), QPointF(28, 37));
+    p.drawPolyline(
+        QPolygonF({QPointF(18, 26), QPointF(26, 21), QPointF(34, 21), QPointF(40, 29), QPointF(48, 29)}));
+    p.drawPolyline(QPolygonF({QPointF(28, 37), QPointF(38, 45), QPointF(34, 57)}));
+    p.drawPolyline(QPolygonF({QPointF(28, 37), QPointF(22, 48), QPointF(12, 50)}));
+}
+
+void drawUsb(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(32, 12), QPointF(32, 50));
+    p.drawLine(QPointF(32, 40), QPointF(20, 30));
+    p.drawLine(QPointF(20, 30), QPointF(20, 24));
+    p.drawLine(QPointF(32, 34), QPointF(44, 26));
+    p.drawLine(QPointF(44, 26), QPointF(44, 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(32, 4), QPointF(26, 14), QPointF(38, 14)}));
+    p.drawEllipse(QPointF(20, 21), 4, 4);
+    p.drawRect(QRectF(40, 14, 8, 7));
+    p.drawEllipse(QPointF(32, 53), 6, 6);
+}
+
+void drawMicrophone(QPainter &p, bool withCable)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(24, 6, 16, 28), 8, 8);
+    p.drawArc(QRectF(16, 14, 32, 28), 180 * 16, 180 * 16);
+    p.drawLine(QPointF(32, 42), QPointF(32, 52));
+    p.drawLine(QPointF(22, 54), QPointF(42, 54));
+    if (withCable)
+        p.drawPath([] {
+            QPainterPath cable(QPointF(42, 54));
+            cable.cubicTo(QPointF(54, 54), QPointF(56, 40), QPointF(58, 30));
+            return cable;
+        }());
+}
+
+void drawAntenna(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(32, 30), QPointF(22, 58));
+    p.drawLine(QPointF(32, 30), QPointF(42, 58));
+    p.drawLine(QPointF(26, 46), QPointF(38, 46));
+    p.drawEllipse(QPointF(32, 24), 4, 4);
+    for (int ring = 1; ring <= 2; ++ring) {
+        const qreal r = 8.0 + 8.0 * ring;
+        p.drawArc(QRectF(32 - r, 24 - r, 2 * r, 2 * r), 30 * 16, 120 * 16);
+    }
+}
+
+void drawCube(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    const QPointF top(32, 8), left(10, 20), right(54, 20), centre(32, 32);
+    const QPointF bottom(32, 58), bottomLeft(10, 46), bottomRight(54, 46);
+    p.drawPolygon(QPolygonF({top, right, centre, left}));
+    p.drawPolyline(QPolygonF({left, bottomLeft, bottom, bottomRight, right}));
+    p.drawLine(centre, bottom);
+}
+
+void drawChatBubble(QPainter &p)
+{
+    // A chat program: two overlapping speech bubbles.
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath back;
+    back.addRoundedRect(QRectF(22, 8, 34, 24), 8, 8);
+    p.drawPath(back);
+    QPainterPath front;
+    front.addRoundedRect(QRectF(8, 24, 36, 24), 8, 8);
+    p.setBrush(Qt::transparent);
+    p.drawPath(front);
+    p.drawPolyline(QPolygonF({QPointF(16, 48), QPointF(14, 58), QPointF(26, 48)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int dot = 0; dot < 3; ++dot)
+        p.drawEllipse(QPointF(17 + 9 * dot, 36), 2.5, 2.5);
+}
+
+void drawDots(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int dot = 0; dot < 3; ++dot)
+        p.drawEllipse(QPointF(14 + 18 * dot, 32), 5, 5);
+}
+
+void drawHdmi(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({QPointF(8, 20), QPointF(56, 20), QPointF(56, 34), QPointF(48, 44),
+                             QPointF(16, 44), QPointF(8, 34)}));
+    p.setPen(strokePen(3));
+    for (int pin = 0; pin < 7; ++pin)
+        p.drawLine(QPointF(17 + 5 * pin, 28), QPointF(17 + 5 * pin, 34));
+}
+
+void drawJoystick(QPainter &p)
+{
+    // A game pad.
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath pad;
+    pad.moveTo(18, 20);
+    pad.lineTo(46, 20);
+    pad.cubicTo(58, 20, 62, 50, 54, 52);
+    pad.cubicTo(48, 54, 44, 42, 38, 42);
+    pad.lineTo(26, 42);
+    pad.cubicTo(20, 42, 16, 54, 10, 52);
+    pad.cubicTo(2, 50, 6, 20, 18, 20);
+    p.drawPath(pad);
+    p.setPen(strokePen(3));
+    p.drawLine(QPointF(14, 31), QPointF(24, 31));
+    p.drawLine(QPointF(19, 26), QPointF(19, 36));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(44, 28), 3, 3);
+    p.drawEllipse(QPointF(50, 34), 3, 3);
+}
+
+void drawMonitor(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 10, 48, 32), 3, 3);
+    p.drawLine(QPointF(32, 42), QPointF(32, 52));
+    p.drawLine(QPointF(20, 54), QPointF(44, 54));
+}
+
+void drawHeadphones(QPainter &p)
+{
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(10, 8, 44, 44), 0, 180 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(7, 32, 12, 22), 4, 4);
+    p.drawRoundedRect(QRectF(45, 32, 12, 22), 4, 4);
+}
+
+void drawReset(QPainter &p)
+{
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(12, 12, 40, 40), 100 * 16, 290 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(22, 4), QPointF(34, 14), QPointF(20, 20)}));
+}
+
+void drawSamples(QPainter &p)
+{
+    // A pad grid: the sample pads.
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            p.drawRoundedRect(QRectF(9 + 16 * column, 9 + 16 * row, 13, 13), 3, 3);
+}
+
+void drawSettings(QPainter &p)
+{
+    // A cog wheel.
+    QPainterPath cog;
+    const QPointF centre(32, 32);
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 4; ++i) {
+        const qreal angle = 2.0 * M_PI * i / (teeth * 4);
+        const qreal radius = (i % 4 == 0 || i % 4 == 1) ? 26.0 : 19.0;
+        const QPointF point(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle));
+        if (i == 0)
+            cog.moveTo(point);
+        else
+            cog.lineTo(point);
+    }
+    cog.closeSubpath();
+    cog.addEllipse(centre, 8, 8);
+    cog.setFillRule(Qt::OddEvenFill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(cog);
+}
+
+void drawMusic(QPainter &p)
+{
+    // A music player: a pair of beamed notes in a ring.
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(32, 32), 27, 27);
+    p.drawLine(QPointF(26, 42), QPointF(26, 18));
+    p.drawLine(QPointF(42, 38), QPointF(42, 14));
+    p.setPen(strokePen(5));
+    p.drawLine(QPointF(26, 18), QPointF(42, 14));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(21, 43), 6, 5);
+    p.drawEllipse(QPointF(37, 39), 6, 5);
+}
+
+void drawLetterY(QPainter &p)
+{
+    // A stylised Y mark for a car's entertainment system.
+    p.setPen(strokePen(7));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(14, 12), QPointF(32, 34));
+    p.drawLine(QPointF(50, 12), QPointF(32, 34));
+    p.drawLine(QPointF(32, 34), QPointF(32, 56));
+}
+
+void drawWeb(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(32, 32), 25, 25);
+    p.drawEllipse(QPointF(32, 32), 11, 25);
+    p.drawLine(QPointF(7, 32), QPointF(57, 32));
+    p.drawLine(QPointF(11, 20), QPointF(53, 20));
+    p.drawLine(QPointF(11, 44), QPointF(53, 44));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("app/resources");
+    QDir().mkpath(folder);
+
+    const std::vector<std::pair<const char *, std::function<void(QPainter &)>>> icons = {
+        {"close.png", drawClose},
+        {"minimize.png", drawMinimize},
+        {"maximize.png", drawMaximize},
+        {"running_man.png", drawRunningMan},
+        {"usb.png", drawUsb},
+        {"usbmic.png", [](QPainter &p) { drawMicrophone(p, true); }},
+        {"antenna.png", drawAntenna},
+        {"cube.png", drawCube},
+        {"discord.png", drawChatBubble},
+        {"ch_mic.png", [](QPainter &p) { drawMicrophone(p, false); }},
+        {"dots.png", drawDots},
+        {"hdmi.png", drawHdmi},
+        {"joystick.png", drawJoystick},
+        {"monitor.png", drawMonitor},
+        {"phones.png", drawHeadphones},
+        {"reset.png", drawReset},
+        {"samples.png", drawSamples},
+        {"settings.png", drawSettings},
+        {"spotify.png", drawMusic},
+        {"teslaY.png", drawLetterY},
+        {"web.png", drawWeb},
+    };
+
+    for (const auto &[name, draw] : icons) {
+        QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        draw(painter);
+        painter.end();
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
+        if (!image.save(path)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return 0;
+}
