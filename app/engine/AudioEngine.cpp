@@ -48,6 +48,8 @@ AudioEngine::AudioEngine()
     m_lockedWorkRetryTimer->setInterval(LockedWorkRetryMs);
     connect(m_lockedWorkRetryTimer, &QTimer::timeout, this, &AudioEngine::runPendingLockedWork);
 
+    // The watch of the system's device lists and the hardware driver's client are set up
+    // next to these timers; neither is part of this object yet.
     m_engineThread.setObjectName(QStringLiteral("AudioEngine"));
     moveToThread(&m_engineThread);
     m_engineThread.start(QThread::InheritPriority);

@@ -112,6 +112,10 @@ Q_SIGNALS:
     void vstWindowIsAboutToClose();
 
 private Q_SLOTS:
+    // Command slots run on the engine thread. A queued or timer slot that needs the engine
+    // lock runs its body through runWithEngineLock. A blocking slot that takes the lock waits
+    // for it, so its callers must not hold it. Start, stop and monitoring never take it.
+
     // Blocking; takes the engine lock, so the caller must not hold it.
     bool callSetMixerConfiguration(int bufferedSamplesNum, QStringList inputDevices,
                                    QStringList outputDevices, QList<SubmixID> sid);
