@@ -1,0 +1,189 @@
+#include "processor/Compressor.h"
+
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+float readPlainValue (const std::atomic<float>* parameter, float fallback)
+{
+    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+}
+
+float levelDb (float value)
+{
+    return value > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (value)) : -100.0f;
+}
+
+float makeupFactor (float gainDb)
+{
+    return gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+}
+}
+
+//==============================================================================
+CompressorCore::CompressorCore()
+{
+    envelopeFilter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    update();
+}
+
+void CompressorCore::update()
+{
+    threshold = thresholdDb <= -200.0f ? 0.0f : std::pow (10.0f, thresholdDb / 20.0f);
+    thresholdInverse = 1.0f / threshold;
+    ratioInverse = 1.0f / ratio;
+    envelopeFilter.setAttackTime (attackMs);
+    envelopeFilter.setReleaseTime (releaseMs);
+    kneeLow = threshold - kneeWidth * 0.5f;
+    kneeHigh = threshold + kneeWidth * 0.5f;
+
+    softKneeActive = kneeWidth > 0.0f && ratioInverse < 1.0f && threshold > 0.0f;
+    // Levels are magnitudes, so a knee reaching below silence starts at silence.
+    kneeStart = kneeWidth > 0.0f ? juce::jmax (kneeLow, 0.0f) : kneeLow;
+
+    if (softKneeActive)
+    {
+        // End of the knee on the hard curve y = T (x/T)^(1/ratio), and the curve's slope there.
+        const auto endGain = std::pow (kneeHigh * thresholdInverse, ratioInverse - 1.0f);
+        const auto endSlope = ratioInverse * endGain;
+        kneeEndOutput = kneeHigh * endGain;
+        // The tangent at the end meets the unity line between the threshold and kneeHigh.
+        kneeControl = juce::jlimit (threshold, kneeHigh, (kneeEndOutput - endSlope * kneeHigh) / (1.0f - endSlope));
+    }
+}
+
+float CompressorCore::softKneeGain (float level) const noexcept
+{
+    // Parameter s of the Bezier point whose input coordinate is `level`: x(s) is increasing, so the root in
+    // 0..1 is unique. The form below stays stable when the quadratic term vanishes.
+    const auto a = kneeStart - 2.0f * kneeControl + kneeHigh;
+    const auto b = 2.0f * (kneeControl - kneeStart);
+    const auto d = level - kneeStart;
+    const auto denominator = b + std::sqrt (juce::jmax (0.0f, b * b + 4.0f * a * d));
+    const auto s = denominator > 0.0f ? juce::jlimit (0.0f, 1.0f, 2.0f * d / denominator) : 1.0f;
+    const auto r = 1.0f - s;
+    const auto output = r * r * kneeStart + 2.0f * s * r * kneeControl + s * s * kneeEndOutput;
+    return juce::jmin (1.0f, output / level);
+}
+
+//==============================================================================
+Compressor::Compressor (juce::AudioProcessorValueTreeState* state) : apvts (state)
+{
+    if (apvts != nullptr)
+    {
+        thresholdParameter = apvts->getRawParameterValue (compressorParameterIds[0]);
+        attackParameter = apvts->getRawParameterValue (compressorParameterIds[1]);
+        releaseParameter = apvts->getRawParameterValue (compressorParameterIds[2]);
+        ratioParameter = apvts->getRawParameterValue (compressorParameterIds[3]);
+        makeupParameter = apvts->getRawParameterValue (compressorParameterIds[4]);
+        kneeParameter = apvts->getRawParameterValue (compressorParameterIds[6]);
+    }
+    makeup.setRampDurationSeconds (0.0);
+    makeup.setGainLinear (makeupFactor (readPlainValue (makeupParameter, 0.0f)));
+}
+
+Compressor::~Compressor() = default;
+
+void Compressor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    preparedChannels = 2;
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32)juce::jmax (1, maximumExpectedSamplesPerBlock),
+                                        (juce::uint32)preparedChannels };
+    core.sampleRate = sampleRate;
+    core.envelopeFilter.prepare (spec);
+    core.update();
+    core.envelopeFilter.reset();
+    makeup.prepare (spec);
+}
+
+void Compressor::reset()
+{
+    if (preparedChannels > 0)
+        makeup.reset();
+    core.envelopeFilter.reset();
+    inputFollower.setCurrentAndTargetValue (1.0f);
+    outputFollower.setCurrentAndTargetValue (1.0f);
+    publishMeterValue();
+}
+
+float Compressor::getMeterValue()
+{
+    return meterValue.load (std::memory_order_relaxed);
+}
+
+void Compressor::publishMeterValue()
+{
+    const auto reduction
+        = -std::abs (levelDb (outputFollower.getCurrentValue()) - levelDb (inputFollower.getCurrentValue()));
+    meterValue.store (reduction > -100.0f ? std::pow (10.0f, reduction / 20.0f) : 0.0f, std::memory_order_relaxed);
+}
+
+void Compressor::readParameters()
+{
+    const auto attack = readPlainValue (attackParameter, core.attackMs);
+    const auto release = readPlainValue (releaseParameter, core.releaseMs);
+    const auto thresholdDb = readPlainValue (thresholdParameter, core.thresholdDb);
+    const auto ratio = juce::jmax (1.0f, readPlainValue (ratioParameter, core.ratio));
+    // Only a knee setting of exactly 0 selects the soft knee.
+    const auto kneeWidth = readPlainValue (kneeParameter, 0.0f) == 0.0f ? 0.1f : 0.0f;
+
+    // The core's update costs a few transcendental calls, so it runs only on a change.
+    if (attack != core.attackMs || release != core.releaseMs || thresholdDb != core.thresholdDb || ratio != core.ratio
+        || kneeWidth != core.kneeWidth)
+    {
+        core.attackMs = attack;
+        core.releaseMs = release;
+        core.thresholdDb = thresholdDb;
+        core.ratio = ratio;
+        core.kneeWidth = kneeWidth;
+        core.update();
+    }
+}
+
+void Compressor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    const auto numSamples = buffer.getNumSamples();
+    if (numChannels == 0)
+        return;
+
+    measureBlockLevel (buffer, inputFollower);
+    makeup.setGainLinear (makeupFactor (readPlainValue (makeupParameter, 0.0f)));
+    readParameters();
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto envelope = core.envelopeFilter.processSample (channel, samples[i]);
+            samples[i] *= core.computeGain (envelope);
+        }
+    }
+
+    measureBlockLevel (buffer, outputFollower);
+    publishMeterValue();
+
+    if (makeup.getGainLinear() != 1.0f)
+    {
+        juce::dsp::AudioBlock<float> block (buffer);
+        makeup.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+}
+
+void Compressor::addParameters (ParameterList& parameters)
+{
+    addCompressorParameters (parameters);
+}
+
+void Compressor::addMappingRanges (MappingRangeTable& ranges)
+{
+    ParameterList parameters;
+    addCompressorParameters (parameters);
+    setDefaultMappingRanges (ranges, parameters,
+                             [] (const juce::String& id)
+                             {
+                                 return std::find (compressorParameterIds.begin(), compressorParameterIds.end(), id)
+                                     != compressorParameterIds.end();
+                             });
+}

@@ -1,0 +1,164 @@
+#include "processor/Deesser.h"
+
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+float readPlainValue (const std::atomic<float>* parameter, float fallback)
+{
+    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+}
+
+// The modules' level rule for a block whose channel-0 peak is already known.
+void followPeak (juce::LinearSmoothedValue<float>& follower, int numSamples, float peak)
+{
+    follower.skip (numSamples);
+    if (follower.getCurrentValue() > peak)
+        follower.setTargetValue (peak);
+    else
+        follower.setCurrentAndTargetValue (peak);
+}
+
+float levelDb (float value)
+{
+    return value > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (value)) : -100.0f;
+}
+}
+
+Deesser::Deesser (juce::AudioProcessorValueTreeState* state) : apvts (state)
+{
+    if (apvts != nullptr)
+    {
+        thresholdParameter = apvts->getRawParameterValue (deEsserParameterIds[0]);
+        attackParameter = apvts->getRawParameterValue (deEsserParameterIds[1]);
+        releaseParameter = apvts->getRawParameterValue (deEsserParameterIds[2]);
+        rangeParameter = apvts->getRawParameterValue (deEsserParameterIds[3]);
+        crossoverParameter = apvts->getRawParameterValue (deEsserParameterIds[4]);
+        widthParameter = apvts->getRawParameterValue (deEsserParameterIds[5]);
+    }
+}
+
+Deesser::~Deesser() = default;
+
+Deesser::Crossovers Deesser::computeCrossovers (float crossoverFrequency, float width, double sampleRate)
+{
+    // Both cutoffs stay below Nyquist, where the splitters are defined.
+    const auto limit = (float)(sampleRate * 0.5 - 1.0);
+    const auto low = juce::jmin (crossoverFrequency, limit);
+    const auto bandStart = low + 600.0f;
+    const auto high = juce::jmin (bandStart + width * (20000.0f - bandStart) / 10.0f, limit);
+    return { low, high };
+}
+
+void Deesser::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    preparedChannels = 2;
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32)juce::jmax (1, maximumExpectedSamplesPerBlock),
+                                        (juce::uint32)preparedChannels };
+    bandCompressor.prepare (spec);
+    lowSplit.prepare (spec);
+    highSplit.prepare (spec);
+    lowSplit.reset();
+    highSplit.reset();
+    settings = {};
+}
+
+void Deesser::reset()
+{
+    bandCompressor.reset();
+    lowSplit.reset();
+    highSplit.reset();
+    unprocessedFollower.setCurrentAndTargetValue (1.0f);
+    processedFollower.setCurrentAndTargetValue (1.0f);
+    publishMeterValue();
+}
+
+float Deesser::getMeterValue()
+{
+    return meterValue.load (std::memory_order_relaxed);
+}
+
+void Deesser::publishMeterValue()
+{
+    const auto reduction
+        = -std::abs (levelDb (processedFollower.getCurrentValue()) - levelDb (unprocessedFollower.getCurrentValue()));
+    meterValue.store (reduction > -100.0f ? std::pow (10.0f, reduction / 20.0f) : 0.0f, std::memory_order_relaxed);
+}
+
+void Deesser::applyParameters()
+{
+    const auto crossovers = computeCrossovers (readPlainValue (crossoverParameter, 5000.0f),
+                                               readPlainValue (widthParameter, 0.0f), currentSampleRate);
+    if (crossovers.low != settings.lowCutoff)
+        lowSplit.setCutoffFrequency (settings.lowCutoff = crossovers.low);
+    if (crossovers.high != settings.highCutoff)
+        highSplit.setCutoffFrequency (settings.highCutoff = crossovers.high);
+
+    // The compressor recomputes its coefficients on every setter, so only changes are passed on.
+    const auto attack = readPlainValue (attackParameter, 0.0f);
+    const auto release = readPlainValue (releaseParameter, 0.0f);
+    const auto threshold = readPlainValue (thresholdParameter, -18.0f);
+    const auto ratio = juce::jmax (1.0f, readPlainValue (rangeParameter, 10.0f));
+    if (attack != settings.attack)
+        bandCompressor.setAttack (settings.attack = attack);
+    if (release != settings.release)
+        bandCompressor.setRelease (settings.release = release);
+    if (threshold != settings.threshold)
+        bandCompressor.setThreshold (settings.threshold = threshold);
+    if (ratio != settings.ratio)
+        bandCompressor.setRatio (settings.ratio = ratio);
+}
+
+void Deesser::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    const auto numSamples = buffer.getNumSamples();
+    if (numChannels == 0)
+        return;
+
+    applyParameters();
+
+    auto unprocessedPeak = 0.0f;
+    auto processedPeak = 0.0f;
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float low, upper, band, top;
+            lowSplit.processSample (channel, samples[i], low, upper);
+            highSplit.processSample (channel, upper, band, top);
+            const auto compressedBand = bandCompressor.processSample (channel, band);
+            samples[i] = low + compressedBand + top;
+
+            if (channel == 0)
+            {
+                unprocessedPeak = juce::jmax (unprocessedPeak, std::abs (band + top));
+                processedPeak = juce::jmax (processedPeak, std::abs (compressedBand + top));
+            }
+        }
+    }
+
+    followPeak (processedFollower, numSamples, processedPeak);
+    followPeak (unprocessedFollower, numSamples, unprocessedPeak);
+    publishMeterValue();
+    updateLevel (buffer);
+}
+
+void Deesser::addParameters (ParameterList& parameters)
+{
+    addDeesserParameters (parameters);
+}
+
+void Deesser::addMappingRanges (MappingRangeTable& ranges)
+{
+    ParameterList parameters;
+    addDeesserParameters (parameters);
+    setDefaultMappingRanges (ranges, parameters,
+                             [] (const juce::String& id) {
+                                 return std::find (deEsserParameterIds.begin(), deEsserParameterIds.end(), id)
+                                     != deEsserParameterIds.end();
+                             });
+}

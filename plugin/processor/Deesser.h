@@ -1,0 +1,82 @@
+#pragma once
+
+#include "processor/ModdedNormalisableRange.h"
+#include "processor/ParameterLayout.h"
+#include "processor/ProcessorBase.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <limits>
+
+// De-esser: splits the voice at the crossover frequency and at the top of the sibilance band, compresses
+// only the band in between and sums the three parts again.
+class Deesser : public Sundrop::ProcessorBase
+{
+public:
+    explicit Deesser (juce::AudioProcessorValueTreeState* state);
+    ~Deesser() override;
+
+    const juce::String getName() const override { return "Deesser"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void reset() override;
+
+    // Gain reduction above the crossover as a factor: 1 for none, 0 for 100 dB or more.
+    float getMeterValue() override;
+
+    // Default macro ranges of the de-esser's parameters: each parameter's own range.
+    static void addMappingRanges (MappingRangeTable& ranges);
+
+    // Appends the module's parameters in host order (used by the processor's parameter layout).
+    static void addParameters (ParameterList& parameters);
+
+    // The two crossover frequencies for a crossover setting, a width setting (0..10) and a sample rate.
+    struct Crossovers
+    {
+        float low;
+        float high;
+    };
+    static Crossovers computeCrossovers (float crossoverFrequency, float width, double sampleRate);
+
+private:
+    void applyParameters();
+    void publishMeterValue();
+
+    // Settings last passed to the splitters and the compressor; NaN forces the first update. Audio thread.
+    struct AppliedSettings
+    {
+        float lowCutoff = std::numeric_limits<float>::quiet_NaN();
+        float highCutoff = std::numeric_limits<float>::quiet_NaN();
+        float attack = std::numeric_limits<float>::quiet_NaN();
+        float release = std::numeric_limits<float>::quiet_NaN();
+        float threshold = std::numeric_limits<float>::quiet_NaN();
+        float ratio = std::numeric_limits<float>::quiet_NaN();
+    };
+
+    juce::AudioProcessorValueTreeState* apvts;
+    juce::dsp::LinkwitzRileyFilter<float> lowSplit;
+    juce::dsp::LinkwitzRileyFilter<float> highSplit;
+    juce::dsp::Compressor<float> bandCompressor;
+    // Level followers of band + top before and after compression (channel-0 peaks). Audio thread only.
+    juce::LinearSmoothedValue<float> unprocessedFollower { 0.0f };
+    juce::LinearSmoothedValue<float> processedFollower { 0.0f };
+
+    AppliedSettings settings;
+    double currentSampleRate = 44100.0;
+    int preparedChannels = 0; // channels the filters are prepared for; 0 until prepareToPlay
+
+    // Plain parameter values, owned by apvts; read on the audio thread.
+    std::atomic<float>* thresholdParameter = nullptr;
+    std::atomic<float>* attackParameter = nullptr;
+    std::atomic<float>* releaseParameter = nullptr;
+    std::atomic<float>* rangeParameter = nullptr;
+    std::atomic<float>* crossoverParameter = nullptr;
+    std::atomic<float>* widthParameter = nullptr;
+
+    // Written by the audio thread after each block and by reset, read by the editor's timers.
+    std::atomic<float> meterValue { 1.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Deesser)
+};

@@ -1,0 +1,151 @@
+#include "processor/Gate.h"
+
+#include "processor/ParameterLayout.h"
+
+namespace
+{
+float readPlainValue (const std::atomic<float>* parameter, float fallback)
+{
+    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+}
+}
+
+//==============================================================================
+GateCore::GateCore()
+{
+    rmsFilter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    rmsFilter.setAttackTime (0.0f);
+    rmsFilter.setReleaseTime (50.0f);
+    envelopeFilter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    update();
+}
+
+void GateCore::update()
+{
+    threshold = thresholdDb <= -200.0f ? 0.0f : std::pow (10.0f, thresholdDb / 20.0f);
+    rangeGain = rangeDb <= -100.0f ? 0.0f : std::pow (10.0f, rangeDb / 20.0f);
+    envelopeFilter.setAttackTime (attackMs);
+    envelopeFilter.setReleaseTime (releaseMs);
+    // In double precision from the millisecond value, so that 100 ms at 48 kHz is exactly 4800 frames.
+    holdSamples = (double)holdMs * sampleRate / 1000.0;
+}
+
+void GateCore::prepare (double newSampleRate, int maximumBlockSize, int numChannels)
+{
+    sampleRate = newSampleRate;
+    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32)juce::jmax (1, maximumBlockSize),
+                                        (juce::uint32)numChannels };
+    envelopeFilter.prepare (spec);
+    rmsFilter.prepare (spec);
+    update();
+    resetDetectors();
+}
+
+void GateCore::resetDetectors()
+{
+    envelopeFilter.reset();
+    rmsFilter.reset();
+}
+
+float GateCore::nextGain (float level)
+{
+    if (level > threshold)
+    {
+        open = true;
+        holdCounter = 0;
+        return 1.0f;
+    }
+
+    if (open && holdSamples > (double)holdCounter)
+    {
+        ++holdCounter;
+        return 1.0f;
+    }
+
+    open = false;
+    return rangeGain;
+}
+
+//==============================================================================
+Gate::Gate (juce::AudioProcessorValueTreeState* state) : apvts (state)
+{
+    if (apvts != nullptr)
+    {
+        attackParameter = apvts->getRawParameterValue (gateParameterIds[1]);
+        releaseParameter = apvts->getRawParameterValue (gateParameterIds[2]);
+        thresholdParameter = apvts->getRawParameterValue (gateParameterIds[0]);
+        rangeParameter = apvts->getRawParameterValue (gateParameterIds[3]);
+        holdParameter = apvts->getRawParameterValue (gateParameterIds[4]);
+    }
+    meterValue.store (core.rangeGain);
+}
+
+Gate::~Gate() = default;
+
+void Gate::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    preparedChannels = 2;
+    core.prepare (sampleRate, maximumExpectedSamplesPerBlock, preparedChannels);
+}
+
+void Gate::reset()
+{
+    core.resetDetectors();
+}
+
+float Gate::getMeterValue()
+{
+    return meterValue.load (std::memory_order_relaxed);
+}
+
+void Gate::readParameters()
+{
+    core.attackMs = readPlainValue (attackParameter, core.attackMs);
+    core.releaseMs = readPlainValue (releaseParameter, core.releaseMs);
+    core.thresholdDb = readPlainValue (thresholdParameter, core.thresholdDb);
+    core.rangeDb = readPlainValue (rangeParameter, core.rangeDb);
+    core.holdMs = readPlainValue (holdParameter, core.holdMs);
+    core.update();
+}
+
+void Gate::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    readParameters();
+
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto detectedChannels = juce::jmin (numChannels, preparedChannels);
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    if (detectedChannels > 0)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // One decision per frame from the loudest channel keeps both channels on the same gain.
+            auto level = 0.0f;
+            for (int channel = 0; channel < detectedChannels; ++channel)
+                level = juce::jmax (level, core.detect (channel, channels[channel][i]));
+
+            const auto gain = core.nextGain (level);
+            for (int channel = 0; channel < numChannels; ++channel)
+                channels[channel][i] *= gain;
+        }
+    }
+
+    meterValue.store (core.open ? 1.0f : core.rangeGain, std::memory_order_relaxed);
+}
+
+void Gate::addParameters (ParameterList& parameters)
+{
+    addGateParameters (parameters);
+}
+
+void Gate::addMappingRanges (MappingRangeTable& ranges)
+{
+    ParameterList parameters;
+    addGateParameters (parameters);
+    setDefaultMappingRanges (
+        ranges, parameters,
+        [] (const juce::String& id)
+        { return std::find (gateParameterIds.begin(), gateParameterIds.end(), id) != gateParameterIds.end(); });
+}
