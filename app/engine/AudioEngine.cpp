@@ -26,6 +26,7 @@ constexpr int JuceMessageIntervalMs = 4;
 // Bounds one pump round so a message that keeps posting itself cannot starve the Qt loop.
 constexpr int MaxJuceMessagesPerRound = 1000;
 constexpr int LockedWorkRetryMs = 2;
+constexpr int LockedWorkTryMs = 1;
 } // namespace
 
 AudioEngine::AudioEngine()
@@ -319,7 +320,9 @@ void AudioEngine::runWithEngineLock(std::function<void()> work)
 void AudioEngine::runPendingLockedWork()
 {
     while (!m_pendingLockedWork.empty()) {
-        if (!m_engineLock.tryLock()) {
+        // A short wait catches a GUI that takes and releases the lock in quick turns; a
+        // longer one would hold up the blocking slots queued behind this work.
+        if (!m_engineLock.tryLock(LockedWorkTryMs)) {
             if (!m_lockedWorkRetryTimer->isActive())
                 m_lockedWorkRetryTimer->start();
             return;
