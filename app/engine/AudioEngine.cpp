@@ -49,8 +49,7 @@ AudioEngine::AudioEngine()
     m_lockedWorkRetryTimer->setInterval(LockedWorkRetryMs);
     connect(m_lockedWorkRetryTimer, &QTimer::timeout, this, &AudioEngine::runPendingLockedWork);
 
-    // The watch of the system's device lists and the hardware driver's client are set up
-    // next to these timers; neither is part of this object yet.
+    // Device discovery and the hardware driver's client hook in here, before the move.
     m_engineThread.setObjectName(QStringLiteral("AudioEngine"));
     moveToThread(&m_engineThread);
     m_engineThread.start(QThread::InheritPriority);
