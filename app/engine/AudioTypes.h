@@ -119,6 +119,9 @@ inline QString virtualInputName(int index)
 {
     return VirtualInputPrefix + QLatin1Char(' ') + QChar(u'A' + index);
 }
+
+// The hardware's own capture input.
+inline const QString HardwareInput = QStringLiteral("Audio Input (Stravon)");
 } // namespace StravonEndpoints
 
 Q_DECLARE_METATYPE(AudioSampleStatus)

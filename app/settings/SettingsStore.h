@@ -25,10 +25,16 @@
 #include <initializer_list>
 
 struct AppSettings;
+struct ChannelSettings;
 struct DelayPresetValues;
 struct EqPreset;
+struct MixerState;
 struct ReverbPresetValues;
+struct SamplePadSettings;
 struct TFXState;
+
+class QColor;
+class QPixmap;
 
 class SettingsStore
 {
@@ -158,6 +164,90 @@ public:
     //      SettingsStoreMixer.cpp, SettingsStorePads.cpp)
     // Declarations of the channel and submix settings, renaming and reordering, mixer state
     // and mixer presets, sample pads and mixer preset files go here.
+    // Channel values of the current layout, "current_settings"/"channels"/<sanitised name>.
+    // Getters give the listed default for a missing key; setters create the group if needed.
+    static void channelVolume(SubmixID submix, const QString &channel, float &volume); // 0
+    static void setChannelVolume(SubmixID submix, const QString &channel, float volume);
+    static void setChannelMute(SubmixID submix, const QString &channel, bool mute);
+    static void setChannelSolo(SubmixID submix, const QString &channel, bool solo);
+    static void channelLinked(SubmixID submix, const QString &channel, bool &linked); // false
+    static void setChannelLinked(SubmixID submix, const QString &channel, bool linked);
+    static void channelLinkedDelta(SubmixID submix, const QString &channel, float &delta); // 0
+    static void setChannelLinkedDelta(SubmixID submix, const QString &channel, float delta);
+    // Empty path and 1 when missing; both outputs are always written.
+    static void channelIconSettings(const QString &channel, int &iconID, QString &customIconPath);
+    // A built-in icon (0 does nothing: the custom icon is chosen by file only).
+    static void setChannelIconId(const QString &channel, int iconID);
+    static void setChannelCustomIcon(const QString &channel, const QString &path);
+    static void setChannelColor(const QString &channel, const QColor &color);
+    static void setChannelInputDevice(const QString &channel, const QString &device);
+    // Whether the channel's group exists (sanitised name, exact letter case).
+    static bool channelExists(const QString &channel);
+    // Whether a channel other than exceptChannel already bears the name in any letter case
+    // (groups and channel order, after sanitising). Names that differ only in letter case
+    // would be one channel on a case-insensitive store, so a new or renamed channel must
+    // not take one.
+    static bool channelNameTaken(const QString &name, const QString &exceptChannel = QString());
+    // The picture of a channel icon number; 0 loads the custom file (a null pixmap when it
+    // cannot be read). No lock.
+    static QPixmap channelIcon(int iconID, const QString &customIconPath = QString());
+
+    // The Samples channel, "current_settings"/"samples_channel".
+    static void samplesChannelVolume(SubmixID submix, float &volume); // 0
+    static void setSamplesChannelVolume(SubmixID submix, float volume);
+    static void setSamplesChannelMute(SubmixID submix, bool mute);
+    static void setSamplesChannelSolo(SubmixID submix, bool solo);
+    static void samplesChannelLinked(SubmixID submix, bool &linked); // false
+    static void setSamplesChannelLinked(SubmixID submix, bool linked);
+    static void samplesChannelLinkedDelta(SubmixID submix, float &delta); // 0
+    static void setSamplesChannelLinkedDelta(SubmixID submix, float delta);
+
+    // Submixes, "current_settings"/"submixes"/<n>. Monitor and selection are exclusive: the
+    // setters clear the flag on every other submix (an id outside 0 to 3 clears all four).
+    static void setSubmixVolume(SubmixID submix, float volume);
+    static void submixOutputDevice(SubmixID submix, QString &device); // empty
+    static void setSubmixOutputDevice(SubmixID submix, const QString &device);
+    static bool isSubmixMonitored(SubmixID submix);
+    static void clearSubmixMonitor();
+    static void setMonitoredSubmix(SubmixID submix);
+    static SubmixID selectedSubmix(); // the first selected, else 0
+    static void setSelectedSubmix(SubmixID submix);
+
+    // Renaming and reordering. renameChannel refuses (false, nothing written) a new name that
+    // channelNameTaken reports for another channel; another letter case of the channel's own
+    // name is allowed. Out-of-range positions make swapChannelOrder change nothing.
+    static bool renameChannel(const QString &oldName, const QString &newName);
+    static void swapChannelOrder(int first, int second);
+
+    // Current layout and mixer presets ("current_settings", "mixer_presets"/<sanitised name>,
+    // "mixer_presets_order").
+    static MixerState loadCurrentMixerState();
+    static MixerState loadMixerPreset(const QString &name);
+    static void saveMixerPreset(const QString &name, const MixerState &state);
+    static void saveCurrentAsMixerPreset(const QString &name);
+    static void applyMixerPreset(const QString &name);
+    // Renames in place in the preset order; nothing happens for equal names or when oldName
+    // is not listed.
+    static void renameMixerPreset(const QString &oldName, const QString &newName);
+    static void deleteMixerPreset(const QString &name);
+    static QStringList mixerPresetNames();
+    static bool hasCurrentSettings();
+    static void writeDefaultSubmixes();
+    // Adds a channel to the current layout at position (-1 appends). Refuses (false, nothing
+    // written) a name that channelNameTaken reports.
+    static bool addChannel(const QString &name, const QString &inputAudioDeviceName, const QColor &color,
+                           int iconID, const QString &customIconPath, int position);
+    static void removeChannel(const QString &name);
+    // The factory presets "Default" and "Stravon"; "Default" becomes the current layout.
+    static void writeFactoryMixerPresets();
+    // The "channels_order" array below the settings object's current group; no lock.
+    static QStringList readChannelsOrder(QSettings &settings);
+    static void writeChannelsOrder(const QStringList &names, QSettings &settings);
+
+    // Sample pads, "sample_settings"/<pad key "A1" to "D8">. All return true.
+    static bool saveSamplePad(const QString &padKey, const SamplePadSettings &pad);
+    static bool loadSamplePad(const QString &padKey, SamplePadSettings &pad);
+    static bool writeFactorySamplePads();
 
 private:
     SettingsStore();

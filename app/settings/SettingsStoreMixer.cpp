@@ -1,0 +1,317 @@
+// The current mixer layout, the mixer presets and their order, adding and removing channels,
+// and the factory presets.
+
+#include "settings/MixerState.h"
+#include "settings/SettingsStore.h"
+#include "uielements/AppTextTable.h"
+
+#include <QSettings>
+
+namespace {
+const QString CurrentSettings = QStringLiteral("current_settings");
+const QString MixerPresets = QStringLiteral("mixer_presets");
+const QString MixerPresetsOrder = QStringLiteral("mixer_presets_order");
+const QString EntryName = QStringLiteral("name");
+
+const QString FactoryDefault = QStringLiteral("Default");
+const QString FactoryStravon = QStringLiteral("Stravon");
+
+// Settings arrays of names: "size" and one group per entry, from "1", holding "name".
+QStringList readNameArray(QSettings &settings, const QString &array)
+{
+    QStringList names;
+    const int size = settings.beginReadArray(array);
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        names.append(settings.value(EntryName).toString());
+    }
+    settings.endArray();
+    return names;
+}
+
+void writeNameArray(QSettings &settings, const QString &array, const QStringList &names)
+{
+    settings.remove(array);
+    settings.beginWriteArray(array, static_cast<int>(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(EntryName, names.at(i));
+    }
+    settings.endArray();
+}
+
+// Reads the layout in the settings object's current group (the current layout or a preset).
+MixerState readLayout(QSettings &settings)
+{
+    MixerState state;
+    for (SubmixID n = 0; n < Submix::Count; ++n)
+        state.submixes[static_cast<size_t>(n)] = SubmixSettings::readFrom(settings, n);
+    const QStringList order = SettingsStore::readChannelsOrder(settings);
+    for (const QString &entry : order)
+        state.channels.append(ChannelSettings::readFrom(settings, entry));
+    state.samplesChannel = ChannelSettings::readSamplesChannel(settings);
+    return state;
+}
+
+// Writes channels, the channel order (one entry per channel, as given), submixes and Samples
+// channel into the current group. Existing channel groups are left alone.
+void writeLayout(QSettings &settings, const MixerState &state, const QStringList &orderNames)
+{
+    for (const ChannelSettings &channel : state.channels)
+        channel.writeTo(settings);
+    SettingsStore::writeChannelsOrder(orderNames, settings);
+    for (const SubmixSettings &submix : state.submixes)
+        submix.writeTo(settings);
+    state.samplesChannel.writeSamplesChannelTo(settings);
+}
+
+QStringList channelNames(const MixerState &state, bool sanitised)
+{
+    QStringList names;
+    for (const ChannelSettings &channel : state.channels)
+        names.append(sanitised ? SettingsStore::sanitizeKey(channel.name) : channel.name);
+    return names;
+}
+
+ChannelSettings factoryChannel(const QString &name, const QString &device, int iconID, const QColor &color)
+{
+    ChannelSettings channel;
+    channel.name = name;
+    channel.inputAudioDeviceName = device;
+    channel.iconID = iconID;
+    channel.color = color;
+    return channel;
+}
+} // namespace
+
+QStringList SettingsStore::readChannelsOrder(QSettings &settings)
+{
+    return readNameArray(settings, LayoutGroups::ChannelsOrder);
+}
+
+void SettingsStore::writeChannelsOrder(const QStringList &names, QSettings &settings)
+{
+    writeNameArray(settings, LayoutGroups::ChannelsOrder, names);
+}
+
+// ---- Current layout -------------------------------------------------------------------
+
+MixerState SettingsStore::loadCurrentMixerState()
+{
+    Access access{CurrentSettings};
+    return readLayout(access.settings());
+}
+
+void MixerState::saveAsCurrent() const
+{
+    if (channels.isEmpty())
+        return;
+    SettingsStore::Access access{CurrentSettings};
+    QSettings &settings = access.settings();
+    settings.remove(LayoutGroups::ChannelsOrder);
+    settings.remove(LayoutGroups::Channels);
+    writeLayout(settings, *this, channelNames(*this, false));
+    access.markWritten();
+}
+
+bool SettingsStore::hasCurrentSettings()
+{
+    Access access{CurrentSettings};
+    return !access.childGroups().isEmpty();
+}
+
+void SettingsStore::writeDefaultSubmixes()
+{
+    Access access{CurrentSettings};
+    for (SubmixID n = 0; n < Submix::Count; ++n) {
+        SubmixSettings submix;
+        submix.id = n;
+        submix.volume = 70.0f;
+        submix.selected = n == Submix::Stream;
+        submix.writeTo(access.settings());
+    }
+    access.markWritten();
+}
+
+bool SettingsStore::addChannel(const QString &name, const QString &inputAudioDeviceName, const QColor &color,
+                               int iconID, const QString &customIconPath, int position)
+{
+    // An empty name would address the whole "channels" group.
+    if (sanitizeKey(name).isEmpty())
+        return false;
+    Access access{CurrentSettings};
+    QSettings &settings = access.settings();
+    if (channelNameTaken(name))
+        return false;
+
+    ChannelSettings channel;
+    channel.name = name;
+    channel.inputAudioDeviceName = inputAudioDeviceName;
+    channel.color = color;
+    channel.iconID = iconID;
+    channel.pathToCustomIcon = customIconPath;
+    channel.writeTo(settings);
+
+    QStringList order = readChannelsOrder(settings);
+    // Positions past the end append, like -1.
+    if (position < 0 || position > order.size())
+        order.append(name);
+    else
+        order.insert(position, name);
+    writeChannelsOrder(order, settings);
+    access.markWritten();
+    return true;
+}
+
+void SettingsStore::removeChannel(const QString &name)
+{
+    Access access{CurrentSettings};
+    QSettings &settings = access.settings();
+    // An empty key would remove every channel.
+    const QString key = sanitizeKey(name);
+    if (!key.isEmpty()) {
+        access.enter(LayoutGroups::Channels);
+        access.remove(key);
+        access.leave();
+    }
+    QStringList order = readChannelsOrder(settings);
+    const QString lowered = name.toLower();
+    for (int i = 0; i < order.size(); ++i) {
+        if (order.at(i).toLower() == lowered) {
+            order.removeAt(i);
+            break;
+        }
+    }
+    writeChannelsOrder(order, settings);
+    access.markWritten();
+}
+
+// ---- Mixer presets --------------------------------------------------------------------
+
+MixerState SettingsStore::loadMixerPreset(const QString &name)
+{
+    Access access{MixerPresets, sanitizeKey(name)};
+    return readLayout(access.settings());
+}
+
+void SettingsStore::saveMixerPreset(const QString &name, const MixerState &state)
+{
+    const QString key = sanitizeKey(name);
+    // An empty name would write the layout straight into "mixer_presets".
+    if (key.isEmpty())
+        return;
+    Access access;
+    QSettings &settings = access.settings();
+    QStringList presets = readNameArray(settings, MixerPresetsOrder);
+    if (!presets.contains(key)) {
+        presets.append(key);
+        writeNameArray(settings, MixerPresetsOrder, presets);
+    }
+    access.enter(MixerPresets);
+    access.enter(key);
+    writeLayout(settings, state, channelNames(state, true));
+    access.markWritten();
+}
+
+void SettingsStore::saveCurrentAsMixerPreset(const QString &name)
+{
+    // One hold of the lock across all three steps.
+    Access access;
+    deleteMixerPreset(name);
+    const MixerState state = loadCurrentMixerState();
+    saveMixerPreset(name, state);
+}
+
+void SettingsStore::applyMixerPreset(const QString &name)
+{
+    const MixerState state = loadMixerPreset(name);
+    state.saveAsCurrent();
+}
+
+void SettingsStore::renameMixerPreset(const QString &oldName, const QString &newName)
+{
+    // Equal names would delete the preset; an empty one would address every preset.
+    if (oldName == newName || sanitizeKey(oldName).isEmpty() || sanitizeKey(newName).isEmpty())
+        return;
+
+    Access access;
+    QSettings &settings = access.settings();
+    // Nothing changes, the preset bearing the new name included, unless oldName is listed.
+    if (!readNameArray(settings, MixerPresetsOrder).contains(oldName))
+        return;
+
+    const MixerState state = loadMixerPreset(oldName);
+    deleteMixerPreset(newName);
+
+    QStringList presets = readNameArray(settings, MixerPresetsOrder);
+    const auto index = presets.indexOf(oldName);
+    if (index < 0)
+        return;
+    presets[index] = newName;
+    writeNameArray(settings, MixerPresetsOrder, presets);
+
+    access.enter(MixerPresets);
+    access.remove(sanitizeKey(oldName));
+    access.enter(sanitizeKey(newName));
+    writeLayout(settings, state, channelNames(state, false));
+    access.markWritten();
+}
+
+void SettingsStore::deleteMixerPreset(const QString &name)
+{
+    Access access;
+    QSettings &settings = access.settings();
+    // An empty key would remove every preset.
+    const QString key = sanitizeKey(name);
+    if (!key.isEmpty()) {
+        access.enter(MixerPresets);
+        access.remove(key);
+        access.leave();
+    }
+    QStringList presets = readNameArray(settings, MixerPresetsOrder);
+    presets.removeAll(name);
+    writeNameArray(settings, MixerPresetsOrder, presets);
+    access.markWritten();
+}
+
+QStringList SettingsStore::mixerPresetNames()
+{
+    Access access;
+    return readNameArray(access.settings(), MixerPresetsOrder);
+}
+
+void SettingsStore::writeFactoryMixerPresets()
+{
+    const QColor stravonGreen(156, 204, 86, 255);
+
+    MixerState state;
+    state.samplesChannel
+        = factoryChannel(SamplesChannelName, SamplesChannelName, ChannelIcon::Samples, stravonGreen);
+    for (SubmixID n = 0; n < Submix::Count; ++n) {
+        SubmixSettings &submix = state.submixes[static_cast<size_t>(n)];
+        submix.outputAudioDeviceName = StravonEndpoints::MixEndpoints[static_cast<size_t>(n)];
+        submix.volume = 70.0f;
+    }
+
+    const QList<ChannelSettings> virtualChannels = {
+        factoryChannel(QStringLiteral("Game"), StravonEndpoints::virtualInputName(0), ChannelIcon::Joystick,
+                       QColor(234, 26, 91)),
+        factoryChannel(QStringLiteral("Chat"), StravonEndpoints::virtualInputName(1), ChannelIcon::Discord,
+                       QColor(240, 88, 42)),
+        factoryChannel(QStringLiteral("Music"), StravonEndpoints::virtualInputName(2), ChannelIcon::Spotify,
+                       QColor(255, 201, 9)),
+        factoryChannel(QStringLiteral("Browser"), StravonEndpoints::virtualInputName(3), ChannelIcon::Web,
+                       QColor(162, 118, 179)),
+        factoryChannel(QStringLiteral("System"), StravonEndpoints::virtualInputName(4), ChannelIcon::Monitor,
+                       QColor(100, 203, 229)),
+    };
+
+    state.channels = virtualChannels;
+    saveMixerPreset(FactoryDefault, state);
+    applyMixerPreset(FactoryDefault);
+
+    state.channels
+        = {factoryChannel(FactoryStravon, StravonEndpoints::HardwareInput, ChannelIcon::Usb, stravonGreen)};
+    state.channels.append(virtualChannels);
+    saveMixerPreset(FactoryStravon, state);
+}
