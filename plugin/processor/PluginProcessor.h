@@ -1,13 +1,61 @@
 #pragma once
 
+#include "presets/MainPresetBrowser.h"
+#include "processor/ModdedNormalisableRange.h"
+#include "processor/ParameterLayout.h"
+#include "processor/ProcessorBase.h"
+#include "processor/SpectrumAnalyserFifo.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The Olvane voice channel strip as a host sees it.
-class OlvaneAudioProcessor : public juce::AudioProcessor
+#include <atomic>
+
+// A level meter in dB with a -100 dB floor: a louder block shows at once, a quieter one is approached linearly
+// over the ramp length. The audio thread measures; any thread reads getCurrentValue.
+class LevelMeter
 {
 public:
+    static constexpr float floorDb = -100.0f;
+
+    // Audio or setup thread: a new ramp length; current value and target at the floor.
+    void reset (int rampLengthSamples);
+
+    // Audio thread: advances the ramp, after carrying out a pending silence request.
+    void skip (int numSamples);
+
+    // Audio thread: the meter law for one measured level in dB.
+    void measure (float decibels);
+
+    // Any thread: asks the audio thread to drop the meter to the floor; until it has, the meter reads the floor.
+    void requestSilence() { silenceRequested.store (true); }
+
+    float getCurrentValue() const noexcept;
+    float getTargetValue() const noexcept { return smoother.getTargetValue(); }
+
+    // The RMS level of one channel of a block in dB, floored; the floor for an empty or missing channel.
+    static float measureChannel (const juce::AudioBuffer<float>& buffer, int channel);
+
+private:
+    void publish() { published.store (smoother.getCurrentValue(), std::memory_order_relaxed); }
+
+    juce::LinearSmoothedValue<float> smoother { 0.0f }; // audio thread only
+    std::atomic<float> published { 0.0f }; // written by the audio thread, read by the editor
+    std::atomic<bool> silenceRequested { false }; // set by the watchdog, cleared by the audio thread
+};
+
+// The Olvane voice channel strip: gate, de-esser, equaliser and compressor in a fixed chain, then the output
+// gain, with level meters and a spectrum feed.
+class OlvaneAudioProcessor : public juce::AudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener,
+                             public juce::Timer
+{
+public:
+    using Node = juce::AudioProcessorGraph::Node;
+
     OlvaneAudioProcessor();
     ~OlvaneAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     const juce::String getName() const override { return "Olvane"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
@@ -27,7 +75,94 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void setNonRealtime (bool isNonRealtime) noexcept override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+
+    // The module at a ModuleIndex position, or null outside 0 to 3.
+    Sundrop::ProcessorBase* getModuleProcessor (int index) const;
+
+    // A meter's current value in dB: channel 0 left, 1 right; which 0 input, 1 output; 0 for anything else.
+    float getMeterLevel (int channel, int which) const;
+
+    // The watchdog's period for a sample rate and block size: at least 100 ms and at least two blocks.
+    static int watchdogPeriodMs (double sampleRate, int samplesPerBlock);
+
+    // Macro mapping and presets.
+    void applyMacro (const juce::String& changedParameterId);
+    void linkDeesserTimes();
+    juce::ValueTree createPresetTree();
+    void loadPreset (const juce::XmlElement& element);
+
+    // Written by processBlock (audio thread), tested and cleared by the watchdog (message thread).
+    std::atomic<bool> blockProcessed { true };
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    MappingRangeTable mappingRanges;
+    juce::HashMap<juce::String, bool> mappingEnabled;
+
+    int currentPresetId = 1;
+    juce::String currentPresetName { "Custom" };
+
+    juce::ChangeBroadcaster stateChangedBroadcaster;
+    juce::ChangeBroadcaster moduleChangedBroadcaster;
+    juce::ChangeBroadcaster presetChangedBroadcaster;
+
+    // Editor flags that outlive the editor; message thread.
+    bool isOn = false;
+    int editorScale = 2;
+    bool gateEditorAdvanced = true;
+    bool deEsserEditorAdvanced = true;
+    bool equalizerEditorAdvanced = true;
+    bool compressorEditorAdvanced = true;
+
+    LevelMeter inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
+
+    std::unique_ptr<juce::AudioProcessorGraph> mainGraph;
+    Node::Ptr midiInputNode, midiOutputNode, audioInputNode, audioOutputNode;
+    Node::Ptr gateNode, deEsserNode, equalizerNode, compressorNode;
+    juce::Array<Node::Ptr> moduleNodes; // in ModuleIndex order
+
+    juce::String pluginName;
+    juce::ValueTree uiVariables;
+
+    SpectrumAnalyserFifo analyser;
+    juce::AudioBuffer<float> analyserBuffer; // audio thread; sized by prepareToPlay
+
+    // Last member, so that it is destroyed first.
+    keffa_core::MainPresetBrowser presetBrowser;
 
 private:
+    void initialiseGraph();
+    void createModuleNodes();
+    void connectNodes();
+    void rebuildIoNodes();
+    void feedAnalyser (const juce::AudioBuffer<float>& buffer);
+
+    // Cached at construction; read on the audio thread.
+    struct ParameterValues
+    {
+        std::atomic<float>* gateBypass = nullptr;
+        std::atomic<float>* compressorBypass = nullptr;
+        std::atomic<float>* deEsserBypass = nullptr;
+        std::atomic<float>* eqBypass = nullptr;
+        std::atomic<float>* gateMix = nullptr;
+        std::atomic<float>* compressorMix = nullptr;
+        std::atomic<float>* deEsserMix = nullptr;
+        std::atomic<float>* eqMix = nullptr;
+        std::atomic<float>* volume = nullptr;
+        std::atomic<float>* fftBypass = nullptr;
+    };
+    ParameterValues parameterValues;
+
+    // Channel counts the graph's I/O nodes were built for; its I/O is rebuilt only when they change.
+    int graphInputChannels = -1;
+    int graphOutputChannels = -1;
+    // Channels and block size the modules were prepared for; audio thread after prepareToPlay.
+    int preparedChannels = 0;
+    int preparedBlockSize = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessor)
 };

@@ -1,0 +1,6 @@
+#include "processor/FactoryPresets.h"
+
+std::vector<FactoryPreset> getOlvaneFactoryPresets()
+{
+    return {};
+}
