@@ -2,6 +2,11 @@
 
 #include "platform/SimulatedAudioDevices.h"
 
+PlatformAudioDeviceManager::PlatformAudioDeviceManager()
+{
+    getAvailableDeviceTypes();
+}
+
 void PlatformAudioDeviceManager::createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType> &types)
 {
     types.add(new SimulatedAsioDeviceType());

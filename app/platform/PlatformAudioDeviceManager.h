@@ -8,5 +8,9 @@
 class PlatformAudioDeviceManager : public juce::AudioDeviceManager
 {
 public:
+    // Creates and scans the device types at once, so that a type can be selected by name before
+    // any device was opened (JUCE scans them lazily, and its scan is private).
+    PlatformAudioDeviceManager();
+
     void createAudioDeviceTypes(juce::OwnedArray<juce::AudioIODeviceType> &types) override;
 };
