@@ -42,8 +42,13 @@ inline const QString Selected = QStringLiteral("selected");
 inline const QString Monitor = QStringLiteral("monitor");
 } // namespace SubmixKeys
 
-// Group names of a layout group (the current layout or one mixer preset).
+// Group names of the mixer layouts below "V2", and of the members of one layout group (the
+// current layout or one mixer preset).
 namespace LayoutGroups {
+inline const QString CurrentSettings = QStringLiteral("current_settings");
+inline const QString MixerPresets = QStringLiteral("mixer_presets");
+inline const QString MixerPresetsOrder = QStringLiteral("mixer_presets_order");
+
 inline const QString Channels = QStringLiteral("channels");
 inline const QString SamplesChannel = QStringLiteral("samples_channel");
 inline const QString Submixes = QStringLiteral("submixes");

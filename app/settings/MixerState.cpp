@@ -1,10 +1,5 @@
 #include "settings/MixerState.h"
 
-#include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
-
-#include <QSettings>
-
 MixerState::MixerState()
 {
     for (SubmixID n = 0; n < Submix::Count; ++n) {

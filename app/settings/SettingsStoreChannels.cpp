@@ -7,7 +7,7 @@
 #include <QPixmap>
 
 namespace {
-const QString CurrentSettings = QStringLiteral("current_settings");
+using LayoutGroups::CurrentSettings;
 
 SettingsStore::Access channelAccess(const QString &channel)
 {

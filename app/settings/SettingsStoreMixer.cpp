@@ -3,14 +3,13 @@
 
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 
 #include <QSettings>
 
 namespace {
-const QString CurrentSettings = QStringLiteral("current_settings");
-const QString MixerPresets = QStringLiteral("mixer_presets");
-const QString MixerPresetsOrder = QStringLiteral("mixer_presets_order");
+using LayoutGroups::CurrentSettings;
+using LayoutGroups::MixerPresets;
+using LayoutGroups::MixerPresetsOrder;
 const QString EntryName = QStringLiteral("name");
 
 const QString FactoryDefault = QStringLiteral("Default");
