@@ -1,0 +1,79 @@
+#pragma once
+
+// Seams between the signal path (capture, rings, submix output callback) and the stages that
+// other parts of the engine put into it: the voice effects of a channel, the Samples
+// channel, the output equaliser, the recorder and the spectrum tap. Where a stage is absent
+// the signal path skips it and the audio passes unchanged.
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <QHash>
+#include <QString>
+
+#include "engine/AudioTypes.h"
+
+class AudioSubmixOutput;
+struct SampleSlot;
+
+// The playback slots of one submix by sample id; owned by the mixer, rendered by one output
+// callback at a time under that output's audio callback lock.
+using SampleSlotTable = QHash<QString, SampleSlot>;
+
+// One voice effect of a channel (or of a Samples channel) in one submix. Both operations run
+// under the audio callback lock of the output that renders the submix: prepare on the engine
+// thread, process on that output's device thread.
+class ChannelEffectStage
+{
+public:
+    virtual ~ChannelEffectStage() = default;
+    virtual void prepare(int blockLength) = 0;
+    // Processes the stereo block at 48000 Hz in place; its length is at most the prepared one.
+    virtual void process(juce::AudioBuffer<float> &block) = 0;
+};
+
+// The voice effects of a channel in one submix, in chain order.
+namespace ChannelEffect {
+enum Slot { Delay = 0, Reverb, Telephone, VoiceChanger, Count };
+}
+
+// Renders a Samples channel into a submix block (the sample-pad code). Called by the output
+// callback of `renderer` under its audio callback lock: `source` is the output whose Samples
+// channel it is (the renderer itself, or the output it monitors); `slotTable` the table to play;
+// `mix` the submix block to add to when `mixIn`; `process` whether the channel's volume,
+// plug-in and effects run.
+class SamplesChannelRenderer
+{
+public:
+    virtual ~SamplesChannelRenderer() = default;
+    virtual void renderSamplesChannel(AudioSubmixOutput &renderer, juce::AudioBuffer<float> &samplesBuffer,
+                                      SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
+                                      AudioSubmixOutput &source, bool mixIn, bool process)
+        = 0;
+};
+
+// A step of the submix chain after the channels and the Samples channel are mixed: the output
+// equaliser, the recorder, the spectrum tap. Called by the output callback of `renderer`
+// under its audio callback lock, with the block of the submix `submix` (the one the block
+// belongs to, which differs from the renderer's own while it monitors another submix) and
+// `source`, the output of that submix.
+class SubmixBlockStage
+{
+public:
+    virtual ~SubmixBlockStage() = default;
+    virtual void processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &source, SubmixID submix,
+                                    juce::AudioBuffer<float> &block)
+        = 0;
+};
+
+// The stages an output runs, not owned; their owner keeps them alive while the output
+// exists and changes them under the output's audio callback lock.
+struct SubmixStages
+{
+    SamplesChannelRenderer *samples = nullptr;
+    // On the renderer's own block, after the output volume.
+    SubmixBlockStage *equaliser = nullptr;
+    // The recorder of the source output, after the equaliser, before the rate conversion.
+    SubmixBlockStage *recorder = nullptr;
+    // Last, after the block went to the device.
+    SubmixBlockStage *spectrumTap = nullptr;
+};

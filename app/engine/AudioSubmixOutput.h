@@ -1,0 +1,206 @@
+#pragma once
+
+#include "engine/AntiAliasFilter.h"
+#include "engine/AudioStages.h"
+#include "engine/AudioTypes.h"
+#include "engine/LevelMeter.h"
+#include "engine/SampleRingBuffer.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class AudioMixerInput;
+
+namespace juce {
+class AudioPluginInstance;
+}
+
+// One submix output device of the mixer. Its callback computes a block of its submix at
+// 48000 Hz: each channel's block from that channel's ring pair, through the channel's hosted
+// plug-in, voice effects, mute, volume and meter; the sum of the channels, the Samples
+// channel, the output volume, the output equaliser and the recorder; then the conversion to
+// the device rate, the output meter and the spectrum tap.
+//
+// The Monitor output (submix 1) can render another submix X instead of its own (monitoring);
+// X's own output is then silenced and its channel objects are used by the Monitor output
+// alone.
+//
+// Threads: the engine thread creates, prepares and deletes it and switches monitoring under
+// the audio callback lock; the output device's thread runs the callback under that lock for
+// the whole block; the GUI thread writes the volumes and the Samples mute without it.
+class AudioSubmixOutput : public juce::AudioIODeviceCallback
+{
+public:
+    static constexpr double InternalRate = 48000.0;
+
+    AudioSubmixOutput(SubmixID submix, const QList<AudioMixerInput *> &inputs, SampleSlotTable *sampleSlots);
+    ~AudioSubmixOutput() override;
+
+    AudioSubmixOutput(const AudioSubmixOutput &) = delete;
+    AudioSubmixOutput &operator=(const AudioSubmixOutput &) = delete;
+
+    // Opening, on the engine thread before the device calls back.
+    void resetForOpening(const QString &deviceName, AudioCallbacks *callbacks);
+    // Opening, after the device runs: its rate and block length. Sets the internal block
+    // length b (the device block at 48000 Hz, halves rounded to even) and sizes every buffer
+    // the callback uses, so it never allocates. Returns b.
+    int prepareBlocks(double deviceRate, int deviceBlockLength);
+
+    juce::AudioDeviceManager &deviceManager() { return *m_deviceManager; }
+    juce::CriticalSection &callbackLock() { return m_deviceManager->getAudioCallbackLock(); }
+
+    // JUCE callback, on the output device's thread.
+    void audioDeviceIOCallbackWithContext(const float *const *inputChannelData, int numInputChannels,
+                                          float *const *outputChannelData, int numOutputChannels,
+                                          int numSamples,
+                                          const juce::AudioIODeviceCallbackContext &context) override;
+    void audioDeviceAboutToStart(juce::AudioIODevice *) override { }
+    void audioDeviceStopped() override { }
+
+    // Monitoring. The caller holds the Monitor output's callback lock, then the monitored
+    // output's.
+    // Monitor output: renders X with X's objects, prepared for this output's block length.
+    void beginMonitoring(SubmixID monitored, SampleSlotTable *slotTable, AudioSubmixOutput *source);
+    // Monitor output: gives X's objects back to X's block length and renders its own submix
+    // again, from fresh rings: its own rings were not read while it monitored.
+    void endMonitoring();
+    // Monitored output: plays silence while another output renders its submix.
+    void setSilenced(bool silenced);
+    // Prepares the Samples channel's plug-in instance and voice effects for a block length.
+    void prepareSamplesChain(int blockLength);
+
+    // The stages other parts of the engine run in this output's chain. Engine thread, under
+    // the callback lock.
+    void setStages(const SubmixStages &stages) { m_stages = stages; }
+    const SubmixStages &stages() const { return m_stages; }
+
+    // Written by the GUI thread under the engine lock, read by the callbacks.
+    void setOutputVolumeDb(float db) { m_outputVolumeDb.store(db); }
+    float outputVolumeDb() const { return m_outputVolumeDb.load(); }
+    void setSamplesVolumeDb(float db) { m_samplesVolumeDb.store(db); }
+    float samplesVolumeDb() const { return m_samplesVolumeDb.load(); }
+    void setSamplesMuted(bool muted) { m_samplesMuted.store(muted); }
+    bool samplesMuted() const { return m_samplesMuted.load(); }
+    // Spectrum tap switches: written by the GUI thread, read by the callback.
+    std::atomic<bool> &tapEnabled() { return m_tapEnabled; }
+    std::atomic<bool> &samplesTapEnabled() { return m_samplesTapEnabled; }
+
+    // What the Samples channel's renderer uses, under the rendering output's callback lock.
+    juce::AudioPluginInstance *samplesInstance() const { return m_samplesInstance.get(); }
+    void setSamplesInstance(std::unique_ptr<juce::AudioPluginInstance> instance);
+    void setSamplesEffect(ChannelEffect::Slot slot, std::unique_ptr<ChannelEffectStage> effect);
+    ChannelEffectStage *samplesEffect(ChannelEffect::Slot slot) const;
+    LevelMeter &samplesMeter() { return m_samplesMeter; }
+    LevelReport &samplesLastReported() { return m_samplesLastReported; }
+    SampleTapFifo &tap() { return m_tap; }
+    SampleTapFifo &samplesTap() { return m_samplesTap; }
+    juce::AudioBuffer<float> &tapBlock() { return m_tapBlock; }
+    juce::MidiBuffer &midiBuffer() { return m_midiBuffer; }
+    SampleSlotTable *sampleSlots() const { return m_sampleSlots; }
+    SampleSlotTable *monitoredSlots() const { return m_monitoredSlots; }
+    AudioCallbacks *callbacks() const { return m_callbacks; }
+
+    SubmixID submix() const { return m_submix; }
+    const QString &name() const { return m_name; }
+    const QList<AudioMixerInput *> &inputs() const { return m_inputs; }
+    int blockLength() const { return m_blockLength; }
+    bool isResampling() const { return m_resampling; }
+    double ratio() const { return m_ratio; }
+    double deviceRate() const { return m_deviceRate; }
+    int carryCount() const { return m_carryCount; }
+
+    // Under the callback lock (monitoring changes them under it).
+    bool isMonitoring() const { return m_monitoring; }
+    SubmixID monitoredSubmix() const { return m_monitoredSubmix; }
+    AudioSubmixOutput *monitoredSource() const { return m_monitoredSource; }
+    bool isSilenced() const { return m_silenced; }
+    bool isMonitoredElsewhere() const { return m_monitoredElsewhere; }
+    LevelMeter &meter() { return m_meter; }
+
+private:
+    void renderBlock(float *const *outputChannelData, int numOutputChannels, int offset, int numSamples);
+    void renderSilence(float *const *outputChannelData, int numOutputChannels, int offset, int numSamples,
+                       SubmixID belongsTo);
+    void renderChannels(SubmixID belongsTo, int b);
+    void reportOutputLevel(SubmixID belongsTo);
+    // A view of the first `numSamples` of `storage`, without allocating.
+    static juce::AudioBuffer<float> &view(juce::AudioBuffer<float> &viewBuffer,
+                                          juce::AudioBuffer<float> &storage, int numSamples);
+
+    // Set by the constructor.
+    const SubmixID m_submix;
+    QList<AudioMixerInput *> m_inputs;
+    SampleSlotTable *m_sampleSlots = nullptr;
+    std::unique_ptr<juce::AudioDeviceManager> m_deviceManager;
+
+    // Engine thread (opening), before the callback runs.
+    AudioCallbacks *m_callbacks = nullptr;
+    QString m_name;
+    SubmixStages m_stages;
+
+    // Set by the opening; used by the callback under the callback lock.
+    int m_blockLength = 0;
+    int m_preparedDeviceBlockLength = 0;
+    bool m_resampling = false;
+    bool m_filtering = false;
+    double m_ratio = 1.0;
+    double m_deviceRate = InternalRate;
+    juce::LagrangeInterpolator m_interpolatorLeft;
+    juce::LagrangeInterpolator m_interpolatorRight;
+    BiquadCoefficients m_antiAliasLeft;
+    BiquadCoefficients m_antiAliasRight;
+    BiquadState m_antiAliasStateLeft;
+    BiquadState m_antiAliasStateRight;
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> m_inputBlocks;
+    juce::AudioBuffer<float> m_mixBuffer;
+    juce::AudioBuffer<float> m_samplesBuffer;
+    juce::AudioBuffer<float> m_monitoredSamplesBuffer;
+    juce::AudioBuffer<float> m_tapBlock;
+    juce::AudioBuffer<float> m_carry;
+    int m_carryCount = 0;
+    // Zeros for the silenced meter and a sink for a device channel that is missing.
+    juce::AudioBuffer<float> m_zeros;
+    juce::AudioBuffer<float> m_deviceScratch;
+    // Views handed to the stages: the first b samples of a block, referring to its storage.
+    juce::AudioBuffer<float> m_channelView;
+    juce::AudioBuffer<float> m_mixView;
+    juce::AudioBuffer<float> m_samplesView;
+    juce::AudioBuffer<float> m_monitoredSamplesView;
+    juce::AudioBuffer<float> m_deviceView;
+    juce::MidiBuffer m_midiBuffer;
+
+    // Output callback only, and the opening.
+    LevelMeter m_meter;
+    LevelReport m_lastReported;
+    LevelMeter m_samplesMeter;
+    LevelReport m_samplesLastReported;
+
+    // GUI thread writes, device threads read.
+    std::atomic<float> m_outputVolumeDb{LevelMeter::SilenceDb};
+    std::atomic<float> m_samplesVolumeDb{LevelMeter::SilenceDb};
+    std::atomic<bool> m_samplesMuted{false};
+    std::atomic<bool> m_tapEnabled{false};
+    std::atomic<bool> m_samplesTapEnabled{false};
+    SampleTapFifo m_tap;
+    SampleTapFifo m_samplesTap;
+
+    // Monitoring: changed by the engine thread under this output's callback lock.
+    bool m_monitoring = false;
+    SubmixID m_monitoredSubmix = Submix::None;
+    SampleSlotTable *m_monitoredSlots = nullptr;
+    AudioSubmixOutput *m_monitoredSource = nullptr;
+    bool m_silenced = false;
+    bool m_monitoredElsewhere = false;
+
+    // The Samples channel's plug-in and voice effects: engine thread under the callback lock,
+    // and the rendering output's callback.
+    std::unique_ptr<juce::AudioPluginInstance> m_samplesInstance;
+    std::array<std::unique_ptr<ChannelEffectStage>, ChannelEffect::Count> m_samplesEffects;
+};
