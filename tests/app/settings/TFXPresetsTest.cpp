@@ -80,7 +80,6 @@ TEST(FactoryPresets, NamesInMenuOrderAndExactValues)
     EXPECT_EQ(SettingsStore::factoryReverbPresetValues("Hall"),
               (ReverbPresetValues{14.375f, 7025.0f, 8709.613f, 0.15f}));
     EXPECT_EQ(SettingsStore::factoryReverbPresetValues("Space"), ReverbPresetValues());
-    EXPECT_TRUE(SettingsStore::delayPresetNames().isEmpty()) << "factory presets are never stored";
 }
 
 class TFXPresetsTest : public StoreTest
@@ -129,6 +128,7 @@ protected:
 
 TEST_F(TFXPresetsTest, DelayPresetsSaveLoadRenameDelete)
 {
+    EXPECT_TRUE(SettingsStore::delayPresetNames().isEmpty()) << "factory presets are never stored";
     const DelayPresetValues echo{320.0f, 0.4f, 9000.0f, 0.3f};
     EXPECT_TRUE(SettingsStore::saveDelayPreset("Echo", echo));
     EXPECT_EQ(SettingsStore::delayPresetNames(), QStringList{"Echo"});
