@@ -1,9 +1,22 @@
 #include "engine/AudioMixer.h"
 
+#include "engine/AudioMixerInput.h"
+#include "engine/AudioSubmixOutput.h"
+
 AudioMixer::AudioMixer() = default;
 
 // The engine stops the mixer before it deletes it; nothing is closed here.
-AudioMixer::~AudioMixer() = default;
+AudioMixer::~AudioMixer()
+{
+    deleteDeviceObjects();
+}
+
+void AudioMixer::deleteDeviceObjects()
+{
+    // Outputs first: they refer to the inputs.
+    m_outputs.clear();
+    m_inputs.clear();
+}
 
 bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, const QStringList &outputs,
                                   const QList<SubmixID> &submixes)
@@ -20,6 +33,7 @@ bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, c
             return false;
     }
 
+    deleteDeviceObjects();
     m_deviceIndex.clear();
     m_inputNames.clear();
     m_outputNames.clear();
@@ -36,6 +50,15 @@ bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, c
         m_outputSubmixes.append(submixes.at(j));
         m_deviceIndex.insert(outputs.at(j), static_cast<int>(static_cast<quint32>(j) | OutputIndexFlag));
     }
+
+    QList<AudioMixerInput *> inputObjects;
+    for (qsizetype j = 0; j < inputs.size(); ++j) {
+        m_inputs.push_back(std::make_unique<AudioMixerInput>(ringCapacity));
+        inputObjects.append(m_inputs.back().get());
+    }
+    // The sample slot tables join the outputs with the sample pads.
+    for (qsizetype j = 0; j < outputs.size(); ++j)
+        m_outputs.push_back(std::make_unique<AudioSubmixOutput>(submixes.at(j), inputObjects, nullptr));
     return true;
 }
 
@@ -55,6 +78,7 @@ void AudioMixer::start(AudioCallbacks *callbacks, VstWindowCallbacks *windowCall
     m_running.store(true);
     m_callbacks = callbacks;
     m_windowCallbacks = windowCallbacks;
+    m_monitoredOutput = Submix::None;
     // Capture devices open first, then the submix outputs, each with latencyMode(): an output
     // prepares the plug-in instances and effect chains that opening the inputs created.
     // Failures are reported per device and leave the mixer running.
@@ -65,9 +89,11 @@ void AudioMixer::stop()
     if (!m_running.load())
         return;
     m_running.store(false);
-    // Monitoring ends, the plug-in window closes, the outputs close, then the inputs with
+    disableMonitoring();
+    // The plug-in window closes, the outputs close, then the inputs with
     // their plug-in instances, all before the engine deletes JUCE's message manager; playing
     // samples are reported stopped. The configured names stay until the next configuration.
+    deleteDeviceObjects();
 }
 
 int AudioMixer::latencyModeFromName(const QString &name)
@@ -106,4 +132,115 @@ int AudioMixer::outputIndex(const QString &name) const
     if (it == m_deviceIndex.constEnd() || it.value() >= 0)
         return -1;
     return static_cast<int>(static_cast<quint32>(it.value()) & ~OutputIndexFlag);
+}
+
+AudioMixerInput *AudioMixer::input(int index) const
+{
+    if (index < 0 || index >= inputCount())
+        return nullptr;
+    return m_inputs[static_cast<size_t>(index)].get();
+}
+
+AudioSubmixOutput *AudioMixer::output(int index) const
+{
+    if (index < 0 || index >= outputCount())
+        return nullptr;
+    return m_outputs[static_cast<size_t>(index)].get();
+}
+
+void AudioMixer::muteChannel(SubmixID submix, const QString &name)
+{
+    if (AudioMixerInput *channel = Submix::isValid(submix) ? input(inputIndex(name)) : nullptr)
+        channel->setMuted(submix, true);
+}
+
+void AudioMixer::unmuteChannel(SubmixID submix, const QString &name)
+{
+    if (AudioMixerInput *channel = Submix::isValid(submix) ? input(inputIndex(name)) : nullptr)
+        channel->setMuted(submix, false);
+}
+
+void AudioMixer::setChannelVolume(SubmixID submix, const QString &name, float db)
+{
+    if (AudioMixerInput *channel = Submix::isValid(submix) ? input(inputIndex(name)) : nullptr)
+        channel->setVolumeDb(submix, db);
+}
+
+void AudioMixer::muteSamples(SubmixID submix)
+{
+    for (const auto &output : m_outputs) {
+        if (output->submix() == submix)
+            output->setSamplesMuted(true);
+    }
+}
+
+void AudioMixer::unmuteSamples(SubmixID submix)
+{
+    for (const auto &output : m_outputs) {
+        if (output->submix() == submix)
+            output->setSamplesMuted(false);
+    }
+}
+
+void AudioMixer::setSamplesVolume(SubmixID submix, float db)
+{
+    for (const auto &output : m_outputs) {
+        if (output->submix() == submix)
+            output->setSamplesVolumeDb(db);
+    }
+}
+
+void AudioMixer::setSubmixVolume(SubmixID submix, float db)
+{
+    for (const auto &output : m_outputs) {
+        if (output->submix() == submix)
+            output->setOutputVolumeDb(db);
+    }
+}
+
+int AudioMixer::lastOutputOf(SubmixID submix) const
+{
+    for (int j = outputCount() - 1; j >= 0; --j) {
+        if (m_outputs[static_cast<size_t>(j)]->submix() == submix)
+            return j;
+    }
+    return -1;
+}
+
+void AudioMixer::enableMonitoring(SubmixID submix)
+{
+    if (submix == Submix::Monitor)
+        return;
+    disableMonitoring();
+    const int monitoredIndex = lastOutputOf(submix);
+    const int monitorIndex = lastOutputOf(Submix::Monitor);
+    if (monitoredIndex < 0 || monitorIndex < 0)
+        return;
+    m_monitoredOutput = monitoredIndex;
+    AudioSubmixOutput &monitor = *m_outputs[static_cast<size_t>(monitorIndex)];
+    AudioSubmixOutput &monitored = *m_outputs[static_cast<size_t>(monitoredIndex)];
+
+    const juce::ScopedLock monitorLock(monitor.callbackLock());
+    const juce::ScopedLock monitoredLock(monitored.callbackLock());
+    monitor.beginMonitoring(submix, monitored.sampleSlots(), &monitored);
+    monitored.setSilenced(true);
+    monitored.prepareSamplesChain(monitor.blockLength());
+}
+
+void AudioMixer::disableMonitoring()
+{
+    if (m_monitoredOutput == Submix::None)
+        return;
+    const int monitorIndex = lastOutputOf(Submix::Monitor);
+    AudioSubmixOutput *monitored = output(m_monitoredOutput);
+    if (monitorIndex < 0 || monitored == nullptr)
+        return;
+    AudioSubmixOutput &monitor = *m_outputs[static_cast<size_t>(monitorIndex)];
+
+    const juce::ScopedLock monitorLock(monitor.callbackLock());
+    const juce::ScopedLock monitoredLock(monitored->callbackLock());
+    monitor.endMonitoring();
+    monitored->prepareSamplesChain(monitored->blockLength());
+    monitored->setSilenced(false);
+    m_monitoredOutput = Submix::None;
 }

@@ -8,6 +8,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
+#include <vector>
+
+class AudioMixerInput;
+class AudioSubmixOutput;
 
 // The mixer core: the device configuration (which capture devices feed the mix, which output
 // device plays each submix), the running state and the latency mode. Owned by AudioEngine.
@@ -61,11 +66,42 @@ public:
     // Index of a configured output device, or -1.
     int outputIndex(const QString &name) const;
 
+    // The device objects of the configuration: one capture object per input name, one submix
+    // output per output name, in configuration order. They exist from setConfiguration to the
+    // next stop. Engine thread, or the GUI thread under the engine lock.
+    int inputCount() const { return static_cast<int>(m_inputs.size()); }
+    int outputCount() const { return static_cast<int>(m_outputs.size()); }
+    AudioMixerInput *input(int index) const;
+    AudioSubmixOutput *output(int index) const;
+
+    // Channel and submix levels. GUI thread under the engine lock; each writes one value the
+    // device threads read. An unknown name, or an output's, changes nothing.
+    void muteChannel(SubmixID submix, const QString &name);
+    void unmuteChannel(SubmixID submix, const QString &name);
+    void setChannelVolume(SubmixID submix, const QString &name, float db);
+    void muteSamples(SubmixID submix);
+    void unmuteSamples(SubmixID submix);
+    void setSamplesVolume(SubmixID submix, float db);
+    void setSubmixVolume(SubmixID submix, float db);
+
+    // Monitoring: the Monitor output plays submix X instead of its own, and X's own output
+    // plays silence. Engine thread, without the engine lock; each takes the Monitor output's
+    // callback lock, then the monitored output's. Enabling Monitor itself, or without an
+    // output for X or for Monitor, changes nothing.
+    void enableMonitoring(SubmixID submix);
+    void disableMonitoring();
+    // Position of the monitored output in the outputs, or Submix::None.
+    int monitoredOutput() const { return m_monitoredOutput; }
+
     int ringCapacity() const { return m_ringCapacity; }
     AudioCallbacks *callbacks() const { return m_callbacks; }
     VstWindowCallbacks *windowCallbacks() const { return m_windowCallbacks; }
 
 private:
+    void deleteDeviceObjects();
+    // Position of the last output of a submix, or -1.
+    int lastOutputOf(SubmixID submix) const;
+
     // Written by the engine thread (start, stop) without the engine lock; read by the GUI
     // thread, the engine thread and the hardware driver's thread.
     std::atomic<bool> m_running{false};
@@ -80,6 +116,14 @@ private:
     QStringList m_outputNames;
     QList<SubmixID> m_outputSubmixes;
     int m_ringCapacity = 0;
+
+    // The device objects; engine thread, or the GUI thread under the engine lock while the
+    // engine thread is idle. Inputs are declared first so the outputs, which use them, go
+    // first.
+    std::vector<std::unique_ptr<AudioMixerInput>> m_inputs;
+    std::vector<std::unique_ptr<AudioSubmixOutput>> m_outputs;
+    // Engine thread (monitoring, start, stop).
+    int m_monitoredOutput = Submix::None;
 
     // Set by start on the engine thread before any device opens; the device threads read them
     // only while their device is open.
