@@ -114,11 +114,12 @@ bool isPlainFileName(const QString &name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
 }
 
-// An export path whose file name is no plain name is refused with the opener's message.
-bool refuseUnsafePath(const QString &path)
+// An export path whose file name is no plain name (or a preset without a name, whose keys
+// would land beside the preset groups) is refused with the opener's message.
+bool refuseExport(const QString &path, bool named = true)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
-    if (isPlainFileName(path.mid(slash + 1)))
+    if (named && isPlainFileName(path.mid(slash + 1)))
         return false;
     PresetFile::reportError(PresetFile::cantWriteMessage(path));
     return true;
@@ -436,7 +437,7 @@ bool SettingsStore::exportDelayPreset(const QString &path, const QString &name,
                                       const DelayPresetValues &values)
 {
     const QString key = sanitizeKey(name);
-    if (key.isEmpty() || refuseUnsafePath(path))
+    if (refuseExport(path, !key.isEmpty()))
         return false;
     Access access;
     return writePresetFile<DelayKind>(path, key, values);
@@ -481,7 +482,7 @@ bool SettingsStore::exportReverbPreset(const QString &path, const QString &name,
                                        const ReverbPresetValues &values)
 {
     const QString key = sanitizeKey(name);
-    if (key.isEmpty() || refuseUnsafePath(path))
+    if (refuseExport(path, !key.isEmpty()))
         return false;
     Access access;
     return writePresetFile<ReverbKind>(path, key, values);
@@ -538,7 +539,7 @@ bool SettingsStore::deleteTFXPreset(const QString &name)
 
 bool SettingsStore::exportTFXPreset(const QString &path, const QString &name)
 {
-    if (refuseUnsafePath(path))
+    if (refuseExport(path))
         return false;
     Access access{TFXPresetGroup};
     PresetFile file = PresetFile::openForWrite(path);

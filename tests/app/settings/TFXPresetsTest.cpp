@@ -351,6 +351,10 @@ TEST_F(TFXPresetsTest, ExportsRefuseFileNamesThatLeaveTheFolder)
         EXPECT_EQ(errors.messages.size(), 3);
         EXPECT_EQ(errors.messages.value(0), "Can't write " + path);
     }
+    // A preset without a name has no group to go into.
+    errors.messages.clear();
+    EXPECT_FALSE(SettingsStore::exportDelayPreset(folder + "/x.delprst", "", DelayPresetValues()));
+    EXPECT_EQ(errors.messages, QStringList{"Can't write " + folder + "/x.delprst"});
     EXPECT_TRUE(filesIn(folder).isEmpty());
     EXPECT_TRUE(filesIn(filePath("")).isEmpty());
 }
