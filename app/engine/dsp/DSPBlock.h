@@ -65,6 +65,13 @@ struct DSPParameterSpec
     double prepareValue; // what prepareImpl stores
 };
 
+// The rate and the number of samples one kernel call of a block processes.
+struct DSPKernelContext
+{
+    double sampleRate = 48000.0;
+    int blockLength = 0;
+};
+
 // The "bypass" row that starts every block's table.
 constexpr DSPParameterSpec DSPBypassSpec{"bypass", "Bypass", "Bypass processing",     nullptr, 0.0,
                                          1.0,      0.0,      DSPParameterKind::OnOff, 0.0};

@@ -37,7 +37,7 @@ void BasicPitchShifter::clearState()
 void BasicPitchShifter::prepareForBlockSize(int blockLength)
 {
     clearState();
-    kernelBlockLength = std::max(blockLength, 0);
+    context = {SampleRate, std::max(blockLength, 0)};
     prepareImpl();
 }
 
@@ -112,7 +112,7 @@ void BasicPitchShifter::process(DSPChannelBlock &block)
             tap1Delay = lowerBound;
     }
 
-    const int count = std::min(block.numSamples, kernelBlockLength);
+    const int count = std::min(block.numSamples, context.blockLength);
     for (int i = 0; i < count; ++i) {
         ring[static_cast<std::size_t>(writeIndex)] = block.samples[i];
         writeIndex = writeIndex + 1 == RingLength ? 0 : writeIndex + 1;

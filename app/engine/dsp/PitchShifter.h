@@ -40,7 +40,7 @@ public:
     // Runs the smaller of the block's numSamples and the prepared block length.
     void process(DSPChannelBlock &block) override;
 
-    int blockLength() const { return kernelBlockLength; }
+    int blockLength() const { return context.blockLength; }
 
     // The shared Hann table: WindowPoints entries and a copy of the first one at the end so
     // that interpolation at the last entry reads a valid neighbour.
@@ -56,7 +56,7 @@ private:
     // Processing state. Parameter-driven fields are written by the owner's thread between
     // (or, serialised by the owner, never during) process calls; the rest by process only.
     const float *window; // windowTable(), resolved once
-    int kernelBlockLength = 128;
+    DSPKernelContext context{SampleRate, 128};
     float shiftSemitones = 0.0f;
     int windowLength = 0; // the span the tap delays travel before they wrap
     float ratio = 1.0f;

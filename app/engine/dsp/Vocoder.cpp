@@ -47,7 +47,7 @@ inline float noiseSample(std::uint32_t reg)
 
 } // namespace
 
-void Vocoder::FilterBank::run(const float *input, float out[Bands][KernelLength])
+void VocoderFilterBank::run(const float *input, float out[Bands][KernelLength])
 {
     for (int band = 0; band < Bands; ++band) {
         float x[KernelLength + 2]; // x[0], x[1]: the section input's x[t-2], x[t-1]

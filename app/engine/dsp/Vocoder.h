@@ -44,12 +44,27 @@ struct VocoderParams
 
 template <typename Block> using VocoderParamBase = DSPParamBase<Block, VocoderParams>;
 
-class Vocoder : public VocoderParamBase<Vocoder>
+// One bank of the vocoder: 12 bands, each a cascade of four band-pass sections sharing the
+// vocoder's coefficient table. Plain data, cleared by zeroing.
+struct VocoderFilterBank
 {
-public:
     static constexpr int Bands = 12;
     static constexpr int Sections = 4;
     static constexpr int KernelLength = 4;
+
+    float sectionHistory[Bands][Sections][2]; // per section: y[t-1], y[t-2]
+    float inputHistory[2]; // x[t-1], x[t-2]
+
+    // Filters four samples through every band; out receives each band's last section.
+    void run(const float *input, float out[Bands][KernelLength]);
+};
+
+class Vocoder : public VocoderParamBase<Vocoder>
+{
+public:
+    static constexpr int Bands = VocoderFilterBank::Bands;
+    static constexpr int Sections = VocoderFilterBank::Sections;
+    static constexpr int KernelLength = VocoderFilterBank::KernelLength;
 
     enum Excitation { Noise = 0, Square = 1, Triangle = 2, SquareTimesNoise = 3 };
 
@@ -77,15 +92,6 @@ private:
     float oscillatorStep();
     float triangleValue() const;
 
-    // One bank of 12 bands, each a cascade of four band-pass sections.
-    struct FilterBank
-    {
-        float sectionHistory[Bands][Sections][2]; // per section: y[t-1], y[t-2]
-        float inputHistory[2]; // x[t-1], x[t-2]
-        // Filters four samples through every band; out receives each band's last section.
-        void run(const float *input, float out[Bands][KernelLength]);
-    };
-
     // Processing state: parameter-driven fields are written by the owner's thread,
     // serialised with process; everything else by process only.
     int excitationKind = Noise;
@@ -101,8 +107,8 @@ private:
     float targetOutputGain = 0.0f;
     float currentOutputGain = 1.0f;
     bool flatten = true;
-    FilterBank analysisBank{};
-    FilterBank synthesisBank{};
+    VocoderFilterBank analysisBank{};
+    VocoderFilterBank synthesisBank{};
     float bandPeaks[Bands]{};
     float bandGains[Bands]{};
     float envelopes[Bands]{};
