@@ -2,6 +2,8 @@
 
 #include "settings/SamplePadSettings.h"
 
+#include <QFile>
+
 using settingstest::StoreTest;
 
 namespace {
@@ -150,6 +152,8 @@ TEST_F(StoreTest, FactorySamplePads)
             EXPECT_EQ(pad.color, bankA[padIndex].color);
             EXPECT_EQ(pad.is_sample, bankA[padIndex].isSample);
             EXPECT_EQ(pad.file_path, bankA[padIndex].file);
+            // The built-in sounds are compiled into the program.
+            EXPECT_TRUE(QFile::exists(pad.file_path));
         } else {
             EXPECT_EQ(pad.name, "");
             EXPECT_EQ(pad.color, green);
