@@ -50,6 +50,7 @@ AudioEngine::AudioEngine()
     connect(m_lockedWorkRetryTimer, &QTimer::timeout, this, &AudioEngine::runPendingLockedWork);
 
     // Device discovery and the hardware driver's client hook in here, before the move.
+    startDriverClient();
     m_engineThread.setObjectName(QStringLiteral("AudioEngine"));
     moveToThread(&m_engineThread);
     m_engineThread.start(QThread::InheritPriority);
@@ -73,6 +74,7 @@ AudioEngine::~AudioEngine()
         m_engineThread.quit();
         m_engineThread.wait();
     }
+    stopDriverClient();
     m_mixer.store(nullptr);
     m_mixerOwner.reset();
     if (s_instance == this)

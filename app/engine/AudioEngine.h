@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioTypes.h"
+#include "engine/TUsbAudioApiDll.h"
 
 #include <QByteArray>
 #include <QList>
@@ -72,6 +73,15 @@ public:
     // so the hardware driver's thread can call it while the engine thread opens its device.
     void requestMixerRestart();
 
+    // The hardware driver's library and the hardware's presence (any thread; they take the
+    // engine lock). reloadDriverApi loads the library and updates the status; false with the
+    // system's text of the load error.
+    bool reloadDriverApi(QString &error);
+    bool isStravonDevicePresent();
+    // Selects the sound-device profiles of a device: "plb_virt"/"rec_virt" with virtual
+    // channels, else "plb_no_virt"/"rec_no_virt". The caller holds the engine lock.
+    void applySoundDeviceProfiles(int deviceIndex, bool virtualChannels);
+
     // Takes a submix's level map: `levels` receives it and the engine's map is emptied, so
     // the next report of any key signals again.
     void getLevels(SubmixID submix, QMap<QString, ChannelLevel> &levels);
@@ -92,6 +102,12 @@ public:
     // Also VstWindowCallbacks::onVstWindowClose.
     void onVstWindowClose() override;
     void onAudioNotStarted(SubmixID submix, const QString &outputDeviceName) override;
+
+public Q_SLOTS:
+    // Counts the hardware devices through the driver library, makes the first ASIO instance
+    // the preferred one, selects every device's profiles, and signals stravonDeviceStatusChanged
+    // when the presence or the count changed. Takes the engine lock.
+    void updateStravonDeviceStatus();
 
 Q_SIGNALS:
     void audioDeviceLevelUpdated();
@@ -142,8 +158,18 @@ private:
     void startJuceMessageLoop();
     void stopJuceMessageLoop();
 
+    // Constructor and destructor steps of the driver client (creating/destroying thread).
+    void startDriverClient();
+    void stopDriverClient();
+    void selectPreferredAsioDevice(TUsbAudioApi &api);
+
     QThread m_engineThread;
     QRecursiveMutex m_engineLock;
+
+    // The driver library and what it last said, under the engine lock (any thread).
+    TUsbAudioApiDll m_driverApi;
+    bool m_devicePresent = false;
+    int m_deviceCount = 0;
 
     // Owned; written by the GUI thread while the mixer does not run, read by the engine thread
     // in its slots and by any thread that requests a restart.

@@ -39,7 +39,7 @@ juce::StringArray numberedNames(const char *prefix, int count)
     return names;
 }
 
-// Guards restartHandler; taken on the driver thread only to copy the handler.
+// Guards restartHandler; held on the driver thread while the handler runs.
 std::mutex restartHandlerLock;
 std::function<void()> restartHandler;
 
@@ -157,13 +157,11 @@ long SimulatedAsioDevice::asioMessagesCallback(long selector, long value)
     case AsioMessage::ResetRequest:
     case AsioMessage::BufferSizeChange:
     case AsioMessage::ResyncRequest: {
-        std::function<void()> handler;
-        {
-            std::lock_guard<std::mutex> guard(restartHandlerLock);
-            handler = restartHandler;
-        }
-        if (handler)
-            handler();
+        // Called under its lock, so that clearing the handler waits for a call in flight; the
+        // handler returns at once.
+        std::lock_guard<std::mutex> guard(restartHandlerLock);
+        if (restartHandler)
+            restartHandler();
         return 0;
     }
     case AsioMessage::LatenciesChanged:

@@ -37,7 +37,9 @@ public:
     ~SimulatedAsioDevice() override;
 
     // Called on the driver's thread for a reset, buffer-size change or resync request. The
-    // handler must return at once (it is the driver's thread). Process-wide; empty: no handler.
+    // handler must return at once and must not wait for another thread (it is the driver's
+    // thread, and the host may be opening a device meanwhile). Process-wide; empty: none.
+    // Replacing the handler waits for a call in flight.
     static void setRestartRequestHandler(std::function<void()> handler);
 
     juce::StringArray getOutputChannelNames() override;

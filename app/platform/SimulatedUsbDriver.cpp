@@ -46,6 +46,12 @@ void SimulatedUsbDriver::setApiVersion(unsigned major, unsigned minor)
     apiMinor = minor;
 }
 
+void SimulatedUsbDriver::setOpenDeviceError(TUsbAudioStatus status)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    openDeviceError = status;
+}
+
 void SimulatedUsbDriver::setDeviceCount(int count)
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -194,6 +200,8 @@ TUsbAudioStatus SimulatedUsbDriver::openDeviceByIndex(unsigned deviceIndex, TUsb
         return TUsbAudio::StatusInvalidParameter;
     if (!attached || deviceIndex >= static_cast<unsigned>(devices.size()))
         return TUsbAudio::StatusInvalidIndex;
+    if (openDeviceError != TUsbAudio::StatusSuccess)
+        return openDeviceError;
     *handle = nextHandle++;
     openHandles.insert(*handle, static_cast<int>(deviceIndex));
     return TUsbAudio::StatusSuccess;

@@ -38,6 +38,8 @@ public:
     // What TUSBAUDIO_EnumerateDevices returns (0 works).
     void setEnumerationError(TUsbAudioStatus status);
     void setApiVersion(unsigned major, unsigned minor);
+    // What TUSBAUDIO_OpenDeviceByIndex returns for an existing device (0 opens it).
+    void setOpenDeviceError(TUsbAudioStatus status);
 
     // The devices connected while the hardware is attached (at least 1); resets their records.
     void setDeviceCount(int count);
@@ -85,6 +87,7 @@ private:
     mutable std::mutex lock;
     std::uint32_t libraryLoadError = 0;
     TUsbAudioStatus enumerationError = 0;
+    TUsbAudioStatus openDeviceError = 0;
     unsigned apiMajor = TUsbAudio::ApiMajorVersion, apiMinor = TUsbAudio::ApiMinorVersion;
     bool attached = true;
     QList<Device> devices;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 const QString SourcePrefix = QStringLiteral("source ");
 const QString SinkPrefix = QStringLiteral("sink ");
@@ -37,6 +39,14 @@ QString channelEndpointForSource(const QString &label)
         : QString();
 }
 
+// A comment starts at ';' or '#' at the start of a line or after a blank.
+QString withoutComment(const QString &line)
+{
+    static const QRegularExpression comment(QStringLiteral("(^|\\s)[;#]"));
+    const auto match = comment.match(line);
+    return match.hasMatch() ? line.left(match.capturedStart()) : line;
+}
+
 class Parser
 {
 public:
@@ -50,8 +60,8 @@ public:
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             lineNumber = i + 1;
-            const QString line = lines.at(i).trimmed();
-            if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            const QString line = withoutComment(lines.at(i)).trimmed();
+            if (line.isEmpty())
                 continue;
             if (line.startsWith(QLatin1Char('['))) {
                 if (!line.endsWith(QLatin1Char(']')))

@@ -152,6 +152,7 @@ bool StravonSimulator::applyScenario(const SimulationScenario &scenario, QString
     }
     usb.setLoadError(scenario.libraryLoadError);
     usb.setEnumerationError(scenario.enumerationError);
+    usb.setOpenDeviceError(TUsbAudio::StatusSuccess);
     usb.setApiVersion(scenario.apiMajor, scenario.apiMinor);
     usb.setDeviceCount(scenario.usbDeviceCount);
     usb.setAttached(scenario.attached);

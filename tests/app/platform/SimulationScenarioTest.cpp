@@ -41,8 +41,8 @@ TEST_F(SimulationScenarioTest, DefaultIsAttachedRealTimeWithAQuietToneOnChannelA
 TEST_F(SimulationScenarioTest, ReadsEveryKey)
 {
     const SimulationScenario s = parsed(QStringLiteral(R"(; a test rig
-[device]
-attached = false
+[device]   # the hardware
+attached = false ; unplugged
 sample_rate = 44100
 buffer_size = 441
 clock = manual
@@ -54,7 +54,7 @@ load_error = 126
 enumerate_error = 0xEE000004
 api_version = 5.11
 vendor_command_result = 0
-error_message = Stravon firmware busy
+error_message = Stravon firmware busy;ready
 
 [source b]
 signal = noise
@@ -86,7 +86,7 @@ sample_rate = 96000
     EXPECT_EQ(s.enumerationError, 0xEE000004u);
     EXPECT_EQ(s.apiMinor, 11u);
     EXPECT_EQ(s.vendorCommandResult, 0);
-    EXPECT_EQ(s.driverErrorMessage, QStringLiteral("Stravon firmware busy"));
+    EXPECT_EQ(s.driverErrorMessage, QStringLiteral("Stravon firmware busy;ready"));
     // A scenario that names sources replaces the default tone.
     EXPECT_EQ(s.sources.value(StravonEndpoints::ChannelEndpoints[0]).kind, SignalSource::Kind::Sine);
     EXPECT_EQ(s.sources.value(StravonEndpoints::ChannelEndpoints[1]).kind, SignalSource::Kind::Noise);
