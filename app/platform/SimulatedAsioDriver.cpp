@@ -23,6 +23,17 @@ std::unique_ptr<SimulatedAsioDriver> SimulatedAsioDriver::create(const QString &
     return driver;
 }
 
+bool SimulatedAsioDriver::sendExitCommand()
+{
+    auto driver = create();
+    if (!driver)
+        return false;
+    driver->init(nullptr);
+    int exiting = 0;
+    driver->future(VendorCommandSelector, &exiting);
+    return true;
+}
+
 SimulatedAsioDriver::SimulatedAsioDriver()
 {
     thread = std::thread([this] { run(); });

@@ -39,6 +39,10 @@ public:
     static std::unique_ptr<SimulatedAsioDriver> create(const QString &classId = QString::fromLatin1(ClassId));
     ~SimulatedAsioDriver(); // the object's release
 
+    // What the program does at exit: create the driver object, init it without a window, send
+    // the vendor command with 0 and release it. False when no driver object could be created.
+    static bool sendExitCommand();
+
     bool init(void *systemHandle);
     // Answers the vendor command with the simulator's configured result; 0 for anything else.
     long future(long selector, void *argument);

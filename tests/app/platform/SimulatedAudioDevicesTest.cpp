@@ -290,6 +290,17 @@ TEST_F(SimulatedAudioDevicesTest, OpeningInitialisesTheDriverWithTheVendorComman
     EXPECT_EQ(simulator().asioDriverCalls(), expected);
 }
 
+TEST_F(SimulatedAudioDevicesTest, ExitCommandTellsTheDriverTheProgramEnds)
+{
+    EXPECT_TRUE(SimulatedAsioDriver::sendExitCommand());
+    const QStringList expected = {QStringLiteral("create"), QStringLiteral("init"),
+                                  QStringLiteral("future(0x10234126, 0) -> 1"), QStringLiteral("release")};
+    EXPECT_EQ(simulator().asioDriverCalls(), expected);
+
+    simulator().setAttached(false);
+    EXPECT_FALSE(SimulatedAsioDriver::sendExitCommand());
+}
+
 struct InitFailureCase
 {
     long vendorResult;
