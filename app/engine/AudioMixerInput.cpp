@@ -147,7 +147,11 @@ void AudioMixerInput::captureBlock(const float *left, const float *right, int n)
     }
 
     const int total = d + n;
-    const double speed = static_cast<double>(total) / c;
+    // The interpolator keeps its fractional position between blocks, and the carry holds
+    // only the samples it has not yet pushed into its history: those are already counted
+    // in that position. So the speed is the block's own ratio; counting the carry into it
+    // would stretch each block by up to one device sample and jitter the phase.
+    const double speed = static_cast<double>(n) / c;
     const int used = m_interpolatorLeft.process(speed, m_carry.getReadPointer(0), m_work.getWritePointer(0),
                                                 c, total, 0);
     if (channels == 2)

@@ -257,7 +257,9 @@ void AudioSubmixOutput::renderBlock(float *const *out, int numOut, int offset, i
             sourceRight = m_carry.getReadPointer(1);
         }
         const int total = h + b;
-        const double speed = static_cast<double>(total) / n;
+        // As on the capture side: the carry is already counted in the interpolator's
+        // fractional position, so the speed is the block's own ratio.
+        const double speed = static_cast<double>(b) / n;
         const int used = m_interpolatorLeft.process(speed, sourceLeft, left, n, total, 0);
         m_interpolatorRight.process(speed, sourceRight, right, n, total, 0);
         if (used < total) {
