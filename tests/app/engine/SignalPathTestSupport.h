@@ -55,8 +55,8 @@ public:
 // A stereo block that a test hands to a device callback.
 struct DeviceBlock
 {
-    DeviceBlock(int channels, int samples)
-        : data(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(samples), 0.0f))
+    DeviceBlock(int channels, int samples, float fill = 0.0f)
+        : data(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(samples), fill))
     {
         for (auto &channel : data)
             pointers.push_back(channel.data());
