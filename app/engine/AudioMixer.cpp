@@ -1,6 +1,7 @@
 #include "engine/AudioMixer.h"
 
 #include "engine/AudioMixerInput.h"
+#include "engine/AudioOutputStages.h"
 #include "engine/AudioSubmixOutput.h"
 
 AudioMixer::AudioMixer() = default;
@@ -16,6 +17,7 @@ void AudioMixer::deleteDeviceObjects()
     // Outputs first: they refer to the inputs.
     m_outputs.clear();
     m_inputs.clear();
+    m_outputStages.clear();
 }
 
 bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, const QStringList &outputs,
@@ -54,11 +56,16 @@ bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, c
     QList<AudioMixerInput *> inputObjects;
     for (qsizetype j = 0; j < inputs.size(); ++j) {
         m_inputs.push_back(std::make_unique<AudioMixerInput>(ringCapacity));
+        AudioOutputStages::installVoiceEffects(*m_inputs.back());
         inputObjects.append(m_inputs.back().get());
     }
     // The sample slot tables join the outputs with the sample pads.
-    for (qsizetype j = 0; j < outputs.size(); ++j)
+    for (qsizetype j = 0; j < outputs.size(); ++j) {
         m_outputs.push_back(std::make_unique<AudioSubmixOutput>(submixes.at(j), inputObjects, nullptr));
+        AudioOutputStages::installSamplesEffects(*m_outputs.back());
+        m_outputStages.push_back(std::make_unique<AudioOutputStageSet>(ringCapacity));
+        AudioOutputStages::attach(*m_outputs.back(), *m_outputStages.back());
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AudioStages.h"
 #include "engine/AudioTypes.h"
 
 #include <QHash>
@@ -7,12 +8,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class AudioMixerInput;
 class AudioSubmixOutput;
+struct AudioOutputStageSet;
 
 // The mixer core: the device configuration (which capture devices feed the mix, which output
 // device plays each submix), the running state and the latency mode. Owned by AudioEngine.
@@ -93,6 +98,34 @@ public:
     // Position of the monitored output in the outputs, or Submix::None.
     int monitoredOutput() const { return m_monitoredOutput; }
 
+    // Voice effects of a channel (an input device name, or "Samples" for the Samples channel
+    // of every output of the submix) in a submix. GUI thread under the engine lock; each
+    // change is made under the audio callback lock of the output that renders the effect.
+    // While stopped, for an output's name, an unknown name or a submix without an output,
+    // nothing changes. Values are clamped to their ranges by the effects.
+    void setVoiceFx(SubmixID submix, const QString &channel, bool on, int mode, float pitch, float intensity,
+                    int robotSize);
+    void setTelephoneFx(SubmixID submix, const QString &channel, bool on, float intensity);
+    void setReverbFx(SubmixID submix, const QString &channel, bool on, float predelay, float decay,
+                     float lowpass, float level);
+    void setDelayFx(SubmixID submix, const QString &channel, bool on, float time, float feedback,
+                    float lowpass, float level);
+
+    // One band of the output equaliser of the first output of the submix, under that
+    // output's audio callback lock. GUI thread under the engine lock. Only while running and
+    // for the name of a configured output.
+    void setOutputEqBand(SubmixID submix, const QString &outputName, int band, bool enabled, int type,
+                         float frequency, float width, float gain);
+
+    // Spectrum taps: the name is an output's (the tap of the first output of the submix) or
+    // "Samples" (that output's Samples tap). GUI thread under the engine lock. Switching
+    // empties the tap. Reading takes everything that arrived since the last read, into a
+    // block valid until the next read of the same tap; while stopped, for an input's or an
+    // unknown name, or a submix without an output, it is an empty buffer.
+    void enableSpectrumTap(SubmixID submix, const QString &name);
+    void disableSpectrumTap(SubmixID submix, const QString &name);
+    const juce::AudioBuffer<float> &readSpectrumTap(SubmixID submix, const QString &name);
+
     int ringCapacity() const { return m_ringCapacity; }
     AudioCallbacks *callbacks() const { return m_callbacks; }
     VstWindowCallbacks *windowCallbacks() const { return m_windowCallbacks; }
@@ -101,6 +134,15 @@ private:
     void deleteDeviceObjects();
     // Position of the last output of a submix, or -1.
     int lastOutputOf(SubmixID submix) const;
+    // Position of the first output of a submix, or -1.
+    int firstOutputOf(SubmixID submix) const;
+    // The Monitor output while it renders the submix of the output at outputIndex, else null.
+    AudioSubmixOutput *monitorRendering(int outputIndex) const;
+    void switchSpectrumTap(SubmixID submix, const QString &name, bool on);
+    // Applies a voice-effect change to the effect of `slot` that a setter addresses, under
+    // the audio callback lock of the output that renders it.
+    void changeEffect(SubmixID submix, const QString &channel, ChannelEffect::Slot slot,
+                      const std::function<void(ChannelEffectStage &)> &change);
 
     // Written by the engine thread (start, stop) without the engine lock; read by the GUI
     // thread, the engine thread and the hardware driver's thread.
@@ -117,11 +159,17 @@ private:
     QList<SubmixID> m_outputSubmixes;
     int m_ringCapacity = 0;
 
+    // The equaliser and spectrum tap of each output, one set per output in the same order;
+    // engine thread, or the GUI thread under the engine lock. Declared before the device
+    // objects so they outlive the outputs that run them.
+    std::vector<std::unique_ptr<AudioOutputStageSet>> m_outputStages;
     // The device objects; engine thread, or the GUI thread under the engine lock while the
     // engine thread is idle. Inputs are declared first so the outputs, which use them, go
     // first.
     std::vector<std::unique_ptr<AudioMixerInput>> m_inputs;
     std::vector<std::unique_ptr<AudioSubmixOutput>> m_outputs;
+    // What a tap read returns when there is nothing to read.
+    const juce::AudioBuffer<float> m_emptyTapBuffer;
     // Engine thread (monitoring, start, stop).
     int m_monitoredOutput = Submix::None;
 

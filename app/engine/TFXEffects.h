@@ -10,9 +10,13 @@
 // lock; the setters on the GUI thread under the engine lock and that audio callback lock. So
 // every member is used by one thread at a time, serialised by the lock.
 //
+// Each is a channel effect stage of the signal path, installed per channel and submix and
+// per Samples channel.
+//
 // Every value a setter takes is clamped to its control's range before it reaches a delay line
 // or buffer (stored states and preset files are outside input); a NaN changes nothing.
 
+#include "engine/AudioStages.h"
 #include "engine/dsp/DCFilter.h"
 #include "engine/dsp/DelayLines.h"
 #include "engine/dsp/PitchShifter.h"
@@ -51,19 +55,19 @@ private:
     std::unique_ptr<float[]> m_right;
 };
 
-class TFXDelay
+class TFXDelay : public ChannelEffectStage
 {
 public:
     TFXDelay() = default;
-    virtual ~TFXDelay() = default;
+    ~TFXDelay() override = default;
 
     TFXDelay(const TFXDelay &) = delete;
     TFXDelay &operator=(const TFXDelay &) = delete;
 
-    void prepare(int blockSize);
+    void prepare(int blockSize) override;
     // Does nothing while off or before prepare; runs the smaller of the buffer's length and
     // the prepared block length.
-    void process(juce::AudioBuffer<float> &buffer);
+    void process(juce::AudioBuffer<float> &buffer) override;
 
     // Prepares and resets every block with the current values: the first prepare and every
     // switch from off to on.
@@ -103,17 +107,17 @@ private:
     bool m_restarting = false;
 };
 
-class TFXReverb
+class TFXReverb : public ChannelEffectStage
 {
 public:
     TFXReverb();
-    virtual ~TFXReverb() = default;
+    ~TFXReverb() override = default;
 
     TFXReverb(const TFXReverb &) = delete;
     TFXReverb &operator=(const TFXReverb &) = delete;
 
-    void prepare(int blockSize);
-    void process(juce::AudioBuffer<float> &buffer);
+    void prepare(int blockSize) override;
+    void process(juce::AudioBuffer<float> &buffer) override;
 
     // Prepares the DC filters and predelay lines and restarts both reverbs without a tail.
     void applyParameters();
@@ -144,21 +148,21 @@ private:
     bool m_parametersApplied = false;
 };
 
-class TFXTelephone
+class TFXTelephone : public ChannelEffectStage
 {
 public:
     static constexpr float HighpassFrequency = 400.0f;
     static constexpr float LowpassFrequency = 7000.0f;
 
     TFXTelephone() = default;
-    virtual ~TFXTelephone() = default;
+    ~TFXTelephone() override = default;
 
     TFXTelephone(const TFXTelephone &) = delete;
     TFXTelephone &operator=(const TFXTelephone &) = delete;
 
     // Prepares every block again on each call.
-    void prepare(int blockSize);
-    void process(juce::AudioBuffer<float> &buffer);
+    void prepare(int blockSize) override;
+    void process(juce::AudioBuffer<float> &buffer) override;
 
     void setParameters(bool on, float intensity);
 
@@ -175,7 +179,7 @@ private:
     float m_intensity = 0.0f;
 };
 
-class TFXVoiceChanger
+class TFXVoiceChanger : public ChannelEffectStage
 {
 public:
     // Any other mode passes the block unchanged.
@@ -183,14 +187,14 @@ public:
     enum RobotSize { Small = 0, Medium = 1, Large = 2 };
 
     TFXVoiceChanger() = default;
-    virtual ~TFXVoiceChanger() = default;
+    ~TFXVoiceChanger() override = default;
 
     TFXVoiceChanger(const TFXVoiceChanger &) = delete;
     TFXVoiceChanger &operator=(const TFXVoiceChanger &) = delete;
 
     // Prepares every block again on each call.
-    void prepare(int blockSize);
-    void process(juce::AudioBuffer<float> &buffer);
+    void prepare(int blockSize) override;
+    void process(juce::AudioBuffer<float> &buffer) override;
 
     // Pitch-shift mode with that shift.
     void setPitchShift(float semitones);
