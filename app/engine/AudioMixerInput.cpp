@@ -63,6 +63,8 @@ void AudioMixerInput::resetForOpening(const QString &deviceName, AudioCallbacks 
         m_lastReported[static_cast<size_t>(k)].reset();
         m_muted[static_cast<size_t>(k)].store(true);
     }
+    // An instance left from an earlier opening goes; the opening creates fresh ones.
+    releasePluginInstances();
     m_armed.store(false);
 }
 

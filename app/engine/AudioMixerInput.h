@@ -38,8 +38,8 @@ public:
 
     // Opening, on the engine thread before the device calls back: the state every opening
     // starts from. Resets the resampler and filters, empties the four ring pairs, resets the
-    // meters and the levels last reported (0 dB), mutes the channel in every submix and
-    // disarms the callback until an output reads it.
+    // meters and the levels last reported (0 dB), mutes the channel in every submix, deletes
+    // any plug-in instance left and disarms the callback until an output reads it.
     void resetForOpening(const QString &deviceName, AudioCallbacks *callbacks);
     // Opening, after the device runs: its rate and block length. At 48000 Hz the blocks go
     // straight to the rings; otherwise they are converted, and above 48000 Hz low-passed

@@ -361,6 +361,37 @@ TEST_F(MonitoringTest, monitoringMonitorItselfOrASubmixWithoutOutputChangesNothi
     EXPECT_FALSE(withoutMonitor.output(0)->isSilenced());
 }
 
+TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
+{
+    mixer.muteChannel(Submix::VirtualMix1, Mic);
+    mixer.setChannelVolume(Submix::Stream, Mic, -12.0f);
+    EXPECT_TRUE(channel().isMuted(Submix::VirtualMix1));
+    EXPECT_FALSE(channel().isMuted(Submix::Stream));
+    EXPECT_EQ(channel().volumeDb(Submix::Stream), -12.0f);
+    mixer.unmuteChannel(Submix::VirtualMix1, Mic);
+    EXPECT_FALSE(channel().isMuted(Submix::VirtualMix1));
+
+    // Output names, unknown names and no submix change nothing.
+    for (const QString &name : {MonitorOut, QStringLiteral("Unknown"), SamplesChannelName}) {
+        mixer.muteChannel(Submix::Stream, name);
+        mixer.setChannelVolume(Submix::Stream, name, 6.0f);
+    }
+    mixer.muteChannel(Submix::None, Mic);
+    EXPECT_FALSE(channel().isMuted(Submix::Stream));
+    EXPECT_EQ(channel().volumeDb(Submix::Stream), -12.0f);
+
+    mixer.setSubmixVolume(Submix::Monitor, -3.0f);
+    mixer.setSamplesVolume(Submix::Monitor, -9.0f);
+    mixer.muteSamples(Submix::Monitor);
+    EXPECT_EQ(monitor().outputVolumeDb(), -3.0f);
+    EXPECT_EQ(monitor().samplesVolumeDb(), -9.0f);
+    EXPECT_TRUE(monitor().samplesMuted());
+    EXPECT_FALSE(mix1().samplesMuted());
+    EXPECT_EQ(mix1().outputVolumeDb(), 0.0f);
+    mixer.unmuteSamples(Submix::Monitor);
+    EXPECT_FALSE(monitor().samplesMuted());
+}
+
 // Notes which stage saw which block, in order.
 class StageLog : public SamplesChannelRenderer, public SubmixBlockStage
 {
