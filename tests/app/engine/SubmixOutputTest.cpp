@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -243,6 +244,39 @@ TEST_F(SubmixOutputTest, at44100HzEach441SampleBlockTakes480AndKeepsThePhase)
     }
     EXPECT_LE(largestCarry, 4);
     EXPECT_LT(sineFitError(played, 1000.0, 44100.0, 64), 2e-3);
+}
+
+TEST_F(SubmixOutputTest, captureAndOutputOnTwoThreadsPassEverySampleOnceInOrder)
+{
+    input.arm();
+    constexpr int Blocks = 2000;
+    std::thread capture([this] {
+        DeviceBlock block(2, 480);
+        for (int k = 0; k < Blocks; ++k) {
+            for (int i = 0; i < 480; ++i) {
+                block.data[0][static_cast<size_t>(i)] = static_cast<float>(k * 480 + i);
+                block.data[1][static_cast<size_t>(i)] = -static_cast<float>(k * 480 + i);
+            }
+            while (input.ring(Submix::Stream).freeSpace() < 480)
+                std::this_thread::yield();
+            runCapture(input, block);
+        }
+    });
+    int wrong = 0;
+    for (int k = 0; k < Blocks; ++k) {
+        while (input.ring(Submix::Stream).available() < 480)
+            std::this_thread::yield();
+        DeviceBlock device(2, 480);
+        runOutput(*output, device);
+        for (int i = 0; i < 480; ++i) {
+            const float expected = static_cast<float>(k * 480 + i);
+            if (device.data[0][static_cast<size_t>(i)] != expected
+                || device.data[1][static_cast<size_t>(i)] != -expected)
+                ++wrong;
+        }
+    }
+    capture.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // A mixer with one channel and outputs for Stream, Monitor and Virtual Mix 1, opened at
