@@ -1,0 +1,158 @@
+#include "settings/SettingsImporter.h"
+
+#include "settings/PresetFile.h"
+#include "settings/SettingsMigration.h"
+#include "settings/SettingsPath.h"
+#include "settings/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <utility>
+
+const QString SettingsImporter::TemporaryApplicationName = QStringLiteral("TovaloTemp");
+
+namespace {
+
+const QString BackupSuffix = QStringLiteral(".tovalo");
+
+// Removes everything, the old layouts an earlier import may have left included: stale
+// groups would otherwise be flattened and migrated together with the next file.
+void clearAll(QSettings &settings)
+{
+    settings.clear();
+    settings.sync();
+}
+
+// Older backups nested the whole store one level too deep (V2/V2/...): every root group G
+// that holds a group G of its own moves its content up one level.
+void flattenNestedBackup(QSettings &settings)
+{
+    const SettingsTree tree(settings);
+    const QStringList groups = settings.childGroups();
+    // The group the content passes through on its way up; a root group of that name in the
+    // file must not be mixed into it.
+    QString through = QStringLiteral("tmp");
+    while (groups.contains(through))
+        through += QLatin1Char('_');
+
+    for (const QString &group : groups) {
+        if (!SettingsPath(group).childGroupsIn(settings).contains(group))
+            continue;
+        tree.copyGroup(SettingsPath(group), SettingsPath(through));
+        tree.remove(SettingsPath(group));
+        tree.copyGroup(SettingsPath(through), SettingsPath());
+        tree.remove(SettingsPath(through));
+        settings.sync();
+    }
+}
+
+} // namespace
+
+// ---- ImportResult -----------------------------------------------------------------------
+
+ImportResult::ImportResult() = default;
+
+ImportResult::~ImportResult()
+{
+    release();
+}
+
+ImportResult::ImportResult(ImportResult &&other) noexcept
+    : m_settings(std::move(other.m_settings))
+    , m_ok(other.m_ok)
+    , m_modified(other.m_modified)
+{
+    other.m_ok = false;
+    other.m_modified = false;
+}
+
+ImportResult &ImportResult::operator=(ImportResult &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_settings = std::move(other.m_settings);
+        m_ok = std::exchange(other.m_ok, false);
+        m_modified = std::exchange(other.m_modified, false);
+    }
+    return *this;
+}
+
+void ImportResult::release()
+{
+    if (m_settings)
+        clearAll(*m_settings);
+    m_settings.reset();
+}
+
+bool ImportResult::hasData() const
+{
+    return m_ok && m_settings && m_settings->childGroups().contains(SettingsStore::SchemaV2);
+}
+
+// ---- SettingsImporter -------------------------------------------------------------------
+
+ImportResult SettingsImporter::importFile(const QString &path)
+{
+    ImportResult result;
+    result.m_settings
+        = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                      SettingsStore::OrganizationName, TemporaryApplicationName);
+    QSettings &temporary = *result.m_settings;
+    // An organisation-wide file must not show through as imported keys.
+    temporary.setFallbacksEnabled(false);
+    clearAll(temporary);
+
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return result;
+
+    QSettings file(path, QSettings::IniFormat);
+    // An unreadable or malformed file is not a file with fewer keys.
+    if (file.status() != QSettings::NoError)
+        return result;
+
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys) {
+        if (!PresetFile::isOutsideChecksum(key))
+            continue;
+        if (!PresetFile::checksumMatches(file.value(PresetFile::ChecksumKey, 0),
+                                         PresetFile::checksum(file))) {
+            result.m_modified = true;
+            return result;
+        }
+        break;
+    }
+
+    for (const QString &key : keys) {
+        if (!PresetFile::isChecksumKey(key))
+            temporary.setValue(key, file.value(key));
+    }
+    temporary.sync();
+
+    if (path.endsWith(BackupSuffix))
+        flattenNestedBackup(temporary);
+
+    // A file that holds "V2" is taken as written (a backup of a store that still held its
+    // old layouts keeps them, as the store had them); only a file without "V2" is converted.
+    bool ok = true;
+    if (!temporary.childGroups().contains(SettingsStore::SchemaV2)
+        && SettingsMigration::hasOldSchema(temporary))
+        ok = SettingsMigration::runAll(SettingsMigration::migrators(), temporary);
+
+    temporary.sync();
+    if (temporary.status() != QSettings::NoError)
+        ok = false;
+    if (!ok)
+        clearAll(temporary);
+    result.m_ok = ok;
+    return result;
+}
+
+bool SettingsImporter::restoreFile(const QString &path)
+{
+    const ImportResult result = importFile(path);
+    // An empty "V2" would remove every setting and put nothing in their place.
+    if (!result.hasData())
+        return false;
+    return SettingsStore::replaceAll(*result.settings());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Import of a checksummed settings file (a backup to restore, a mixer preset, an equaliser
+// preset): the file is verified and copied into the temporary store (organisation
+// "Pellworth", application "TovaloTemp"), a backup written in an older nesting is flattened,
+// and data in the old layouts is converted to "V2". The callers then read what they want from
+// the temporary store. The program's own store is touched only by restoreFile.
+//
+// GUI thread; no lock: the import works on the file and the temporary store alone.
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The outcome of one import. It owns the temporary store's settings object, whose content
+// belongs to this result: the store is emptied again when the result is destroyed, so no
+// imported data stays behind and the next import starts from nothing. Only one result
+// should be alive at a time.
+class ImportResult
+{
+public:
+    ImportResult();
+    ~ImportResult();
+    ImportResult(ImportResult &&other) noexcept;
+    ImportResult &operator=(ImportResult &&other) noexcept;
+    ImportResult(const ImportResult &) = delete;
+    ImportResult &operator=(const ImportResult &) = delete;
+
+    // The temporary store; set in every result that importFile returns.
+    QSettings *settings() const { return m_settings.get(); }
+    // The temporary store holds the file's data in the "V2" layout.
+    bool ok() const { return m_ok; }
+    // The file's checksum did not match. Never true together with ok.
+    bool modified() const { return m_modified; }
+    // ok, and "V2" holds at least one key: the result can replace a whole store.
+    bool hasData() const;
+
+private:
+    friend class SettingsImporter;
+    void release();
+
+    std::unique_ptr<QSettings> m_settings;
+    bool m_ok = false;
+    bool m_modified = false;
+};
+
+class SettingsImporter
+{
+public:
+    static const QString TemporaryApplicationName; // "TovaloTemp"
+
+    // Copies the file at path into the emptied temporary store. Not ok (and nothing left in
+    // the temporary store) when there is no file, when QSettings cannot read it cleanly, when
+    // its checksum differs (modified) or when its old layouts cannot be converted. A file
+    // that holds "V2" is taken as it is; "V0" and "V1" are migrated only in a file without
+    // "V2". Reports no message: callers choose their own texts.
+    static ImportResult importFile(const QString &path);
+
+    // The settings screen's restore: imports the file and, when it holds "V2" data, replaces
+    // the whole store by it. False, with the store unchanged, otherwise.
+    static bool restoreFile(const QString &path);
+
+private:
+    SettingsImporter() = delete;
+};
