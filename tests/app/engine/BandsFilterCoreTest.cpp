@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -206,15 +207,17 @@ TEST(BandsFilterCore, degenerateBandsStayFinite)
         core.initBands();
         core.prepare(BlockLength);
         ASSERT_TRUE(core.setBand(0, true, c.type, c.frequency, c.width, c.gain));
-        for (double db : core.response())
-            ASSERT_TRUE(std::isfinite(db));
-        for (double magnitude : core.band(0).magnitudes)
-            ASSERT_TRUE(std::isfinite(magnitude));
+        EXPECT_TRUE(std::all_of(core.response().begin(), core.response().end(),
+                                [](double db) { return std::isfinite(db); }));
+        EXPECT_TRUE(std::all_of(core.band(0).magnitudes.begin(), core.band(0).magnitudes.end(),
+                                [](double m) { return std::isfinite(m); }));
         auto output = input;
         processInBlocks(core, output);
+        bool finite = true;
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < output.getNumSamples(); ++i)
-                ASSERT_TRUE(std::isfinite(output.getSample(channel, i)));
+                finite = finite && std::isfinite(output.getSample(channel, i));
+        EXPECT_TRUE(finite) << "processed audio";
         if (c.flat) {
             EXPECT_EQ(maxDifference(output, input), 0.0f);
             EXPECT_EQ(core.band(0).type, BandsFilterCore::Flat);
