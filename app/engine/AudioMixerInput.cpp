@@ -179,10 +179,16 @@ void AudioMixerInput::distributeToSubmixes(const float *left, const float *right
     if (numSamples <= 0)
         return;
     const size_t n = static_cast<size_t>(numSamples);
-    for (int k = 0; k < Submix::Count; ++k) {
-        if (m_muted[static_cast<size_t>(k)].load())
+    // One reading of the mute flags per block, so a mute that changes meanwhile cannot give a
+    // submix both the audio and the silence, or neither.
+    std::array<bool, Submix::Count> muted;
+    for (size_t k = 0; k < muted.size(); ++k)
+        muted[k] = m_muted[k].load();
+
+    for (size_t k = 0; k < muted.size(); ++k) {
+        if (muted[k])
             continue;
-        SampleRingPair &pair = *m_rings[static_cast<size_t>(k)];
+        SampleRingPair &pair = *m_rings[k];
         if (pair.freeSpace() < n)
             continue; // full: nobody reads this submix; drop until an output does
         pair.write(0, left, n);
@@ -191,10 +197,10 @@ void AudioMixerInput::distributeToSubmixes(const float *left, const float *right
     // Muted rings are fed with silence so their reader keeps its timing; a full one is emptied.
     const float *zeros = m_silence.getReadPointer(0);
     const bool zerosFit = n <= static_cast<size_t>(m_silence.getNumSamples());
-    for (int k = 0; k < Submix::Count; ++k) {
-        if (!m_muted[static_cast<size_t>(k)].load())
+    for (size_t k = 0; k < muted.size(); ++k) {
+        if (!muted[k])
             continue;
-        SampleRingPair &pair = *m_rings[static_cast<size_t>(k)];
+        SampleRingPair &pair = *m_rings[k];
         if (pair.freeSpace() < n || !zerosFit) {
             pair.reset();
             continue;
