@@ -136,8 +136,8 @@ private:
     int lastOutputOf(SubmixID submix) const;
     // Position of the first output of a submix, or -1.
     int firstOutputOf(SubmixID submix) const;
-    // The Monitor output while it renders the submix of the output at outputIndex, else null.
-    AudioSubmixOutput *monitorRendering(int outputIndex) const;
+    // The Monitor output while it renders the submix, else null.
+    AudioSubmixOutput *monitorRendering(SubmixID submix) const;
     void switchSpectrumTap(SubmixID submix, const QString &name, bool on);
     // Applies a voice-effect change to the effect of `slot` that a setter addresses, under
     // the audio callback lock of the output that renders it.

@@ -16,9 +16,10 @@ int AudioMixer::firstOutputOf(SubmixID submix) const
     return -1;
 }
 
-AudioSubmixOutput *AudioMixer::monitorRendering(int outputIndex) const
+AudioSubmixOutput *AudioMixer::monitorRendering(SubmixID submix) const
 {
-    if (m_monitoredOutput == Submix::None || m_monitoredOutput != outputIndex)
+    const AudioSubmixOutput *monitored = output(m_monitoredOutput);
+    if (monitored == nullptr || monitored->submix() != submix)
         return nullptr;
     return output(lastOutputOf(Submix::Monitor));
 }
@@ -31,7 +32,7 @@ void AudioMixer::changeEffect(SubmixID submix, const QString &channel, ChannelEf
     // The Monitor output's lock first while it renders the submix, then the output's own.
     const auto underLocks = [&](int j, ChannelEffectStage *effect) {
         AudioSubmixOutput &target = *m_outputs[static_cast<size_t>(j)];
-        AudioSubmixOutput *monitor = monitorRendering(j);
+        AudioSubmixOutput *monitor = monitorRendering(submix);
         const juce::ScopedLock first(monitor != nullptr ? monitor->callbackLock() : target.callbackLock());
         const juce::ScopedLock second(target.callbackLock());
         if (effect != nullptr)

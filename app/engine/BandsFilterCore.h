@@ -55,6 +55,10 @@ public:
     // band), or null for a type outside 0 to 3.
     Coefficients::Ptr designCoefficients(int type, float frequency, float width, float gain) const;
 
+    // With the response on: the band's curve from the coefficients (a band outside 0 to 4 or
+    // no coefficients leave every band's curve as it is), then the combined response.
+    void computeResponse(int band, const Coefficients::Ptr &coefficients);
+
     // Prepares the chain for stereo blocks of up to maximumBlockLength samples and resets it.
     void prepare(int maximumBlockLength);
     // Filters the block in place. Before prepare the block passes unchanged.
@@ -78,7 +82,6 @@ private:
     using Chain = juce::dsp::ProcessorChain<BandFilter, BandFilter, BandFilter, BandFilter, BandFilter,
                                             juce::dsp::Gain<float>>;
 
-    void computeResponse(int band, const Coefficients::Ptr &coefficients);
     BandFilter &bandFilter(int index);
     void setBandBypassed(int index, bool bypassed);
 
