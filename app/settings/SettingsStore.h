@@ -249,6 +249,22 @@ public:
     static bool loadSamplePad(const QString &padKey, SamplePadSettings &pad);
     static bool writeFactorySamplePads();
 
+    // ---- Mixer preset files (MixerPresetFiles.cpp) ----------------------------------------
+    // A ".vrel" file holds one mixer preset below V2/mixer_presets/<sanitised name> and the
+    // name as exported in V2/mixer_presets/"mixer_preset_name". The file settings passed in are
+    // an import's temporary store (SettingsImporter).
+
+    // Writes the stored preset into folder + "/" + fileName. A file name holding "/" or "\"
+    // (or "", ".", "..") is refused: it would leave the chosen folder.
+    static bool exportMixerPreset(const QString &name, const QString &folder, const QString &fileName);
+    // True when the file holds exactly one preset group and it is the sanitised
+    // "mixer_preset_name"; name is then that group name.
+    static bool mixerPresetNameInFile(QSettings &file, QString &name);
+    // Copies the file's one preset into the store, replacing a preset of that name, and lists
+    // it at the end of the preset order. False, with the store unchanged, for a file that
+    // fails mixerPresetNameInFile.
+    static bool importMixerPreset(QSettings &file);
+
 private:
     SettingsStore();
     ~SettingsStore();
