@@ -17,6 +17,7 @@ void SpectrumAnalyserFifo::publishZeroFrameIfFree()
 
     frameSlot.fill (0.0f);
     zeroFramePending = false;
+    slotHoldsZeros = true;
     framesPublished.fetch_add (1, std::memory_order_release);
 }
 
@@ -24,8 +25,12 @@ void SpectrumAnalyserFifo::clearFromAudioThread()
 {
     fifo.fill (0.0f);
     fifoIndex = 0;
-    zeroFramePending = true;
-    publishZeroFrameIfFree();
+    // A frame of zeros that still waits needs no successor.
+    zeroFramePending
+        = !(slotHoldsZeros
+            && framesPublished.load (std::memory_order_relaxed) != framesTaken.load (std::memory_order_acquire));
+    if (zeroFramePending)
+        publishZeroFrameIfFree();
     // This clear also answers a request made before it.
     clearRequested.store (false, std::memory_order_release);
 }
@@ -38,6 +43,7 @@ void SpectrumAnalyserFifo::handOverFrame()
 
     frameSlot = fifo;
     zeroFramePending = false;
+    slotHoldsZeros = false;
     framesPublished.fetch_add (1, std::memory_order_release);
 }
 

@@ -44,7 +44,8 @@ private:
     // Audio thread only.
     std::array<float, fftSize> fifo {};
     int fifoIndex = 0;
-    bool zeroFramePending = false;
+    bool zeroFramePending = false; // a clear is owed a frame of zeros once the slot is free
+    bool slotHoldsZeros = true; // what the audio thread last published
 
     // The frame slot: written by the audio thread while framesPublished == framesTaken, read by the message
     // thread while they differ.
