@@ -12,6 +12,6 @@ struct FactoryPreset
     size_t size = 0;
 };
 
-// The factory presets in the order the preset bar registers them. The list is empty until the preset texts are
-// compiled into the plug-in.
+// The factory presets in the order the preset bar registers them. Their texts are written by
+// tools/make_factory_presets.py into plugin/resources and compiled in.
 std::vector<FactoryPreset> getOlvaneFactoryPresets();

@@ -450,26 +450,8 @@ void OlvaneAudioProcessor::parameterChanged (const juce::String& parameterID, fl
         linkDeesserTimes();
 }
 
-//==============================================================================
-// Not wired yet: the macro mapping, the de-esser time link, the preset tree and the state block. Until they
-// are, the macro moves nothing, presets carry no values and the state block is empty.
-void OlvaneAudioProcessor::applyMacro (const juce::String&) { }
-
-void OlvaneAudioProcessor::linkDeesserTimes() { }
-
-juce::ValueTree OlvaneAudioProcessor::createPresetTree()
-{
-    return juce::ValueTree ("PluginPreset");
-}
-
-void OlvaneAudioProcessor::loadPreset (const juce::XmlElement&) { }
-
-void OlvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void OlvaneAudioProcessor::setStateInformation (const void*, int) { }
+// The macro mapping, the preset tree and the state block live in MacroMapping.cpp, PresetTree.cpp and
+// StateBlock.cpp.
 
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

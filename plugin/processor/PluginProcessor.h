@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/MainPresetBrowser.h"
+#include "processor/MacroMapping.h"
 #include "processor/ModdedNormalisableRange.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProcessorBase.h"
@@ -95,13 +96,37 @@ public:
     juce::ValueTree createPresetTree();
     void loadPreset (const juce::XmlElement& element);
 
+    // Resynchronises after a load: the preset broadcast, the macro over every module, the de-esser time link.
+    void refreshAll();
+    // Makes the macro see the current mapping tables; call after writing them (the loaders do).
+    void publishMappings();
+    void loadModulePreset (const juce::XmlElement& element);
+    juce::ValueTree createGatePresetTree();
+    juce::ValueTree createDeEsserPresetTree();
+    juce::ValueTree createEqualizerPresetTree();
+    juce::ValueTree createCompressorPresetTree();
+    juce::ValueTree createGateParametersTree();
+    juce::ValueTree createDeEsserParametersTree();
+    juce::ValueTree createEqualizerParametersTree();
+    juce::ValueTree createCompressorParametersTree();
+    juce::ValueTree createGateMappingsTree();
+    juce::ValueTree createDeEsserMappingsTree();
+    juce::ValueTree createEqualizerMappingsTree();
+    juce::ValueTree createCompressorMappingsTree();
+    static juce::ValueTree createParameterMappingTree (const MappingRangeTable& ranges,
+                                                       const juce::HashMap<juce::String, bool>& enabled,
+                                                       const juce::String& id);
+
     // Written by processBlock (audio thread), tested and cleared by the watchdog (message thread).
     std::atomic<bool> blockProcessed { true };
 
     juce::AudioProcessorValueTreeState apvts;
 
+    // Written by the editor and the loaders (message thread, or a host's state thread) under mappingLock;
+    // the macro reads the published snapshot instead, from any thread.
     MappingRangeTable mappingRanges;
     juce::HashMap<juce::String, bool> mappingEnabled;
+    juce::CriticalSection mappingLock;
 
     int currentPresetId = 1;
     juce::String currentPresetName { "Custom" };
@@ -163,6 +188,24 @@ private:
     // Channels and block size the modules were prepared for; audio thread after prepareToPlay.
     int preparedChannels = 0;
     int preparedBlockSize = 0;
+
+    // Macro mapping, preset tree and state block.
+    struct ActiveEditor
+    {
+        bool open = false;
+        OlvaneEditorLink* link = nullptr; // only for use on the message thread
+    };
+    ActiveEditor findActiveEditor();
+    std::unique_ptr<MacroMappingSnapshot> makeMappingSnapshot();
+    void resetModuleMappings (int module);
+    void syncEditorWithParameters (OlvaneEditorLink& link);
+    void applyPendingEditorState();
+
+    MacroMappingPublisher macroMappings; // published by mapping writers, read by the macro on any thread
+    std::atomic<bool> editorKnownOpen { false }; // last editor lookup; read when the lookup cannot wait
+    juce::CriticalSection stateLock; // guards pendingEditorState and the current preset number and name
+    PendingEditorState pendingEditorState; // written by a state restore off the message thread
+    MessageThreadCall editorStateCall { [this] { applyPendingEditorState(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessor)
 };

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The XML of a state block, or null when the block is too short, carries another magic, has a length of 0 or
+// less, or holds text that does not parse.
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
+
+// Preset or state text parsed; null when it does not parse or nests deeper than any preset does.
+std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text);

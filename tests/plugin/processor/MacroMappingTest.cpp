@@ -1,0 +1,210 @@
+// The macro knob: which parameters follow it and when, the de-esser time link, and the mapping tables changing
+// under a macro that runs on another thread.
+#include "PresetTestSupport.h"
+
+#include <random>
+#include <thread>
+
+namespace
+{
+struct GestureCounter : public juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
+
+    std::map<int, int> begins, ends;
+};
+
+int indexOf (OlvaneAudioProcessor& processor, const juce::String& id)
+{
+    return processor.apvts.getParameter (id)->getParameterIndex();
+}
+} // namespace
+
+TEST (MacroMapping, MovesEnabledParametersOnlyWhileAnEditorIsOpen)
+{
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+
+    processor.set (ParameterId::olvane, 0.3f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -58.0f);
+
+    auto* editor = processor.openEditor();
+    ASSERT_NE (editor, nullptr);
+    processor.set (ParameterId::olvane, 0.75f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
+    // The threshold knob shows the module's position; modules without an enabled parameter keep theirs.
+    EXPECT_DOUBLE_EQ (editor->gateKnobs[0].getValue(), 0.75);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorOffset), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::eqOffset), 0.0f);
+
+    processor.closeEditor();
+    processor.set (ParameterId::olvane, 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
+}
+
+TEST (MacroMapping, AnOffsetMovesItsModuleAndRewritesTheOthers)
+{
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+    processor.setMapping (ParameterId::compressorRatio, 2.0f, 6.0f, true);
+    processor.openEditor();
+
+    processor.set (ParameterId::compressorOffset, 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorRatio), 4.0f);
+
+    processor.set (ParameterId::compressorRatio, 9.0f); // by hand
+    processor.set (ParameterId::gateOffset, 1.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -10.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorOffset), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorRatio), 4.0f);
+}
+
+TEST (MacroMapping, ChoicesSnapBoolsStayAndTheEmptyIdLeavesOffsets)
+{
+    EditableProcessor processor;
+    processor.setMapping ("EQ_BAND_TYPE_0", 0.0f, 4.0f, true);
+    processor.setMapping (ParameterId::eqBypassSwitch, 0.0f, 1.0f, true);
+    processor.setMapping ("FFT_BYPASS", 0.0f, 1.0f, true);
+    processor.openEditor();
+
+    processor.set (ParameterId::eqOffset, 0.2f); // position 0.6: 2.4 gives index 2
+    EXPECT_FLOAT_EQ (processor.value ("EQ_BAND_TYPE_0"), 2.0f);
+    processor.set (ParameterId::eqOffset, 0.3f); // position 0.65: 2.6 gives index 3
+    EXPECT_FLOAT_EQ (processor.value ("EQ_BAND_TYPE_0"), 3.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::eqBypassSwitch), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value ("FFT_BYPASS"), 0.0f);
+
+    processor.set (ParameterId::olvane, 0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::eqOffset), 0.0f);
+    processor.set (ParameterId::eqOffset, 0.6f);
+    {
+        // OLVANE changes, the offsets do not follow: only a change of OLVANE itself moves them.
+        const ScopedMacroMute mute (&processor, true);
+        processor.set (ParameterId::olvane, 0.9f);
+    }
+    processor.applyMacro ({});
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::eqOffset), 0.6f);
+}
+
+TEST (MacroMapping, EntryWithoutFlagFollowsAndOffsetsNeverFollow)
+{
+    EditableProcessor processor;
+    {
+        const juce::ScopedLock lock (processor.mappingLock);
+        processor.mappingRanges.set (ParameterId::gateAttack, ModdedNormalisableRange<float> (10.0f, 20.0f));
+        processor.mappingEnabled.remove (ParameterId::gateAttack);
+        processor.mappingRanges.set (ParameterId::eqOffset, ModdedNormalisableRange<float> (-1.0f, -1.0f));
+        processor.mappingEnabled.set (ParameterId::eqOffset, true);
+    }
+    processor.openEditor();
+
+    processor.set (ParameterId::gateOffset, 0.0f);
+    processor.set (ParameterId::olvane, 0.2f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -0.6f);
+    EXPECT_NEAR (processor.value (ParameterId::gateAttack), 12.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::eqOffset), 0.0f);
+}
+
+TEST (MacroMapping, OverflowingRangeNeverReachesAParameter)
+{
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::compressorThreshold, -3.0e38f, 3.0e38f, true);
+    processor.openEditor();
+    processor.set (ParameterId::compressorOffset, 0.5f);
+    EXPECT_TRUE (std::isfinite (processor.value (ParameterId::compressorThreshold)));
+    EXPECT_TRUE (std::isfinite (processor.apvts.getParameter (ParameterId::compressorThreshold)->getValue()));
+}
+
+TEST (MacroMapping, DeesserTimesFollowTheThresholdEachInOneGesture)
+{
+    struct Row
+    {
+        float threshold, attack, release;
+    };
+    const Row rows[] = { { -60, 0, 0 },   { -48, 2, 2 },   { -36, 8, 11 }, { -30, 13, 19 },
+                         { -18, 25, 42 }, { -12, 32, 58 }, { -6, 41, 78 }, { 0, 50, 100 } };
+
+    EditableProcessor processor; // no editor needed
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+    const auto attack = indexOf (processor, ParameterId::deEsserAttack);
+    const auto release = indexOf (processor, ParameterId::deEsserRelease);
+
+    int writes = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.threshold);
+        processor.set (ParameterId::deEsserThreshold, row.threshold == -18 ? -17.0f : -59.0f);
+        processor.set (ParameterId::deEsserThreshold, row.threshold);
+        writes += 2;
+        EXPECT_FLOAT_EQ (processor.value (ParameterId::deEsserAttack), row.attack);
+        EXPECT_FLOAT_EQ (processor.value (ParameterId::deEsserRelease), row.release);
+        EXPECT_EQ (gestures.begins[attack], writes);
+        EXPECT_EQ (gestures.ends[attack], writes);
+        EXPECT_EQ (gestures.begins[release], writes);
+        EXPECT_EQ (gestures.ends[release], writes);
+    }
+    processor.removeListener (&gestures);
+}
+
+TEST (MacroMapping, OffsetWritesByTheMacroAreGestures)
+{
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+    processor.setMapping (ParameterId::gateRange, -40.0f, -10.0f, true);
+    processor.openEditor();
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+
+    processor.set (ParameterId::olvane, 0.8f);
+    const auto offset = indexOf (processor, ParameterId::gateOffset);
+    EXPECT_GE (gestures.begins[offset], 1);
+    EXPECT_EQ (gestures.begins[offset], gestures.ends[offset]);
+    // The mapped parameters themselves are written without a gesture.
+    EXPECT_EQ (gestures.begins[indexOf (processor, ParameterId::gateThreshold)], 0);
+    processor.removeListener (&gestures);
+}
+
+// A host moves the knob on its own thread while the message thread replaces the tables again and again.
+TEST (MacroMapping, TablesReplacedWhileTheMacroRunsElsewhere)
+{
+    EditableProcessor processor;
+    processor.openEditor();
+    const auto presets = getOlvaneFactoryPresets();
+    ASSERT_FALSE (presets.empty());
+
+    std::atomic<bool> stop { false };
+    std::thread automation (
+        [&]
+        {
+            std::mt19937 random (7);
+            std::uniform_real_distribution<float> value (0.0f, 1.0f);
+            auto* macro = processor.apvts.getParameter (ParameterId::olvane);
+            auto* offset = processor.apvts.getParameter (ParameterId::eqOffset);
+            while (!stop.load())
+            {
+                macro->setValueNotifyingHost (value (random));
+                offset->setValueNotifyingHost (value (random));
+            }
+        });
+
+    const auto until = juce::Time::getMillisecondCounter() + 700;
+    for (size_t i = 0; juce::Time::getMillisecondCounter() < until; ++i)
+    {
+        const auto& preset = presets[i % presets.size()];
+        if (auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*)preset.data, (int)preset.size)))
+            processor.loadPreset (*xml);
+        processor.refreshAll();
+    }
+    stop.store (true);
+    automation.join();
+
+    for (auto* parameter : processor.getParameters())
+        EXPECT_TRUE (std::isfinite (parameter->getValue()));
+}
