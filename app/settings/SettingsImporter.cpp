@@ -43,7 +43,6 @@ void flattenNestedBackup(QSettings &settings)
         tree.remove(SettingsPath(group));
         tree.copyGroup(SettingsPath(through), SettingsPath());
         tree.remove(SettingsPath(through));
-        settings.sync();
     }
 }
 
@@ -101,7 +100,8 @@ ImportResult SettingsImporter::importFile(const QString &path)
     QSettings &temporary = *result.m_settings;
     // An organisation-wide file must not show through as imported keys.
     temporary.setFallbacksEnabled(false);
-    clearAll(temporary);
+    // Written out with the import's result (or emptied again by the result's destructor).
+    temporary.clear();
 
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return result;
@@ -127,7 +127,6 @@ ImportResult SettingsImporter::importFile(const QString &path)
         if (!PresetFile::isChecksumKey(key))
             temporary.setValue(key, file.value(key));
     }
-    temporary.sync();
 
     if (path.endsWith(BackupSuffix))
         flattenNestedBackup(temporary);
