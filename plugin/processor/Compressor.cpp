@@ -23,7 +23,7 @@ float makeupFactor (float gainDb)
 //==============================================================================
 CompressorCore::CompressorCore()
 {
-    envelopeFilter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    envelopeFilter.setLaw (EnvelopeFollower::Law::peak);
     update();
 }
 
@@ -90,10 +90,11 @@ void Compressor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPer
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32)juce::jmax (1, maximumExpectedSamplesPerBlock),
                                         (juce::uint32)preparedChannels };
     core.sampleRate = sampleRate;
-    core.envelopeFilter.prepare (spec);
+    core.envelopeFilter.prepare (sampleRate);
     core.update();
     core.envelopeFilter.reset();
     makeup.prepare (spec);
+    scratch.setSize (2 * preparedChannels, (int)spec.maximumBlockSize);
 }
 
 void Compressor::reset()
@@ -151,13 +152,32 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     makeup.setGainLinear (makeupFactor (readPlainValue (makeupParameter, 0.0f)));
     readParameters();
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto chunkSize = scratch.getNumSamples();
+    const auto exponent = core.ratioInverse - 1.0f;
+
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < numSamples; ++i)
+        const auto length = juce::jmin (chunkSize, numSamples - start);
+
+        // Detector, the channels side by side so that their recurrences overlap.
+        auto* const* rows = scratch.getArrayOfWritePointers();
+        for (int i = 0; i < length; ++i)
+            for (int channel = 0; channel < numChannels; ++channel)
+                rows[2 * channel][i] = core.envelopeFilter.processSample (channel, channels[channel][start + i]);
+
+        for (int channel = 0; channel < numChannels; ++channel)
         {
-            const auto envelope = core.envelopeFilter.processSample (channel, samples[i]);
-            samples[i] *= core.computeGain (envelope);
+            const auto* levels = scratch.getReadPointer (2 * channel);
+            auto* gains = scratch.getWritePointer (2 * channel + 1);
+            // The hard law for the whole block; levels inside a soft knee are then recomputed.
+            DynamicsMath::gainsFromLevels (levels, gains, length, core.thresholdInverse, exponent);
+            if (core.softKneeActive)
+                for (int i = 0; i < length; ++i)
+                    if (levels[i] > core.kneeStart && levels[i] < core.kneeHigh)
+                        gains[i] = core.softKneeGain (levels[i]);
+
+            juce::FloatVectorOperations::multiply (channels[channel] + start, gains, length);
         }
     }
 

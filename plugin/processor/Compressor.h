@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/DynamicsMath.h"
+#include "processor/EnvelopeFollower.h"
 #include "processor/ModdedNormalisableRange.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProcessorBase.h"
@@ -25,7 +27,7 @@ struct CompressorCore
     {
         if (level <= kneeStart)
             return 1.0f;
-        const auto hardGain = std::pow (level * thresholdInverse, ratioInverse - 1.0f);
+        const auto hardGain = DynamicsMath::pow (level * thresholdInverse, ratioInverse - 1.0f);
         if (level >= kneeHigh || !softKneeActive)
             return hardGain;
         return softKneeGain (level);
@@ -36,7 +38,7 @@ struct CompressorCore
     float threshold = 1.0f;
     float thresholdInverse = 1.0f;
     float ratioInverse = 1.0f;
-    juce::dsp::BallisticsFilter<float> envelopeFilter;
+    EnvelopeFollower envelopeFilter;
     double sampleRate = 44100.0;
     float thresholdDb = 0.0f;
     float ratio = 1.0f;
@@ -86,6 +88,9 @@ private:
     juce::LinearSmoothedValue<float> inputFollower { 0.0f };
     juce::LinearSmoothedValue<float> outputFollower { 0.0f };
     int preparedChannels = 0; // channels the detector is prepared for; 0 until prepareToPlay
+    // Per-block scratch: detector levels and gains of each channel. Sized by prepareToPlay; longer blocks are
+    // processed in pieces.
+    juce::AudioBuffer<float> scratch;
 
     // Plain parameter values, owned by apvts; read on the audio thread.
     std::atomic<float>* thresholdParameter = nullptr;

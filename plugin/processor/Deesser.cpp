@@ -25,6 +25,47 @@ float levelDb (float value)
 }
 }
 
+void BandCompressor::setThreshold (float newThresholdDb)
+{
+    thresholdDb = newThresholdDb;
+    update();
+}
+
+void BandCompressor::setRatio (float newRatio)
+{
+    ratio = juce::jmax (1.0f, newRatio);
+    update();
+}
+
+void BandCompressor::setAttack (float newAttackMs)
+{
+    attackMs = newAttackMs;
+    update();
+}
+
+void BandCompressor::setRelease (float newReleaseMs)
+{
+    releaseMs = newReleaseMs;
+    update();
+}
+
+void BandCompressor::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    detector.prepare (spec.sampleRate);
+    update();
+    reset();
+}
+
+void BandCompressor::update()
+{
+    threshold = juce::Decibels::decibelsToGain (thresholdDb, -200.0f);
+    thresholdInverse = 1.0f / threshold;
+    ratioInverse = 1.0f / ratio;
+    detector.setAttackTime (attackMs);
+    detector.setReleaseTime (releaseMs);
+}
+
+//==============================================================================
 Deesser::Deesser (juce::AudioProcessorValueTreeState* state) : apvts (state)
 {
     if (apvts != nullptr)
@@ -62,6 +103,7 @@ void Deesser::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlo
     lowSplit.reset();
     highSplit.reset();
     settings = {};
+    scratch.setSize (4 * preparedChannels, (int)spec.maximumBlockSize);
 }
 
 void Deesser::reset()
@@ -122,21 +164,48 @@ void Deesser::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     auto unprocessedPeak = 0.0f;
     auto processedPeak = 0.0f;
 
-    for (int channel = 0; channel < numChannels; ++channel)
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto chunkSize = scratch.getNumSamples();
+
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        auto* samples = buffer.getWritePointer (channel);
-        for (int i = 0; i < numSamples; ++i)
+        const auto length = juce::jmin (chunkSize, numSamples - start);
+
+        // Splits and detector, the channels side by side so that their recurrences overlap.
+        auto* const* parts = scratch.getArrayOfWritePointers();
+        for (int i = 0; i < length; ++i)
         {
-            float low, upper, band, top;
-            lowSplit.processSample (channel, samples[i], low, upper);
-            highSplit.processSample (channel, upper, band, top);
-            const auto compressedBand = bandCompressor.processSample (channel, band);
-            samples[i] = low + compressedBand + top;
+            for (int channel = 0; channel < numChannels; ++channel)
+            {
+                float low, upper, band, top;
+                lowSplit.processSample (channel, channels[channel][start + i], low, upper);
+                highSplit.processSample (channel, upper, band, top);
+                parts[4 * channel][i] = low;
+                parts[4 * channel + 1][i] = band;
+                parts[4 * channel + 2][i] = top;
+                parts[4 * channel + 3][i] = bandCompressor.detect (channel, band);
+            }
+        }
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* low = scratch.getReadPointer (4 * channel);
+            const auto* band = scratch.getReadPointer (4 * channel + 1);
+            const auto* top = scratch.getReadPointer (4 * channel + 2);
+            auto* gains = scratch.getWritePointer (4 * channel + 3);
+            bandCompressor.gainsFromLevels (gains, length);
+
+            auto* output = channels[channel] + start;
+            for (int i = 0; i < length; ++i)
+                output[i] = low[i] + gains[i] * band[i] + top[i];
 
             if (channel == 0)
             {
-                unprocessedPeak = juce::jmax (unprocessedPeak, std::abs (band + top));
-                processedPeak = juce::jmax (processedPeak, std::abs (compressedBand + top));
+                for (int i = 0; i < length; ++i)
+                {
+                    unprocessedPeak = juce::jmax (unprocessedPeak, std::abs (band[i] + top[i]));
+                    processedPeak = juce::jmax (processedPeak, std::abs (gains[i] * band[i] + top[i]));
+                }
             }
         }
     }

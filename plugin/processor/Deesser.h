@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/DynamicsMath.h"
+#include "processor/EnvelopeFollower.h"
 #include "processor/ModdedNormalisableRange.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProcessorBase.h"
@@ -9,6 +11,38 @@
 
 #include <atomic>
 #include <limits>
+
+// Standard compressor for the de-esser's band: a peak detector per channel, gain 1 below the threshold and
+// (level / threshold)^(1/ratio - 1) above it. Audio thread only.
+class BandCompressor
+{
+public:
+    BandCompressor() { update(); }
+
+    void setThreshold (float newThresholdDb);
+    void setRatio (float newRatio);
+    void setAttack (float newAttackMs);
+    void setRelease (float newReleaseMs);
+    void prepare (const juce::dsp::ProcessSpec& spec);
+    void reset() { detector.reset(); }
+
+    // Detector level of one channel's band sample.
+    float detect (int channel, float sample) noexcept { return detector.processSample (channel, sample); }
+
+    // Turns a block of detector levels into gains in place: 1 below the threshold, else
+    // (level / threshold)^(1/ratio - 1).
+    void gainsFromLevels (float* levels, int numSamples) const noexcept
+    {
+        DynamicsMath::gainsFromLevels (levels, levels, numSamples, thresholdInverse, ratioInverse - 1.0f);
+    }
+
+private:
+    void update();
+
+    EnvelopeFollower detector;
+    float threshold = 1.0f, thresholdInverse = 1.0f, ratioInverse = 1.0f;
+    float thresholdDb = 0.0f, ratio = 1.0f, attackMs = 1.0f, releaseMs = 100.0f;
+};
 
 // De-esser: splits the voice at the crossover frequency and at the top of the sibilance band, compresses
 // only the band in between and sums the three parts again.
@@ -58,12 +92,15 @@ private:
     juce::AudioProcessorValueTreeState* apvts;
     juce::dsp::LinkwitzRileyFilter<float> lowSplit;
     juce::dsp::LinkwitzRileyFilter<float> highSplit;
-    juce::dsp::Compressor<float> bandCompressor;
+    BandCompressor bandCompressor;
     // Level followers of band + top before and after compression (channel-0 peaks). Audio thread only.
     juce::LinearSmoothedValue<float> unprocessedFollower { 0.0f };
     juce::LinearSmoothedValue<float> processedFollower { 0.0f };
 
     AppliedSettings settings;
+    // Per-block scratch of the split parts and detector levels: for each of the two channels low, band, top
+    // and level. Sized by prepareToPlay; longer blocks are processed in pieces.
+    juce::AudioBuffer<float> scratch;
     double currentSampleRate = 44100.0;
     int preparedChannels = 0; // channels the filters are prepared for; 0 until prepareToPlay
 

@@ -1,5 +1,7 @@
 #include "processor/Equalizer.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr EqualizerBiquad identityBiquad { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
@@ -30,15 +32,6 @@ EqualizerBandState makeBandState (int index, float gainDb, float q, float freque
     }
     return band;
 }
-
-void installBiquad (juce::dsp::IIR::Filter<float>& filter, const EqualizerBiquad& biquad, bool wasActive)
-{
-    // Every filter keeps second-order coefficients, so the assignment reuses the coefficient storage and the
-    // filter never reallocates its state on the audio thread.
-    *filter.coefficients = biquad;
-    if (!wasActive)
-        filter.reset();
-}
 }
 
 //==============================================================================
@@ -67,11 +60,6 @@ EqualizerState getEqualizerSettings (juce::AudioProcessorValueTreeState& apvts)
 //==============================================================================
 Equalizer::Equalizer (juce::AudioProcessorValueTreeState* state) : apvts (state)
 {
-    for (auto* chain : { &leftChain, &rightChain })
-    {
-        juce::dsp::ProcessSpec spec { 44100.0, 1, 1 };
-        chain->prepare (spec);
-    }
     installCoefficients (
         []
         {
@@ -120,9 +108,7 @@ void Equalizer::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerB
     const auto blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     preparedSampleRate.store (sampleRate);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32)blockSize, 1 };
-    leftChain.prepare (spec);
-    rightChain.prepare (spec);
+    reset();
 
     {
         const juce::ScopedLock lock (coefficientLock);
@@ -138,8 +124,7 @@ void Equalizer::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerB
 
 void Equalizer::reset()
 {
-    leftChain.reset();
-    rightChain.reset();
+    std::memset (filterStates, 0, sizeof (filterStates));
 }
 
 void Equalizer::parameterValueChanged (int, float)
@@ -233,22 +218,28 @@ void Equalizer::installCoefficients (const EqualizerCoefficientSet& set) noexcep
             if (positions[n][slot] >= 0)
                 biquads[(size_t)positions[n][slot]] = &set[n][slot];
 
-    const auto install = [this, &biquads] (auto index)
+    std::array<bool, numFilters> wasActive {};
+    for (int k = 0; k < numActiveFilters; ++k)
+        wasActive[(size_t)activeFilters[(size_t)k]] = true;
+
+    numActiveFilters = 0;
+    for (int i = 0; i < numFilters; ++i)
     {
-        constexpr size_t i = decltype (index)::value;
-        const auto wasActive = filterActive[i];
-        installBiquad (leftChain.get<i>(), *biquads[i], wasActive);
-        installBiquad (rightChain.get<i>(), *biquads[i], wasActive);
-        // An identity filter is skipped while processing; its state is cleared when it becomes active again.
-        filterActive[i] = *biquads[i] != identityBiquad;
-    };
-    install (std::integral_constant<size_t, 0> {});
-    install (std::integral_constant<size_t, 1> {});
-    install (std::integral_constant<size_t, 2> {});
-    install (std::integral_constant<size_t, 3> {});
-    install (std::integral_constant<size_t, 4> {});
-    install (std::integral_constant<size_t, 5> {});
-    install (std::integral_constant<size_t, 6> {});
+        const auto& c = *biquads[(size_t)i];
+        // Normalised by a0 as JUCE's coefficient objects do.
+        const auto a0Inverse = c[3] != 0.0f ? 1.0f / c[3] : 0.0f;
+        filters[(size_t)i]
+            = { c[0] * a0Inverse, c[1] * a0Inverse, c[2] * a0Inverse, c[4] * a0Inverse, c[5] * a0Inverse };
+
+        // An identity filter is skipped while processing; its state is cleared when it becomes active again,
+        // as if it had run all along.
+        if (c == identityBiquad)
+            continue;
+        if (!wasActive[(size_t)i])
+            for (auto& channelStates : filterStates)
+                channelStates[i][0] = channelStates[i][1] = 0.0f;
+        activeFilters[(size_t)numActiveFilters++] = i;
+    }
 }
 
 void Equalizer::takeNewCoefficients() noexcept
@@ -279,23 +270,55 @@ void Equalizer::takeNewCoefficients() noexcept
     }
 }
 
-void Equalizer::filterChannel (BandChain& chain, float* samples, int numSamples) noexcept
+void Equalizer::filterChannels (float* left, float* right, int numSamples) noexcept
 {
-    juce::dsp::AudioBlock<float> block (&samples, 1, (size_t)numSamples);
-    const juce::dsp::ProcessContextReplacing<float> context (block);
-    const auto run = [this, &chain, &context] (auto index)
+    // Filter by filter over the block, both channels in one loop: their recurrences are independent, so they
+    // overlap in the pipeline. Same arithmetic as JUCE's second-order IIR filter.
+    for (int k = 0; k < numActiveFilters; ++k)
     {
-        constexpr size_t i = decltype (index)::value;
-        if (filterActive[i])
-            chain.get<i>().process (context);
-    };
-    run (std::integral_constant<size_t, 0> {});
-    run (std::integral_constant<size_t, 1> {});
-    run (std::integral_constant<size_t, 2> {});
-    run (std::integral_constant<size_t, 3> {});
-    run (std::integral_constant<size_t, 4> {});
-    run (std::integral_constant<size_t, 5> {});
-    run (std::integral_constant<size_t, 6> {});
+        const auto index = activeFilters[(size_t)k];
+        const auto f = filters[(size_t)index];
+        auto* leftState = filterStates[0][index];
+        auto* rightState = filterStates[1][index];
+        auto l1 = leftState[0], l2 = leftState[1], r1 = rightState[0], r2 = rightState[1];
+
+        if (right != nullptr)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto inputLeft = left[i];
+                const auto inputRight = right[i];
+                const auto outputLeft = inputLeft * f.b0 + l1;
+                const auto outputRight = inputRight * f.b0 + r1;
+                l1 = (inputLeft * f.b1) - (outputLeft * f.a1) + l2;
+                r1 = (inputRight * f.b1) - (outputRight * f.a1) + r2;
+                l2 = (inputLeft * f.b2) - (outputLeft * f.a2);
+                r2 = (inputRight * f.b2) - (outputRight * f.a2);
+                left[i] = outputLeft;
+                right[i] = outputRight;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto input = left[i];
+                const auto output = input * f.b0 + l1;
+                l1 = (input * f.b1) - (output * f.a1) + l2;
+                l2 = (input * f.b2) - (output * f.a2);
+                left[i] = output;
+            }
+        }
+
+        juce::dsp::util::snapToZero (l1);
+        juce::dsp::util::snapToZero (l2);
+        juce::dsp::util::snapToZero (r1);
+        juce::dsp::util::snapToZero (r2);
+        leftState[0] = l1;
+        leftState[1] = l2;
+        rightState[0] = r1;
+        rightState[1] = r2;
+    }
 }
 
 void Equalizer::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -316,10 +339,9 @@ void Equalizer::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     {
         const auto length = juce::jmin (chunkSize, numSamples - start);
         for (int channel = 0; channel < filteredChannels; ++channel)
-        {
             wetBuffer.copyFrom (channel, 0, buffer, channel, start, length);
-            filterChannel (channel == 0 ? leftChain : rightChain, wetBuffer.getWritePointer (channel), length);
-        }
+        filterChannels (wetBuffer.getWritePointer (0), filteredChannels > 1 ? wetBuffer.getWritePointer (1) : nullptr,
+                        length);
 
         float* outputs[2]
             = { buffer.getWritePointer (0, start), filteredChannels > 1 ? buffer.getWritePointer (1, start) : nullptr };

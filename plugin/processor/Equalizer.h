@@ -82,11 +82,14 @@ public:
     static void addMappingRanges (MappingRangeTable& ranges);
 
 private:
-    using BandFilter = juce::dsp::IIR::Filter<float>;
-    // Band 0 (two slots), bands 1 to 3, band 4 (two slots): seven filters in processing order.
-    using BandChain
-        = juce::dsp::ProcessorChain<BandFilter, BandFilter, BandFilter, BandFilter, BandFilter, BandFilter, BandFilter>;
+    // Band 0 (two slots), bands 1 to 3, band 4 (two slots): seven biquads in processing order.
     static constexpr int numFilters = 7;
+
+    // Normalised coefficients of one biquad, run in transposed direct form II.
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
 
     struct BandSource
     {
@@ -102,14 +105,17 @@ private:
     EqualizerState readCachedState() const noexcept;
     void installCoefficients (const EqualizerCoefficientSet& set) noexcept;
     void takeNewCoefficients() noexcept;
-    void filterChannel (BandChain& chain, float* samples, int numSamples) noexcept;
+    void filterChannels (float* left, float* right, int numSamples) noexcept;
 
     juce::AudioProcessorValueTreeState* apvts;
     // Guards pendingCoefficients. The audio thread only ever tries it.
     juce::CriticalSection coefficientLock;
-    // The filters and their coefficient objects belong to the audio thread (and to prepareToPlay/reset).
-    BandChain leftChain, rightChain;
-    std::array<bool, numFilters> filterActive {};
+    // The filters belong to the audio thread (and to prepareToPlay/reset). Identity filters are skipped; the
+    // others are listed in processing order. States per channel (left, right), per filter.
+    std::array<Biquad, numFilters> filters;
+    std::array<int, numFilters> activeFilters {};
+    int numActiveFilters = 0;
+    float filterStates[2][numFilters][2] = {};
     // Scratch copy that the chains filter; sized by prepareToPlay, never resized while processing.
     juce::AudioBuffer<float> wetBuffer;
     std::vector<juce::RangedAudioParameter*> listenedParameters;

@@ -13,10 +13,10 @@ float readPlainValue (const std::atomic<float>* parameter, float fallback)
 //==============================================================================
 GateCore::GateCore()
 {
-    rmsFilter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    rmsFilter.setLaw (EnvelopeFollower::Law::rms);
     rmsFilter.setAttackTime (0.0f);
     rmsFilter.setReleaseTime (50.0f);
-    envelopeFilter.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::peak);
+    envelopeFilter.setLaw (EnvelopeFollower::Law::peak);
     update();
 }
 
@@ -30,13 +30,11 @@ void GateCore::update()
     holdSamples = (double)holdMs * sampleRate / 1000.0;
 }
 
-void GateCore::prepare (double newSampleRate, int maximumBlockSize, int numChannels)
+void GateCore::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    const juce::dsp::ProcessSpec spec { newSampleRate, (juce::uint32)juce::jmax (1, maximumBlockSize),
-                                        (juce::uint32)numChannels };
-    envelopeFilter.prepare (spec);
-    rmsFilter.prepare (spec);
+    envelopeFilter.prepare (newSampleRate);
+    rmsFilter.prepare (newSampleRate);
     update();
     resetDetectors();
 }
@@ -84,8 +82,9 @@ Gate::~Gate() = default;
 
 void Gate::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    preparedChannels = 2;
-    core.prepare (sampleRate, maximumExpectedSamplesPerBlock, preparedChannels);
+    juce::ignoreUnused (maximumExpectedSamplesPerBlock);
+    preparedChannels = EnvelopeFollower::maxChannels;
+    core.prepare (sampleRate);
 }
 
 void Gate::reset()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/EnvelopeFollower.h"
 #include "processor/ModdedNormalisableRange.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ProcessorBase.h"
@@ -17,8 +18,8 @@ struct GateCore
     // Recomputes the linear threshold, the closed gain and the envelope times from the plain values.
     void update();
 
-    // Prepares both detector stages for the given channel count and rate and clears them.
-    void prepare (double newSampleRate, int maximumBlockSize, int numChannels);
+    // Prepares both detector stages (stereo) for the rate and clears them.
+    void prepare (double newSampleRate);
     void resetDetectors();
 
     // Detector level of one channel's sample: RMS stage, then the envelope stage.
@@ -33,8 +34,8 @@ struct GateCore
 
     float threshold = 0.0f;
     float rangeGain = 0.0f;
-    juce::dsp::BallisticsFilter<float> envelopeFilter;
-    juce::dsp::BallisticsFilter<float> rmsFilter;
+    EnvelopeFollower envelopeFilter;
+    EnvelopeFollower rmsFilter;
     double sampleRate = 44100.0;
     float thresholdDb = -100.0f;
     float attackMs = 1.0f;
