@@ -82,7 +82,8 @@ public:
     // The rate a simulated system device runs at whatever is asked; 0 for an unknown name.
     int endpointRate(const QString &name, bool input) const;
     // The source of a hardware channel endpoint or extra input; the sink of a mix endpoint or
-    // extra output. Also for an absent hardware endpoint (the objects outlive detaching).
+    // extra output. Also for an absent hardware endpoint: the hardware's objects live as long
+    // as the process; an extra device's until it is removed or a scenario is applied.
     SignalSource *source(const QString &endpointName);
     SignalSink *sink(const QString &endpointName);
 
