@@ -2,7 +2,8 @@
 //
 // Checked on every input: an import is never both ok and modified; a result that is not ok
 // leaves nothing in the temporary store; the temporary store is empty once the result is
-// gone; a refused restore leaves the user's store byte for byte as it was.
+// gone; a refused restore or mixer preset import leaves the user's store byte for byte as
+// it was.
 
 #include "settings/SettingsImporter.h"
 #include "settings/SettingsStore.h"
@@ -57,6 +58,13 @@ void resetStore()
         check(file.open(QIODevice::WriteOnly) && file.write(s_storeBytes) == s_storeBytes.size(),
               "cannot reset the store");
     }
+    SettingsStore::createInstance();
+}
+
+void checkStoreUnchanged(const char *what)
+{
+    SettingsStore::destroyInstance();
+    check(readAll(s_storeFile) == s_storeBytes, what);
     SettingsStore::createInstance();
 }
 
@@ -116,17 +124,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ImportResult result = SettingsImporter::importFile(path);
         check(result.settings() != nullptr, "no temporary store");
         check(!(result.ok() && result.modified()), "ok and modified");
-        if (!result.ok())
+        if (!result.ok()) {
             check(result.settings()->allKeys().isEmpty(), "a refused import left keys behind");
+        } else {
+            // The mixer presets dialog's import of the same file.
+            QString name;
+            if (SettingsStore::mixerPresetNameInFile(*result.settings(), name)) {
+                check(!name.isEmpty() && !name.contains(QLatin1Char('/')),
+                      "a preset name that is no group name");
+                check(SettingsStore::importMixerPreset(*result.settings()),
+                      "a named preset was not imported");
+                check(SettingsStore::mixerPresetNames().endsWith(name),
+                      "the imported preset is not listed last");
+                resetStore();
+            } else {
+                check(!SettingsStore::importMixerPreset(*result.settings()),
+                      "an unnamed preset was imported");
+                checkStoreUnchanged("a refused mixer preset changed the store");
+            }
+        }
     }
     check(temporaryStoreEmpty(), "the temporary store outlived its result");
 
     if (SettingsImporter::restoreFile(path)) {
         resetStore();
     } else {
-        SettingsStore::destroyInstance();
-        check(readAll(s_storeFile) == s_storeBytes, "a refused file changed the store");
-        SettingsStore::createInstance();
+        checkStoreUnchanged("a refused file changed the store");
     }
 
     QFile::remove(path);
