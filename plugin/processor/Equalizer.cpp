@@ -231,10 +231,17 @@ void Equalizer::installCoefficients (const EqualizerCoefficientSet& set) noexcep
         filters[(size_t)i]
             = { c[0] * a0Inverse, c[1] * a0Inverse, c[2] * a0Inverse, c[4] * a0Inverse, c[5] * a0Inverse };
 
-        // An identity filter is skipped while processing; its state is cleared when it becomes active again,
-        // as if it had run all along.
-        if (c == identityBiquad)
+        // A filter whose numerator equals its denominator (the identity, or a shelf or peak at 0 dB) passes
+        // the signal unchanged and keeps a zero state in transposed direct form II. It is skipped while
+        // processing, and its state is cleared when it becomes active again, as if it had run all along.
+        const auto& f = filters[(size_t)i];
+        constexpr auto tolerance = 1.0e-6f;
+        if (std::abs (f.b0 - 1.0f) <= tolerance && std::abs (f.b1 - f.a1) <= tolerance
+            && std::abs (f.b2 - f.a2) <= tolerance)
+        {
+            filters[(size_t)i] = {};
             continue;
+        }
         if (!wasActive[(size_t)i])
             for (auto& channelStates : filterStates)
                 channelStates[i][0] = channelStates[i][1] = 0.0f;

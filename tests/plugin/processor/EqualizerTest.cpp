@@ -103,15 +103,31 @@ TEST_F (EqualizerTest, BandFrequencyStaysBelowNyquist)
             << frequency;
 }
 
-TEST_F (EqualizerTest, AllBandsBypassedPassTheInputUnchanged)
+TEST_F (EqualizerTest, BypassedBandsAndFlatBandsPassTheInputUnchanged)
 {
-    auto equalizer = makeEqualizer (48000.0);
     const auto input = makeSignal (2, 4800, sine (440.0, 48000.0, 0.5f));
-    auto output = input;
-    processInBlocks (*equalizer, output, 480);
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
+    const auto expectUnchanged = [this, &input]
+    {
+        auto equalizer = makeEqualizer (48000.0);
+        auto output = input;
+        processInBlocks (*equalizer, output, 480);
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < input.getNumSamples(); ++i)
+                ASSERT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
+    };
+
+    // Every band bypassed, whatever its settings.
+    for (int band = 0; band < EqualizerSettings::numBands; ++band)
+    {
+        setBand (band, 0, 440.0f, 4.0f, 12.0f);
+        processor.set ("EQ_BAND_BYPASS_" + juce::String (band), 1.0f);
+    }
+    expectUnchanged();
+
+    // Every band active at 0 dB: shelves and peaks at unity gain.
+    for (int band = 0; band < EqualizerSettings::numBands; ++band)
+        setBand (band, band % 2, 440.0f, 4.0f, 0.0f);
+    expectUnchanged();
 }
 
 TEST_F (EqualizerTest, RealtimeChangesArriveThroughTheMessageThread)
