@@ -209,6 +209,20 @@ bool SettingsMigration::runAll(const QList<Migrator> &list, QSettings &settings)
     return any;
 }
 
+bool SettingsMigration::storeHasOldSchema()
+{
+    SettingsStore::Access access{SettingsStore::Access::AtRoot{}};
+    return hasOldSchema(access.settings());
+}
+
+bool SettingsMigration::migrateStore()
+{
+    SettingsStore::Access access{SettingsStore::Access::AtRoot{}};
+    const bool migrated = runAll(migrators(), access.settings());
+    access.markWritten();
+    return migrated;
+}
+
 // ---- V0 to V1 ---------------------------------------------------------------------------
 
 bool SettingsMigration::migrateV0toV1(QSettings &settings)

@@ -30,6 +30,11 @@ public:
     // least one returned true (an empty list gives false).
     static bool runAll(const QList<Migrator> &list, QSettings &settings);
 
+    // The start-up check and migration of the program's own store, under the store lock (the
+    // store must exist).
+    static bool storeHasOldSchema();
+    static bool migrateStore();
+
     // "V0" to "V1": current-equaliser copies of every equaliser preset a channel or submix
     // named, and the link offsets of every channel. An existing "V1" is replaced.
     static bool migrateV0toV1(QSettings &settings);

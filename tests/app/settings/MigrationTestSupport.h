@@ -95,9 +95,9 @@ protected:
     // The start-up migration on the store's settings.
     static bool migrateStore()
     {
-        SettingsStore::Access access{SettingsStore::Access::AtRoot{}};
-        const bool result = SettingsMigration::runAll(SettingsMigration::migrators(), access.settings());
-        access.markWritten();
+        EXPECT_TRUE(SettingsMigration::storeHasOldSchema());
+        const bool result = SettingsMigration::migrateStore();
+        EXPECT_FALSE(SettingsMigration::storeHasOldSchema());
         return result;
     }
 
