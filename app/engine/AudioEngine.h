@@ -138,6 +138,12 @@ private Q_SLOTS:
     // Blocking; never take the engine lock (the caller may hold it).
     void callStopMixer();
     void callStartMixer();
+    // Queued. Decodes the file here, then registers it under the engine lock and reports
+    // with audioSampleLoaded.
+    void callLoadSampleToMixer(QString sampleId, QString filePath);
+    // Queued. Saves the recording under the engine lock and reports with
+    // audioSampleSaveOperationCompleted.
+    void callSaveRecordedSampleToFileOffload(QString sampleId, QString filepath);
     // The delayed-restart timer's slot: clears the pending request and signals the restart.
     void callRestartMixer();
     // Queued; starts the 500 ms restart timer.

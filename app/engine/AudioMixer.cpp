@@ -61,7 +61,9 @@ bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, c
     }
     // The sample slot tables join the outputs with the sample pads.
     for (qsizetype j = 0; j < outputs.size(); ++j) {
-        m_outputs.push_back(std::make_unique<AudioSubmixOutput>(submixes.at(j), inputObjects, nullptr));
+        m_outputs.push_back(std::make_unique<AudioSubmixOutput>(
+            submixes.at(j), inputObjects, slotTableFor(submixes.at(j), static_cast<int>(j))));
+        installSamplesStage(*m_outputs.back());
         AudioOutputStages::installSamplesEffects(*m_outputs.back());
         m_outputStages.push_back(std::make_unique<AudioOutputStageSet>(ringCapacity));
         AudioOutputStages::attach(*m_outputs.back(), *m_outputStages.back());
@@ -101,6 +103,7 @@ void AudioMixer::stop()
     // their plug-in instances, all before the engine deletes JUCE's message manager; playing
     // samples are reported stopped. The configured names stay until the next configuration.
     deleteDeviceObjects();
+    stopAllSamples();
 }
 
 int AudioMixer::latencyModeFromName(const QString &name)

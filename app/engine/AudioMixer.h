@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/AudioSamplesStage.h"
 #include "engine/AudioStages.h"
 #include "engine/AudioTypes.h"
+#include "engine/SampleSlot.h"
 
 #include <QHash>
 #include <QList>
@@ -10,8 +12,10 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -126,6 +130,61 @@ public:
     void disableSpectrumTap(SubmixID submix, const QString &name);
     const juce::AudioBuffer<float> &readSpectrumTap(SubmixID submix, const QString &name);
 
+    // Sample pads. Every operation runs under the engine lock (GUI thread, or the engine
+    // thread in its command slots); a submix's slot table is changed under the audio callback
+    // lock of the output that renders it (its first output, or the Monitor output while that
+    // one is monitored). Unknown ids and submixes without an output are ignored.
+    //
+    // Decodes the file (Qt's file access, so ":/resources/..." works; ".wav", ".ogg" or ".mp3"
+    // in lower case; converted to 48000 Hz) and registers it. False, changing nothing, for an
+    // id already loaded or a file that cannot be read.
+    bool loadSample(const QString &sampleId, const QString &filePath);
+    // Registers an already decoded sample; false for an id already loaded.
+    bool addDecodedSample(const QString &sampleId, std::unique_ptr<juce::AudioBuffer<float>> buffer);
+    // Makes `buffer` (two channels, 48000 Hz) the sample of the id in all four submixes, not
+    // playing, style 0, no loop; a sample loaded under the id before goes. `status`, when
+    // given, receives the new slot's status.
+    void registerSample(const QString &sampleId, std::unique_ptr<juce::AudioBuffer<float>> buffer,
+                        AudioSampleStatus *status = nullptr);
+    // Removes the sample everywhere without any report, also while it plays.
+    void unloadSample(const QString &sampleId);
+    bool isSampleLoaded(const QString &sampleId) const;
+    // The loaded audio, or null.
+    const juce::AudioBuffer<float> *loadedSample(const QString &sampleId) const;
+    // The pad press in one submix, by the play style (see applySampleTrigger).
+    void triggerSample(const QString &sampleId, SubmixID submix);
+    // Stops and rewinds the sample in one submix, without a report.
+    void stopSample(const QString &sampleId, SubmixID submix);
+    // Style 0 "stop", 1 "pause", 2 "repeat" (which forces loop off) in all four submixes;
+    // position and playing state stay.
+    void setSamplePlayStyle(const QString &sampleId, int playStyle, bool loop);
+    // False, with a cleared status, for an unknown id or a submix without an output.
+    bool getSampleStatus(const QString &sampleId, SubmixID submix, AudioSampleStatus &status);
+    // The play-style state machine of a pad press on one slot. "stop": plays from the start,
+    // or stops, rewinds and reports; "pause": resumes, or pauses and reports the position;
+    // "repeat": restarts, never reports. The report (on the caller's thread) names `submix`.
+    void applySampleTrigger(const QString &sampleId, SampleSlot &slot, SubmixID submix);
+
+    // Recording into the mixer's 600 s buffer from a submix's first output, after its output
+    // volume and equaliser, and its preview on a submix's Samples channel. Engine lock held.
+    // False without an output of the submix.
+    bool startRecording(SubmixID submix);
+    // Detaches the recorder; the recording stays for preview and saving.
+    void stopRecording(SubmixID submix);
+    // Detaches the recorder and discards the recording.
+    void cancelRecording(SubmixID submix);
+    void startPreview(SubmixID submix);
+    void stopPreview();
+    // Detaches the recording from every output, writes it unchanged as a 32-bit float WAV
+    // file (replacing the file at the path only once it is complete) and registers a copy,
+    // faded in and out over 480 samples when longer than that, as the id's sample. Consumes
+    // the recording. False, keeping the recording, the id's sample and the file at the path,
+    // when nothing is recorded or the file cannot be written.
+    bool saveRecording(const QString &sampleId, const QString &filePath, AudioSampleStatus &status);
+    // The recorded length in samples (engine lock held, recorder detached).
+    int recordedLength() const { return m_recording.position; }
+    const juce::AudioBuffer<float> &recordingBuffer() const { return *m_recordingBuffer; }
+
     int ringCapacity() const { return m_ringCapacity; }
     AudioCallbacks *callbacks() const { return m_callbacks; }
     VstWindowCallbacks *windowCallbacks() const { return m_windowCallbacks; }
@@ -139,6 +198,20 @@ private:
     // The Monitor output while it renders the submix, else null.
     AudioSubmixOutput *monitorRendering(SubmixID submix) const;
     void switchSpectrumTap(SubmixID submix, const QString &name, bool on);
+    // The sample pads' part of a configuration: the table an output renders, and its stages.
+    SampleSlotTable *slotTableFor(SubmixID submix, int outputPosition);
+    void installSamplesStage(AudioSubmixOutput &output);
+    // The output whose monitoring is on, or null.
+    AudioSubmixOutput *monitoringOutput() const;
+    // Runs `change` under the audio callback lock of the output that renders `target` (the
+    // Monitor output's first while it renders it).
+    void underRenderLock(AudioSubmixOutput &target, const std::function<void()> &change);
+    // Runs `change` on the submix's slot table under the lock that guards it.
+    void withSlotTable(SubmixID submix, const std::function<void(SampleSlotTable &)> &change);
+    // Lets go of the recording as recorder and/or preview on every output.
+    void detachRecording(bool recorder, bool preview);
+    // Mixer stop: every playing slot stops, rewinds and is reported.
+    void stopAllSamples();
     // Applies a voice-effect change to the effect of `slot` that a setter addresses, under
     // the audio callback lock of the output that renders it.
     void changeEffect(SubmixID submix, const QString &channel, ChannelEffect::Slot slot,
@@ -158,6 +231,20 @@ private:
     QStringList m_outputNames;
     QList<SubmixID> m_outputSubmixes;
     int m_ringCapacity = 0;
+
+    // Sample pads: the slot table of each submix (under the lock of the output that renders
+    // it, and the engine lock), the loaded audio (engine lock only; the callbacks reach it
+    // through the slots), the stage every output runs them with, and the recording with its
+    // 600 s buffer, allocated once here (its fields under the rendering output's lock while
+    // attached, else under the engine lock). Declared before the device objects, which point
+    // at them.
+    std::array<SampleSlotTable, Submix::Count> m_sampleSlots;
+    std::map<QString, std::unique_ptr<juce::AudioBuffer<float>>> m_loadedSamples;
+    AudioSamplesStage m_samplesStage;
+    std::unique_ptr<juce::AudioBuffer<float>> m_recordingBuffer{
+        std::make_unique<juce::AudioBuffer<float>>(2, SampleTiming::RecordingCapacitySamples)};
+    SampleSlot m_recording;
+    SubmixID m_recordingSubmix = Submix::None;
 
     // The equaliser and spectrum tap of each output, one set per output in the same order;
     // engine thread, or the GUI thread under the engine lock. Declared before the device

@@ -104,6 +104,14 @@ public:
     juce::AudioBuffer<float> &tapBlock() { return m_tapBlock; }
     juce::MidiBuffer &midiBuffer() { return m_midiBuffer; }
     SampleSlotTable *sampleSlots() const { return m_sampleSlots; }
+    // The mixer's recording while this output records its submix, and while it previews the
+    // recording on its Samples channel. Switched under the audio callback lock of the output
+    // that renders this one (its own, or the Monitor output's while monitored); the recorder
+    // detaches itself from the callback when the recording is full.
+    SampleSlot *recorder() const { return m_recorder; }
+    void setRecorder(SampleSlot *recording) { m_recorder = recording; }
+    SampleSlot *preview() const { return m_preview; }
+    void setPreview(SampleSlot *recording) { m_preview = recording; }
     SampleSlotTable *monitoredSlots() const { return m_monitoredSlots; }
     AudioCallbacks *callbacks() const { return m_callbacks; }
 
@@ -203,4 +211,9 @@ private:
     // and the rendering output's callback.
     std::unique_ptr<juce::AudioPluginInstance> m_samplesInstance;
     std::array<std::unique_ptr<ChannelEffectStage>, ChannelEffect::Count> m_samplesEffects;
+
+    // The recording, attached while recording or previewing: changed under the rendering
+    // output's callback lock (GUI or engine thread, or the callback), used by the callback.
+    SampleSlot *m_recorder = nullptr;
+    SampleSlot *m_preview = nullptr;
 };

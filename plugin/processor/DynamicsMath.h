@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #include <emmintrin.h>
@@ -72,10 +71,17 @@ inline __m128 log2 (__m128 x) noexcept
     bits = _mm_sub_epi32 (bits, _mm_slli_epi32 (exponent, 23));
     const auto t = _mm_sub_ps (_mm_castsi128_ps (bits), _mm_set1_ps (1.0f));
     const auto t2 = _mm_mul_ps (t, t);
+    // Horner steps written out: a loop over the coefficients would reload and broadcast each one per call.
+    const auto step = [&t] (__m128 value, float c) { return _mm_add_ps (_mm_mul_ps (value, t), _mm_set1_ps (c)); };
     auto p = _mm_set1_ps (7.0376836292e-2f);
-    for (const auto c : { -1.1514610310e-1f, 1.1676998740e-1f, -1.2420140846e-1f, 1.4249322787e-1f, -1.6668057665e-1f,
-                          2.0000714765e-1f, -2.4999993993e-1f, 3.3333331174e-1f })
-        p = _mm_add_ps (_mm_mul_ps (p, t), _mm_set1_ps (c));
+    p = step (p, -1.1514610310e-1f);
+    p = step (p, 1.1676998740e-1f);
+    p = step (p, -1.2420140846e-1f);
+    p = step (p, 1.4249322787e-1f);
+    p = step (p, -1.6668057665e-1f);
+    p = step (p, 2.0000714765e-1f);
+    p = step (p, -2.4999993993e-1f);
+    p = step (p, 3.3333331174e-1f);
     const auto naturalLog
         = _mm_sub_ps (_mm_add_ps (t, _mm_mul_ps (p, _mm_mul_ps (t, t2))), _mm_mul_ps (_mm_set1_ps (0.5f), t2));
     return _mm_add_ps (_mm_mul_ps (naturalLog, _mm_set1_ps (1.44269504089f)), _mm_cvtepi32_ps (exponent));
@@ -86,10 +92,14 @@ inline __m128 exp2 (__m128 y) noexcept
     y = _mm_max_ps (_mm_min_ps (y, _mm_set1_ps (127.0f)), _mm_set1_ps (-126.0f));
     const auto n = _mm_sub_epi32 (_mm_cvttps_epi32 (_mm_add_ps (y, _mm_set1_ps (128.5f))), _mm_set1_epi32 (128));
     const auto f = _mm_sub_ps (y, _mm_cvtepi32_ps (n));
+    const auto step = [&f] (__m128 value, float c) { return _mm_add_ps (_mm_mul_ps (value, f), _mm_set1_ps (c)); };
     auto p = _mm_set1_ps (1.535336188319500e-4f);
-    for (const auto c : { 1.339887440266574e-3f, 9.618437357674640e-3f, 5.550332471162809e-2f, 2.402264791363012e-1f,
-                          6.931472028550421e-1f, 1.0f })
-        p = _mm_add_ps (_mm_mul_ps (p, f), _mm_set1_ps (c));
+    p = step (p, 1.339887440266574e-3f);
+    p = step (p, 9.618437357674640e-3f);
+    p = step (p, 5.550332471162809e-2f);
+    p = step (p, 2.402264791363012e-1f);
+    p = step (p, 6.931472028550421e-1f);
+    p = step (p, 1.0f);
     const auto scale = _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n, _mm_set1_epi32 (127)), 23));
     return _mm_mul_ps (p, scale);
 }

@@ -1,0 +1,196 @@
+#include "engine/SampleFiles.h"
+
+#include "engine/AntiAliasFilter.h"
+#include "engine/SampleSlot.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int WriteChunkSamples = 65536;
+
+enum class SampleFormat { Wav, OggVorbis, Mp3 };
+
+bool formatFromSuffix(const QString &path, SampleFormat &format)
+{
+    // Case-sensitive, as the pads have always stored their files.
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("wav"))
+        format = SampleFormat::Wav;
+    else if (suffix == QLatin1String("ogg"))
+        format = SampleFormat::OggVorbis;
+    else if (suffix == QLatin1String("mp3"))
+        format = SampleFormat::Mp3;
+    else
+        return false;
+    return true;
+}
+
+// A reader on the file's bytes, which must outlive it; null when the format refuses them.
+std::unique_ptr<juce::AudioFormatReader> createReader(SampleFormat format, const QByteArray &data)
+{
+    auto *stream = new juce::MemoryInputStream(data.constData(), static_cast<size_t>(data.size()), false);
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    switch (format) {
+    case SampleFormat::Wav: {
+        juce::WavAudioFormat wav;
+        reader.reset(wav.createReaderFor(stream, true));
+        break;
+    }
+    case SampleFormat::OggVorbis: {
+        juce::OggVorbisAudioFormat ogg;
+        reader.reset(ogg.createReaderFor(stream, true));
+        if (reader != nullptr && !(reader->sampleRate > 0.0))
+            reader.reset();
+        break;
+    }
+    case SampleFormat::Mp3: {
+        juce::MP3AudioFormat mp3;
+        reader.reset(mp3.createReaderFor(stream, true));
+        if (reader != nullptr && reader->lengthInSamples < 1)
+            reader.reset();
+        break;
+    }
+    }
+    return reader;
+}
+
+// What the interpolator makes of a steady signal of 1.
+float interpolatorGain()
+{
+    static const float gain = [] {
+        const int latency = static_cast<int>(juce::WindowedSincInterpolator::getBaseLatency());
+        std::vector<float> ones(static_cast<size_t>(4 * latency), 1.0f);
+        std::vector<float> out(ones.size());
+        juce::WindowedSincInterpolator interpolator;
+        interpolator.process(1.0, ones.data(), out.data(), static_cast<int>(out.size()));
+        const float settled = out.back();
+        return settled > 0.5f && settled < 2.0f ? settled : 1.0f;
+    }();
+    return gain;
+}
+
+} // namespace
+
+std::vector<float> SampleFiles::convertTo48k(const float *samples, int count, double sourceRate)
+{
+    const double speed = sourceRate / SampleTiming::SampleRate;
+    const auto outputCount = static_cast<int>(std::llround(count / speed));
+    // The interpolator answers for input position p with the signal at p minus its latency:
+    // it is primed with that many samples first, so output k is the input at k × speed.
+    const int latency = static_cast<int>(juce::WindowedSincInterpolator::getBaseLatency());
+    // Zeros after the end, so the interpolator never reads past the input.
+    std::vector<float> input(static_cast<size_t>(count) + static_cast<size_t>(latency) + 256, 0.0f);
+    std::copy(samples, samples + count, input.begin());
+    if (speed > 1.0) {
+        // The interpolator's kernel passes everything up to the source's half rate: take out
+        // what would fold back below 24 kHz. Forwards and then backwards, so the filter
+        // shifts nothing in time.
+        BiquadCoefficients lowpass;
+        computeButterworthLowpass(lowpass, static_cast<float>(speed));
+        for (int pass = 0; pass < 2; ++pass) {
+            BiquadState state;
+            applyBiquad(lowpass, input.data(), static_cast<int>(input.size()), state);
+            std::reverse(input.begin(), input.end());
+        }
+    }
+
+    std::vector<float> output(static_cast<size_t>(std::max(outputCount, 0)));
+    std::vector<float> primed(static_cast<size_t>(latency));
+    juce::WindowedSincInterpolator interpolator;
+    interpolator.process(1.0, input.data(), primed.data(), latency);
+    const int available = static_cast<int>(input.size()) - latency;
+    if (!output.empty())
+        interpolator.process(speed, input.data() + latency, output.data(), outputCount, available, 0);
+    // The kernel passes a little under unity; the sample keeps its level.
+    const float gain = 1.0f / interpolatorGain();
+    for (float &sample : output)
+        sample *= gain;
+    return output;
+}
+
+std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    SampleFormat format;
+    if (!formatFromSuffix(path, format))
+        return nullptr;
+    const QByteArray data = file.readAll();
+    file.close();
+    if (data.isEmpty())
+        return nullptr;
+
+    const std::unique_ptr<juce::AudioFormatReader> reader = createReader(format, data);
+    if (reader == nullptr || reader->numChannels < 1)
+        return nullptr;
+    const juce::int64 length = reader->lengthInSamples;
+    if (length < 0 || length > std::numeric_limits<int>::max())
+        return nullptr;
+    // Every sample frame of a WAV file takes at least a byte: a header that claims more is
+    // damaged, and believing it would allocate for audio that is not there.
+    if (format == SampleFormat::Wav && length > data.size())
+        return nullptr;
+
+    auto buffer = std::make_unique<juce::AudioBuffer<float>>(2, static_cast<int>(length));
+    buffer->clear();
+    if (!reader->read(buffer.get(), 0, static_cast<int>(length), 0, true, true))
+        return nullptr;
+
+    const double rate = reader->sampleRate;
+    if (rate <= 0.0 || std::abs(rate - SampleTiming::SampleRate) < 0.5 || length == 0)
+        return buffer;
+
+    // Played unconverted, a 44100 Hz file would run 8.8% fast and sound sharp.
+    const std::vector<float> left = convertTo48k(buffer->getReadPointer(0), buffer->getNumSamples(), rate);
+    const std::vector<float> right = convertTo48k(buffer->getReadPointer(1), buffer->getNumSamples(), rate);
+    auto converted = std::make_unique<juce::AudioBuffer<float>>(2, static_cast<int>(left.size()));
+    converted->copyFrom(0, 0, left.data(), static_cast<int>(left.size()));
+    converted->copyFrom(1, 0, right.data(), static_cast<int>(right.size()));
+    return converted;
+}
+
+bool SampleFiles::writeWav(const QString &path, const juce::AudioBuffer<float> &audio, int length)
+{
+    if (length < 0 || length > audio.getNumSamples() || audio.getNumChannels() < 2)
+        return false;
+    const juce::File target(juce::String::fromUTF8(QFileInfo(path).absoluteFilePath().toUtf8().constData()));
+    // A sibling file with a unique name, deleted again unless it replaces the target.
+    const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 16384);
+        if (!stream->openedOk())
+            return false;
+        juce::FileOutputStream *file = stream.get();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(file, SampleTiming::SampleRate, juce::AudioChannelSet::stereo(), 32, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // the writer owns it now
+
+        // In pieces: the writer converts each call's samples in a block of its own.
+        for (int start = 0; start < length; start += WriteChunkSamples) {
+            if (!writer->writeFromAudioSampleBuffer(audio, start,
+                                                    std::min(WriteChunkSamples, length - start)))
+                return false;
+        }
+        // The writer's flush puts the final header in place and empties the stream's
+        // buffer, so the stream's status then covers every byte of the file.
+        if (!writer->flush())
+            return false;
+        if (file->getStatus().failed())
+            return false;
+        writer.reset();
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// Reading sample files into memory and writing recordings as WAV files. Engine thread (or
+// any thread that may block on files); nothing here touches the mixer.
+
+#include <QString>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace SampleFiles {
+
+// Decodes a ".wav", ".ogg" or ".mp3" file (the suffix compared case-sensitively) into a
+// two-channel buffer at 48000 Hz: a mono file gives the same signal on both channels, of
+// more channels the first two are used, and a file at another rate is converted. The path
+// is opened with Qt's file access, so ":/resources/..." paths into the compiled-in
+// resources work too. Null when the file cannot be opened, has another suffix, no reader
+// accepts it or reading fails.
+std::unique_ptr<juce::AudioBuffer<float>> decode(const QString &path);
+
+// Converts one channel from `sourceRate` to 48000 Hz (windowed-sinc interpolation, low-passed
+// first when the source rate is higher). The result has round(count × 48000 / rate) samples.
+std::vector<float> convertTo48k(const float *samples, int count, double sourceRate);
+
+// Writes the first `length` samples of channels 0 and 1 as a 48000 Hz, 32-bit float stereo
+// WAV file. The file is written next to the target under a temporary name and renamed over
+// it only when every write and the final flush succeeded, so a failure leaves an earlier
+// file at the path as it was. False on any failure.
+bool writeWav(const QString &path, const juce::AudioBuffer<float> &audio, int length);
+
+} // namespace SampleFiles
