@@ -311,6 +311,18 @@ void AudioEngine::callRestartMixerDelayed()
     m_restartTimer->start();
 }
 
+void AudioEngine::callEnableMonitoring(SubmixID submix)
+{
+    if (AudioMixer *mixer = m_mixer.load())
+        mixer->enableMonitoring(submix);
+}
+
+void AudioEngine::callDisableMonitoring()
+{
+    if (AudioMixer *mixer = m_mixer.load())
+        mixer->disableMonitoring();
+}
+
 void AudioEngine::runWithEngineLock(std::function<void()> work)
 {
     Q_ASSERT(QThread::currentThread() == &m_engineThread);

@@ -148,6 +148,10 @@ private Q_SLOTS:
     void callRestartMixer();
     // Queued; starts the 500 ms restart timer.
     void callRestartMixerDelayed();
+    // Blocking; never take the engine lock (the caller may hold it). The Monitor output plays
+    // the submix instead of its own, or its own again.
+    void callEnableMonitoring(SubmixID submix);
+    void callDisableMonitoring();
 
 private:
     // Runs `work` on the engine thread under the engine lock, in the order of the calls.
