@@ -24,6 +24,8 @@ fi
 wait "$pid"; status=$?
 cat "$home/out.log"
 [ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
+# With no scenario it finds the default simulated device.
+grep -q "Tovalo Stravon: connected" "$home/out.log" || { echo "the simulated device was not found"; exit 1; }
 
 # Without a display and without QT_QPA_PLATFORM it explains itself instead of crashing.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); status=$?
