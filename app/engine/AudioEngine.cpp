@@ -50,6 +50,7 @@ AudioEngine::AudioEngine()
     connect(m_lockedWorkRetryTimer, &QTimer::timeout, this, &AudioEngine::runPendingLockedWork);
 
     // Device discovery and the hardware driver's client hook in here, before the move.
+    startDeviceDiscovery();
     startDriverClient();
     m_engineThread.setObjectName(QStringLiteral("AudioEngine"));
     moveToThread(&m_engineThread);
@@ -68,6 +69,7 @@ AudioEngine::~AudioEngine()
                 m_restartTimer->stop();
                 m_juceMessageTimer->stop();
                 m_lockedWorkRetryTimer->stop();
+                m_deviceChangeTimer->stop();
                 m_pendingLockedWork.clear();
             },
             Qt::BlockingQueuedConnection);

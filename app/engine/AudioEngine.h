@@ -20,6 +20,7 @@
 
 class AudioMixer;
 class QTimer;
+class SystemAudioDevices;
 
 // The application's one audio engine: the only door between the user interface and the
 // mixer. It owns the mixer, the engine thread (a Qt event loop of its own) and the engine
@@ -81,6 +82,20 @@ public:
     // Selects the sound-device profiles of a device: "plb_virt"/"rec_virt" with virtual
     // channels, else "plb_no_virt"/"rec_no_virt". The caller holds the engine lock.
     void applySoundDeviceProfiles(int deviceIndex, bool virtualChannels);
+
+    // The system's audio devices by name (GUI thread). Inputs leave out the hardware's mix
+    // endpoints; outputs begin with the four mix endpoints, present or not, and leave out the
+    // channel endpoints. Two empty lists without an instance.
+    static void getAudioDeviceNames(QStringList &inputs, QStringList &outputs);
+    // Watches these names: each flip of a name's presence at a device list change signals
+    // audioDeviceOnline or audioDeviceOffline once. Replaces the previous watch.
+    void setWatchedDevices(const QStringList &inputs, const QStringList &outputs);
+    // Name rules (no lock). A mix endpoint or virtual input is named anywhere in the name,
+    // ignoring case. cleanDeviceName drops the system's one-digit numbering ("(2- ") and the
+    // parentheses, so a device is found again when its number came or went.
+    static bool isStravonMixEndpoint(const QString &name);
+    static bool isVirtualInputName(const QString &name);
+    static QString cleanDeviceName(const QString &name);
 
     // Takes a submix's level map: `levels` receives it and the engine's map is emptied, so
     // the next report of any key signals again.
@@ -152,6 +167,10 @@ private Q_SLOTS:
     // the submix instead of its own, or its own again.
     void callEnableMonitoring(SubmixID submix);
     void callDisableMonitoring();
+    // Device list changes, a short burst of them taken together: updates the watched
+    // devices' presence, the hardware status, and signals audioOutputDeviceListChanged.
+    void onAudioDeviceChange();
+    void scheduleAudioDeviceChange();
 
 private:
     // Runs `work` on the engine thread under the engine lock, in the order of the calls.
@@ -172,6 +191,12 @@ private:
     void startDriverClient();
     void stopDriverClient();
     void selectPreferredAsioDevice(TUsbAudioApi &api);
+
+    // Constructor step of the device watch (creating thread, before the move).
+    void startDeviceDiscovery();
+    // Flips the watched names whose presence in `devices` changed and signals each flip.
+    // The caller holds the engine lock.
+    void updateDevicePresence(const QStringList &devices, QMap<QString, bool> &watched, bool input);
 
     QThread m_engineThread;
     QRecursiveMutex m_engineLock;
@@ -200,4 +225,13 @@ private:
     QTimer *m_juceMessageTimer = nullptr;
     QTimer *m_lockedWorkRetryTimer = nullptr;
     std::deque<std::function<void()>> m_pendingLockedWork;
+
+    // The system's device lists (a child, so it lives on the engine thread) and the timer
+    // that gathers a burst of their change signals (engine thread only).
+    SystemAudioDevices *m_mediaDevices = nullptr;
+    QTimer *m_deviceChangeTimer = nullptr;
+    // Watched device name -> present at the last check; written by the GUI thread
+    // (setWatchedDevices) and the engine thread (device changes), under the engine lock.
+    QMap<QString, bool> m_watchedInputs;
+    QMap<QString, bool> m_watchedOutputs;
 };
