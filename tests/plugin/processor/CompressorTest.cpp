@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ModuleTestSupport.h"
 
 #include "processor/Compressor.h"
@@ -144,4 +145,37 @@ TEST_F (CompressorTest, OnlyKneeZeroSelectsTheSoftKnee)
     const auto soft = run (input).getSample (0, 4799);
     EXPECT_LT (soft, level);
     EXPECT_GT (soft, level * 0.8f);
+}
+
+TEST (CompressorBlocks, LongerBlocksThanPreparedGiveTheSameOutputWithoutAllocating)
+{
+    ModuleTestProcessor processor;
+    processor.set ("COMPRESSOR_THRESHOLD", -30.0f);
+    processor.set ("COMPRESSOR_KNEE", 0.0f);
+    processor.set ("COMPRESSOR_RELEASE", 50.0f);
+    const auto input
+        = makeSignal (2, 4 * 480 + 17,
+                      [] (int channel, int i)
+                      { return 0.5f * std::sin (0.7f * (float)i + (float)channel) * std::sin (0.003f * (float)i); });
+
+    Compressor reference (&processor.apvts);
+    reference.prepareToPlay (48000.0, 480);
+    auto expected = input;
+    processInBlocks (reference, expected, 480);
+
+    Compressor module (&processor.apvts);
+    module.prepareToPlay (48000.0, 480);
+    auto output = input;
+    juce::MidiBuffer midi;
+    {
+        ScopedAllocationCount count;
+        module.processBlock (output, midi);
+        if (ScopedAllocationCount::available())
+        {
+            EXPECT_EQ (count.count(), 0);
+        }
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
 }

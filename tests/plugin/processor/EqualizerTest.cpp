@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ModuleTestSupport.h"
 
 #include "processor/Equalizer.h"
@@ -188,5 +189,39 @@ TEST (EqualizerSettingsTest, BandTypeFollowsTheBandsAllowedTypes)
         const auto band = getEqualizerSettings (processor.apvts).bands[(size_t)c.band];
         EXPECT_EQ (band.choiceIndex, c.choice);
         EXPECT_EQ (band.filterType, c.type) << c.band << " " << c.choice;
+    }
+}
+
+TEST_F (EqualizerTest, InstallingCoefficientsAllocatesNothingOnTheAudioThread)
+{
+    if (!ScopedAllocationCount::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
+
+    setBand (2, 2, 1000.0f, 1.0f, 6.0f);
+    auto equalizer = makeEqualizer (48000.0);
+    auto block = makeSignal (2, 480, sine (1000.0, 48000.0, 0.1f));
+    auto longBlock = makeSignal (2, 3 * 480 + 17, sine (1000.0, 48000.0, 0.1f));
+    juce::MidiBuffer midi;
+
+    // Offline: the audio thread computes the new coefficients itself.
+    equalizer->setNonRealtime (true);
+    processor.set ("EQ_BAND_A_GAIN_2", -6.0f);
+    processor.set ("EQ_BAND_TYPE_0", 0.0f);
+    processor.set ("EQ_BAND_BYPASS_0", 0.0f);
+    {
+        ScopedAllocationCount count;
+        equalizer->processBlock (block, midi);
+        equalizer->processBlock (longBlock, midi);
+        EXPECT_EQ (count.count(), 0);
+    }
+
+    // Realtime: a set computed on the message thread is taken over.
+    equalizer->setNonRealtime (false);
+    processor.set ("EQ_BAND_BYPASS_0", 1.0f);
+    equalizer->updateCoefficients();
+    {
+        ScopedAllocationCount count;
+        equalizer->processBlock (block, midi);
+        EXPECT_EQ (count.count(), 0);
     }
 }
