@@ -342,17 +342,17 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         }
     }
 
-    // The chain, in pieces no longer than the modules were prepared for and over no more channels.
+    // The chain, in chunks no longer than the modules were prepared for and over no more channels.
     const auto chainChannels = juce::jmin (numChannels, preparedChannels);
     if (chainChannels > 0 && preparedBlockSize > 0)
     {
         for (int start = 0; start < numSamples; start += preparedBlockSize)
         {
-            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), chainChannels, start,
+            juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), chainChannels, start,
                                             juce::jmin (preparedBlockSize, numSamples - start));
             for (auto& node : moduleNodes)
                 if (!node->isBypassed())
-                    node->getProcessor()->processBlock (piece, midi);
+                    node->getProcessor()->processBlock (chunk, midi);
         }
     }
 
@@ -370,7 +370,7 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void OlvaneAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& buffer)
 {
-    // Copied in pieces that fit the buffer sized by prepareToPlay, so the audio thread never allocates.
+    // Copied in chunks that fit the buffer sized by prepareToPlay, so the audio thread never allocates.
     const auto numChannels = juce::jmin (buffer.getNumChannels(), analyserBuffer.getNumChannels(), 2);
     const auto capacity = analyserBuffer.getNumSamples();
     if (numChannels == 0 || capacity == 0)
