@@ -1,6 +1,7 @@
 #include "processor/Equalizer.h"
 
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -277,54 +278,93 @@ void Equalizer::takeNewCoefficients() noexcept
     }
 }
 
+namespace
+{
+// One biquad with its state held in locals while a block runs: transposed direct form II, the same arithmetic
+// as JUCE's second-order IIR filter.
+struct BiquadStage
+{
+    template <typename Coefficients>
+    BiquadStage (const Coefficients& c, float* stateToUse)
+        : b0 (c.b0), b1 (c.b1), b2 (c.b2), a1 (c.a1), a2 (c.a2), state (stateToUse), s1 (stateToUse[0]),
+          s2 (stateToUse[1])
+    {
+    }
+
+    ~BiquadStage()
+    {
+        juce::dsp::util::snapToZero (s1);
+        juce::dsp::util::snapToZero (s2);
+        state[0] = s1;
+        state[1] = s2;
+    }
+
+    float process (float input) noexcept
+    {
+        const auto output = input * b0 + s1;
+        s1 = (input * b1) - (output * a1) + s2;
+        s2 = (input * b2) - (output * a2);
+        return output;
+    }
+
+    const float b0, b1, b2, a1, a2;
+    float* const state;
+    float s1, s2;
+};
+
+template <typename Stage> void runStages (float* samples, int numSamples, Stage& first, Stage* second) noexcept
+{
+    if (second != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = second->process (first.process (samples[i]));
+    else
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = first.process (samples[i]);
+}
+}
+
 void Equalizer::filterChannels (float* left, float* right, int numSamples) noexcept
 {
-    // Filter by filter over the block, both channels in one loop: their recurrences are independent, so they
-    // overlap in the pipeline. Same arithmetic as JUCE's second-order IIR filter.
-    for (int k = 0; k < numActiveFilters; ++k)
+    // Two filters at a time over the block, both channels in one loop: the four recurrences are independent,
+    // so they overlap in the pipeline instead of each waiting on its own latency.
+    for (int k = 0; k < numActiveFilters; k += 2)
     {
-        const auto index = activeFilters[(size_t)k];
-        const auto f = filters[(size_t)index];
-        auto* leftState = filterStates[0][index];
-        auto* rightState = filterStates[1][index];
-        auto l1 = leftState[0], l2 = leftState[1], r1 = rightState[0], r2 = rightState[1];
+        const auto first = activeFilters[(size_t)k];
+        const auto second = k + 1 < numActiveFilters ? activeFilters[(size_t)k + 1] : -1;
+        const auto coefficients = [this] (int index) -> const Biquad& { return filters[(size_t)index]; };
 
-        if (right != nullptr)
+        BiquadStage leftFirst (coefficients (first), filterStates[0][first]);
+        std::optional<BiquadStage> leftSecond;
+        if (second >= 0)
+            leftSecond.emplace (coefficients (second), filterStates[0][second]);
+
+        if (right == nullptr)
+        {
+            runStages (left, numSamples, leftFirst, leftSecond ? &*leftSecond : nullptr);
+            continue;
+        }
+
+        BiquadStage rightFirst (coefficients (first), filterStates[1][first]);
+        std::optional<BiquadStage> rightSecond;
+        if (second >= 0)
+            rightSecond.emplace (coefficients (second), filterStates[1][second]);
+
+        if (second >= 0)
         {
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto inputLeft = left[i];
-                const auto inputRight = right[i];
-                const auto outputLeft = inputLeft * f.b0 + l1;
-                const auto outputRight = inputRight * f.b0 + r1;
-                l1 = (inputLeft * f.b1) - (outputLeft * f.a1) + l2;
-                r1 = (inputRight * f.b1) - (outputRight * f.a1) + r2;
-                l2 = (inputLeft * f.b2) - (outputLeft * f.a2);
-                r2 = (inputRight * f.b2) - (outputRight * f.a2);
-                left[i] = outputLeft;
-                right[i] = outputRight;
+                left[i] = leftSecond->process (leftFirst.process (left[i]));
+                right[i] = rightSecond->process (rightFirst.process (right[i]));
             }
         }
         else
         {
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto input = left[i];
-                const auto output = input * f.b0 + l1;
-                l1 = (input * f.b1) - (output * f.a1) + l2;
-                l2 = (input * f.b2) - (output * f.a2);
-                left[i] = output;
+                left[i] = leftFirst.process (left[i]);
+                right[i] = rightFirst.process (right[i]);
             }
         }
-
-        juce::dsp::util::snapToZero (l1);
-        juce::dsp::util::snapToZero (l2);
-        juce::dsp::util::snapToZero (r1);
-        juce::dsp::util::snapToZero (r2);
-        leftState[0] = l1;
-        leftState[1] = l2;
-        rightState[0] = r1;
-        rightState[1] = r2;
     }
 }
 
