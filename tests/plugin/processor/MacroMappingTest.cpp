@@ -1,5 +1,6 @@
 // The macro knob: which parameters follow it and when, the de-esser time link, and the mapping tables changing
 // under a macro that runs on another thread.
+#include "AllocationCounter.h"
 #include "PresetTestSupport.h"
 
 #include <random>
@@ -207,4 +208,37 @@ TEST (MacroMapping, TablesReplacedWhileTheMacroRunsElsewhere)
 
     for (auto* parameter : processor.getParameters())
         EXPECT_TRUE (std::isfinite (parameter->getValue()));
+}
+
+// A host that delivers parameter changes on its audio thread runs the macro and the time link there.
+TEST (MacroMapping, MacroOnAnAudioThreadAllocatesNothing)
+{
+    if (!ScopedAllocationCount::available())
+        GTEST_SKIP() << "the sanitizer owns the allocator";
+
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+    processor.setMapping (ParameterId::deEsserThreshold, -48.0f, -20.0f, true);
+    processor.setMapping ("EQ_BAND_TYPE_4", 0.0f, 1.0f, true);
+    processor.openEditor();
+
+    long allocations = -1;
+    std::thread audio (
+        [&]
+        {
+            auto* macro = processor.apvts.getParameter (ParameterId::olvane);
+            auto* deEsser = processor.apvts.getParameter (ParameterId::deEsserThreshold);
+            macro->setValueNotifyingHost (0.1f); // first use of this thread's own state
+            ScopedAllocationCount count;
+            for (int i = 0; i < 20; ++i)
+            {
+                macro->setValueNotifyingHost ((float)i / 20.0f);
+                deEsser->setValueNotifyingHost ((float)(i % 7) / 7.0f);
+            }
+            allocations = count.count();
+        });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -1.0f + 2.0f * 0.95f);
 }
