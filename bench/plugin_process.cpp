@@ -102,12 +102,9 @@ void processBlockBenchmark (benchmark::State& state, Setting setting)
 
         if (setting == Setting::worstCase)
         {
-            // A new mix target every block keeps the equaliser's mix ramp running.
-            const auto mix = (blockCount++ % 2) == 0 ? 60.0f : 100.0f;
-            setParameter (processor, "EQ_MIX", mix);
-            setParameter (processor, "GATE_MIX", mix);
-            setParameter (processor, "DEESSER_MIX", mix);
-            setParameter (processor, "COMPRESSOR_MIX", mix);
+            // A new equaliser mix every block keeps its mix ramp running (the other modules' mix targets do not
+            // change their output). The host's parameter write is part of the timed work, as with automation.
+            setParameter (processor, "EQ_MIX", (blockCount++ % 2) == 0 ? 60.0f : 100.0f);
         }
 
         processor.processBlock (block, midi);

@@ -99,12 +99,23 @@ float Gate::getMeterValue()
 
 void Gate::readParameters()
 {
-    core.attackMs = readPlainValue (attackParameter, core.attackMs);
-    core.releaseMs = readPlainValue (releaseParameter, core.releaseMs);
-    core.thresholdDb = readPlainValue (thresholdParameter, core.thresholdDb);
-    core.rangeDb = readPlainValue (rangeParameter, core.rangeDb);
-    core.holdMs = readPlainValue (holdParameter, core.holdMs);
-    core.update();
+    const auto attack = readPlainValue (attackParameter, core.attackMs);
+    const auto release = readPlainValue (releaseParameter, core.releaseMs);
+    const auto thresholdDb = readPlainValue (thresholdParameter, core.thresholdDb);
+    const auto rangeDb = readPlainValue (rangeParameter, core.rangeDb);
+    const auto holdMs = readPlainValue (holdParameter, core.holdMs);
+
+    // The core's update costs a few transcendental calls, so it runs only on a change.
+    if (attack != core.attackMs || release != core.releaseMs || thresholdDb != core.thresholdDb
+        || rangeDb != core.rangeDb || holdMs != core.holdMs)
+    {
+        core.attackMs = attack;
+        core.releaseMs = release;
+        core.thresholdDb = thresholdDb;
+        core.rangeDb = rangeDb;
+        core.holdMs = holdMs;
+        core.update();
+    }
 }
 
 void Gate::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
