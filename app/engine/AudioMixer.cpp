@@ -91,6 +91,11 @@ void AudioMixer::start(AudioCallbacks *callbacks, VstWindowCallbacks *windowCall
     // Capture devices open first, then the submix outputs, each with latencyMode(): an output
     // prepares the plug-in instances and effect chains that opening the inputs created.
     // Failures are reported per device and leave the mixer running.
+    const int mode = latencyMode();
+    for (size_t j = 0; j < m_inputs.size(); ++j)
+        m_inputs[j]->openDevice(m_inputNames.at(static_cast<qsizetype>(j)), callbacks, mode);
+    for (size_t j = 0; j < m_outputs.size(); ++j)
+        m_outputs[j]->openDevice(m_outputNames.at(static_cast<qsizetype>(j)), callbacks, mode);
 }
 
 void AudioMixer::stop()
@@ -102,6 +107,11 @@ void AudioMixer::stop()
     // The plug-in window closes, the outputs close, then the inputs with
     // their plug-in instances, all before the engine deletes JUCE's message manager; playing
     // samples are reported stopped. The configured names stay until the next configuration.
+    // Outputs close before the inputs delete the plug-in instances the outputs process.
+    for (auto &output : m_outputs)
+        output->closeDevice();
+    for (auto &input : m_inputs)
+        input->closeDevice();
     deleteDeviceObjects();
     stopAllSamples();
 }

@@ -5,6 +5,7 @@
 #include "engine/AudioTypes.h"
 #include "engine/SampleSlot.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -184,6 +185,13 @@ public:
     // The recorded length in samples (engine lock held, recorder detached).
     int recordedLength() const { return m_recording.position; }
     const juce::AudioBuffer<float> &recordingBuffer() const { return *m_recordingBuffer; }
+
+    // Hands a stored plug-in state to the running instance of a channel (an input device name,
+    // or "Samples" for the Samples channel of every output of the submix) in a submix, under
+    // the audio callback lock of the output that processes it. Engine thread. While stopped,
+    // for an output's or an unknown name, a submix without an output, or an empty state,
+    // nothing happens.
+    void setPluginState(SubmixID submix, const QString &name, const QByteArray &state);
 
     int ringCapacity() const { return m_ringCapacity; }
     AudioCallbacks *callbacks() const { return m_callbacks; }

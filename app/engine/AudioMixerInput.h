@@ -48,6 +48,14 @@ public:
 
     juce::AudioDeviceManager &deviceManager() { return *m_deviceManager; }
 
+    // Engine thread: opens the capture device (the hardware's virtual inputs through ASIO,
+    // others through Windows audio in the latency mode), creates a plug-in instance per
+    // submix and adds the input as the device's callback, even when the device failed.
+    // Returns whether the device setup succeeded.
+    bool openDevice(const QString &deviceName, AudioCallbacks *callbacks, int latencyMode);
+    // Engine thread: removes the callback, closes the device, deletes the plug-in instances.
+    void closeDevice();
+
     // JUCE callback, on the capture device's thread.
     void audioDeviceIOCallbackWithContext(const float *const *inputChannelData, int numInputChannels,
                                           float *const *outputChannelData, int numOutputChannels,

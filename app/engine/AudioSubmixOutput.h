@@ -54,6 +54,14 @@ public:
     int prepareBlocks(double deviceRate, int deviceBlockLength);
 
     juce::AudioDeviceManager &deviceManager() { return *m_deviceManager; }
+
+    // Engine thread: opens the output device (the hardware's mix endpoints through ASIO,
+    // others through Windows audio in the latency mode), sizes the blocks, creates the
+    // Samples channel's plug-in instance and prepares this submix's chains of every input.
+    // Returns whether the output was started; otherwise it reports onAudioNotStarted.
+    bool openDevice(const QString &deviceName, AudioCallbacks *callbacks, int latencyMode);
+    // Engine thread: removes the callback, closes the device, deletes the Samples instance.
+    void closeDevice();
     juce::CriticalSection &callbackLock() { return m_deviceManager->getAudioCallbackLock(); }
 
     // JUCE callback, on the output device's thread.
