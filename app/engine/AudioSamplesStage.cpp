@@ -90,8 +90,9 @@ void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
     block.clear();
 
     // The table is never shared with another container, so iterating it for writing does
-    // not copy it.
-    if (slotTable != nullptr) {
+    // not copy it; an empty one is not touched, as writing to a table that never held a slot
+    // would allocate its storage here.
+    if (slotTable != nullptr && !slotTable->isEmpty()) {
         for (auto it = slotTable->begin(); it != slotTable->end(); ++it) {
             if (it->playing)
                 renderSlot(*it, block, source);

@@ -1,0 +1,321 @@
+#include "SampleTestSupport.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/SampleSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSignalSpy>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Recordings of the Stream submix, made by playing a pad on it.
+class RecordingTest : public SampleMixerFixture
+{
+protected:
+    // Records `length` samples of a pad whose sample i is (i + 1) / 65536, in blocks of
+    // `block`, then stops.
+    void record(int length, int block = Block)
+    {
+        configure({Submix::Stream, Submix::Monitor}, block);
+        mixer.registerSample(Source, makeSample(length, 0.0f, true));
+        mixer.triggerSample(Source, Submix::Stream);
+        ASSERT_TRUE(mixer.startRecording(Submix::Stream));
+        for (int done = 0; done < length; done += block)
+            play(Submix::Stream, block);
+        mixer.stopRecording(Submix::Stream);
+        ASSERT_GE(mixer.recordedLength(), length);
+    }
+
+    static float rampValue(int i) { return static_cast<float>(i + 1) / 65536.0f; }
+
+    const QString Source = QStringLiteral("source");
+    const QString Pad = QStringLiteral("C1");
+    TestFolder folder;
+};
+
+TEST_F(RecordingTest, aRecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440Samples)
+{
+    record(4800);
+    mixer.setSubmixVolume(Submix::Stream, -6.0206f);
+    EXPECT_EQ(mixer.recordedLength(), 4800);
+    for (int i = 0; i < 4800; i += 61)
+        ASSERT_NEAR(mixer.recordingBuffer().getSample(1, i), rampValue(i), 1e-6) << i;
+    ASSERT_EQ(callbacks.recordingProgress.size(), 3);
+    const int expectedMs[] = {30, 60, 90};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(callbacks.recordingProgress.at(k).first, Submix::Stream);
+        EXPECT_EQ(callbacks.recordingProgress.at(k).second, expectedMs[k]);
+    }
+    // Stopped: further blocks add nothing.
+    play(Submix::Stream);
+    EXPECT_EQ(mixer.recordedLength(), 4800);
+}
+
+TEST_F(RecordingTest, aFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
+{
+    // Blocks of 48000 samples: 600 of them fill the buffer exactly.
+    configure({Submix::Stream}, 48000);
+    ASSERT_TRUE(mixer.startRecording(Submix::Stream));
+    for (int k = 0; k < 600; ++k)
+        play(Submix::Stream, 48000);
+    EXPECT_EQ(mixer.recordedLength(), SampleTiming::RecordingCapacitySamples);
+    EXPECT_TRUE(callbacks.recordingStopped.isEmpty());
+    EXPECT_EQ(callbacks.recordingProgress.last().second, 600000);
+
+    play(Submix::Stream, 48000);
+    ASSERT_EQ(callbacks.recordingStopped.size(), 1);
+    EXPECT_EQ(callbacks.recordingStopped.first(), qMakePair(Submix::Stream, 600000));
+    EXPECT_EQ(outputOf(Submix::Stream).recorder(), nullptr);
+    play(Submix::Stream, 48000);
+    EXPECT_EQ(callbacks.recordingStopped.size(), 1);
+    EXPECT_EQ(mixer.recordedLength(), SampleTiming::RecordingCapacitySamples);
+}
+
+TEST_F(RecordingTest, startingOnAnotherSubmixDetachesTheRecorderFirst)
+{
+    configure({Submix::Stream, Submix::Monitor});
+    ASSERT_TRUE(mixer.startRecording(Submix::Stream));
+    play(Submix::Stream);
+    ASSERT_TRUE(mixer.startRecording(Submix::Monitor));
+    EXPECT_EQ(outputOf(Submix::Stream).recorder(), nullptr);
+    play(Submix::Stream);
+    play(Submix::Monitor);
+    EXPECT_EQ(mixer.recordedLength(), 480) << "only the Monitor output records";
+    EXPECT_FALSE(mixer.startRecording(Submix::VirtualMix2)) << "no output";
+}
+
+TEST_F(RecordingTest, savingAfterCancelWritesNoFileAndReturnsFalse)
+{
+    record(960);
+    mixer.cancelRecording(Submix::Stream);
+    EXPECT_EQ(mixer.recordedLength(), 0);
+    AudioSampleStatus status;
+    const QString path = folder.path(QStringLiteral("record_0001.wav"));
+    EXPECT_FALSE(mixer.saveRecording(Pad, path, status));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(mixer.isSampleLoaded(Pad));
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_F(RecordingTest, theFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLongerThan480)
+{
+    for (const int length : {480, 481, 4800}) {
+        record(length, length == 4800 ? Block : length);
+        mixer.registerSample(Pad, makeSample(100, 0.9f)); // the pad's earlier sample
+        const int recorded = mixer.recordedLength();
+        std::vector<float> recording(mixer.recordingBuffer().getReadPointer(0),
+                                     mixer.recordingBuffer().getReadPointer(0) + recorded);
+
+        const QString path = folder.path(QStringLiteral("record_%1.wav").arg(length));
+        AudioSampleStatus status;
+        ASSERT_TRUE(mixer.saveRecording(Pad, path, status)) << length;
+        EXPECT_EQ(mixer.recordedLength(), 0) << "the recording is consumed";
+        EXPECT_FALSE(status.playing);
+        EXPECT_EQ(status.positionMs, 0);
+        EXPECT_EQ(status.durationMs, SampleTiming::msFromSamples(recorded));
+
+        double rate = 0.0;
+        const auto file = readTestWav(path, &rate);
+        ASSERT_EQ(file.size(), 2u);
+        EXPECT_EQ(rate, 48000.0);
+        EXPECT_EQ(file[0], recording) << "the file is the recording, bit for bit";
+
+        const juce::AudioBuffer<float> *pad = mixer.loadedSample(Pad);
+        ASSERT_NE(pad, nullptr);
+        ASSERT_EQ(pad->getNumSamples(), recorded);
+        for (int i = 0; i < recorded; ++i) {
+            float gain = 1.0f;
+            if (recorded > SampleTiming::FadeSamples) {
+                if (i < 480)
+                    gain *= static_cast<float>(i) / 480.0f;
+                if (i >= recorded - 480)
+                    gain *= 1.0f - static_cast<float>(i - (recorded - 480)) / 480.0f;
+            }
+            ASSERT_NEAR(pad->getSample(0, i), recording[static_cast<size_t>(i)] * gain, 1e-6)
+                << length << " at " << i;
+            ASSERT_EQ(pad->getSample(1, i), pad->getSample(0, i));
+        }
+        if (recorded == 481) {
+            EXPECT_EQ(pad->getSample(0, 0), 0.0f);
+            EXPECT_LT(pad->getSample(0, 240), recording[240] * 0.51f) << "the ramps overlap";
+        }
+    }
+}
+
+TEST_F(RecordingTest, aSaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAndTheOldFile)
+{
+    record(4800);
+    mixer.registerSample(Pad, makeSample(100, 0.9f));
+    AudioSampleStatus status;
+
+    // A folder that cannot exist: its parent is a regular file.
+    QFile blocker(folder.path(QStringLiteral("not a folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(
+        mixer.saveRecording(Pad, folder.path(QStringLiteral("not a folder/record_0001.wav")), status));
+
+    // A disk that fills up halfway: the old file stays as it was and no part-file is left.
+    const QString path = folder.path(QStringLiteral("record_0002.wav"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old recording");
+    old.close();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved2 = mixer.saveRecording(Pad, path, status);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved2);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old recording"));
+    old.close();
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2)
+        << QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')).toStdString();
+
+    EXPECT_EQ(mixer.recordedLength(), 4800) << "the recording is kept";
+    ASSERT_NE(mixer.loadedSample(Pad), nullptr);
+    EXPECT_EQ(mixer.loadedSample(Pad)->getNumSamples(), 100) << "and so is the pad's sample";
+
+    // Once the disk has room the same save replaces the old file.
+    ASSERT_TRUE(mixer.saveRecording(Pad, path, status));
+    EXPECT_EQ(readTestWav(path).at(0).size(), 4800u);
+}
+
+TEST_F(RecordingTest, savingDetachesARecorderThatIsStillAttached)
+{
+    configure({Submix::Stream});
+    ASSERT_TRUE(mixer.startRecording(Submix::Stream));
+    play(Submix::Stream);
+    AudioSampleStatus status;
+    ASSERT_TRUE(mixer.saveRecording(Pad, folder.path(QStringLiteral("r.wav")), status));
+    EXPECT_EQ(outputOf(Submix::Stream).recorder(), nullptr);
+    play(Submix::Stream);
+    EXPECT_EQ(mixer.recordedLength(), 0);
+}
+
+TEST_F(RecordingTest, thePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsItsEnd)
+{
+    record(1000);
+    mixer.unloadSample(Source);
+    callbacks.clear();
+    mixer.startPreview(Submix::Monitor);
+    std::vector<float> heard;
+    for (int k = 0; k < 4; ++k) {
+        const auto block = play(Submix::Monitor);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    const int recorded = mixer.recordedLength();
+    ASSERT_EQ(recorded, 1440);
+    for (int i = 0; i < 1000; i += 37)
+        ASSERT_NEAR(heard[static_cast<size_t>(i)], rampValue(i), 1e-6) << i;
+    EXPECT_EQ(heard[1500], 0.0f);
+    EXPECT_EQ(callbacks.previewStopped, QList<SubmixID>{Submix::Monitor});
+    EXPECT_EQ(mixer.recordedLength(), recorded) << "a preview keeps the recording";
+
+    // Stopped by hand: silence, and no report.
+    callbacks.clear();
+    mixer.startPreview(Submix::Monitor);
+    play(Submix::Monitor);
+    mixer.stopPreview();
+    EXPECT_EQ(play(Submix::Monitor), std::vector<float>(480, 0.0f));
+    EXPECT_TRUE(callbacks.previewStopped.isEmpty());
+
+    // An empty recording ends at once.
+    mixer.cancelRecording(Submix::Stream);
+    mixer.startPreview(Submix::Stream);
+    play(Submix::Stream);
+    EXPECT_EQ(callbacks.previewStopped, QList<SubmixID>{Submix::Stream});
+}
+
+// The engine's command slots run the load and the save on its thread, under the engine lock
+// but without ever waiting for it.
+class SampleCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { engine.setMixer(std::make_unique<AudioMixer>()); }
+
+    AudioEngine engine;
+    TestFolder folder;
+};
+
+TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
+{
+    const QString path = folder.path(QStringLiteral("pad.wav"));
+    ASSERT_TRUE(writeTestWav(path, 44100.0, {std::vector<float>(4410, 0.25f)}));
+    QSignalSpy loaded(&engine, &AudioEngine::audioSampleLoaded);
+    {
+        QMutexLocker locker(&engine.engineLock());
+        QMetaObject::invokeMethod(&engine, "callLoadSampleToMixer", Qt::QueuedConnection,
+                                  Q_ARG(QString, QStringLiteral("A1")), Q_ARG(QString, path));
+        EXPECT_FALSE(loaded.wait(200)) << "registering needs the engine lock";
+        EXPECT_FALSE(engine.mixer()->isSampleLoaded(QStringLiteral("A1")));
+    }
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(loaded.first().at(0).toString(), QStringLiteral("A1"));
+    EXPECT_TRUE(loaded.first().at(1).toBool());
+
+    QMetaObject::invokeMethod(&engine, "callLoadSampleToMixer", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("A1")), Q_ARG(QString, path));
+    QMetaObject::invokeMethod(&engine, "callLoadSampleToMixer", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("A2")),
+                              Q_ARG(QString, path + QStringLiteral("x")));
+    ASSERT_TRUE(loaded.wait(5000));
+    if (loaded.size() < 3)
+        ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_FALSE(loaded.at(1).at(1).toBool()) << "already loaded";
+    EXPECT_FALSE(loaded.at(2).at(1).toBool()) << "no such file";
+
+    QMutexLocker locker(&engine.engineLock());
+    AudioSampleStatus status;
+    ASSERT_TRUE(engine.mixer()->isSampleLoaded(QStringLiteral("A1")));
+    EXPECT_EQ(engine.mixer()->loadedSample(QStringLiteral("A1"))->getNumSamples(), 4800);
+}
+
+TEST_F(SampleCommandTest, savingReportsTheResultWithTheNewSamplesStatus)
+{
+    AudioMixer &mixer = *engine.mixer();
+    SampleCallbacks callbacks;
+    {
+        QMutexLocker locker(&engine.engineLock());
+        ASSERT_TRUE(mixer.setConfiguration(14400, {}, {QStringLiteral("Test output")}, {Submix::Stream}));
+        AudioSubmixOutput &output = *mixer.output(0);
+        output.resetForOpening(QStringLiteral("Test output"), &callbacks);
+        output.prepareBlocks(48000.0, 480);
+        ASSERT_TRUE(mixer.startRecording(Submix::Stream));
+        for (int k = 0; k < 100; ++k) {
+            DeviceBlock device(2, 480);
+            runOutput(output, device);
+        }
+        mixer.stopRecording(Submix::Stream);
+    }
+    QSignalSpy completed(&engine, &AudioEngine::audioSampleSaveOperationCompleted);
+    const QString path = folder.path(QStringLiteral("record_0001.wav"));
+    QMetaObject::invokeMethod(&engine, "callSaveRecordedSampleToFileOffload", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("D8")), Q_ARG(QString, path));
+    ASSERT_TRUE(completed.wait(5000));
+    EXPECT_EQ(completed.first().at(0).toString(), QStringLiteral("D8"));
+    const auto status = completed.first().at(1).value<AudioSampleStatus>();
+    EXPECT_EQ(status.durationMs, 1000);
+    EXPECT_TRUE(completed.first().at(2).toBool());
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    // Nothing left to save.
+    QMetaObject::invokeMethod(&engine, "callSaveRecordedSampleToFileOffload", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("D8")), Q_ARG(QString, path));
+    ASSERT_TRUE(completed.wait(5000));
+    EXPECT_FALSE(completed.at(1).at(2).toBool());
+}
+
+} // namespace
