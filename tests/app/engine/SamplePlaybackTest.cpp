@@ -118,6 +118,31 @@ TEST_F(SampleLoadTest, filesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
     }
 }
 
+TEST_F(SampleLoadTest, oggVorbisFilesLoadAndAreConvertedToo)
+{
+    TestFolder folder;
+    const QString path = folder.path(QStringLiteral("tone.ogg"));
+    {
+        auto stream = std::make_unique<juce::FileOutputStream>(
+            juce::File(juce::String::fromUTF8(path.toUtf8().constData())));
+        ASSERT_TRUE(stream->openedOk());
+        juce::OggVorbisAudioFormat ogg;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            ogg.createWriterFor(stream.get(), 44100.0, 2, 16, {}, 5));
+        ASSERT_NE(writer, nullptr);
+        stream.release();
+        const auto tone = sine(1000.0, 44100.0, 44100);
+        const float *channels[] = {tone.data(), tone.data()};
+        ASSERT_TRUE(writer->writeFromFloatArrays(channels, 2, 44100));
+    }
+    ASSERT_TRUE(mixer.loadSample(QStringLiteral("ogg"), path));
+    const juce::AudioBuffer<float> *loaded = mixer.loadedSample(QStringLiteral("ogg"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NEAR(loaded->getNumSamples(), 48000, 2);
+    std::vector<float> left(loaded->getReadPointer(0), loaded->getReadPointer(0) + loaded->getNumSamples());
+    EXPECT_LT(sineFitError(left, 1000.0, 48000.0, 2000), 0.02) << "lossy, but a 1000 Hz tone";
+}
+
 class SamplePlaybackTest : public SampleMixerFixture
 {
 protected:
