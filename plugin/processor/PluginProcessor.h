@@ -128,6 +128,7 @@ public:
     juce::HashMap<juce::String, bool> mappingEnabled;
     juce::CriticalSection mappingLock;
 
+    // Written by setStateInformation, read by getStateInformation, on a host's threads under stateLock.
     int currentPresetId = 1;
     juce::String currentPresetName { "Custom" };
 
