@@ -13,6 +13,7 @@
 #include "platform/SimulatedAudioDevices.h"
 
 #include <QByteArray>
+#include <QMutexLocker>
 
 #include <array>
 #include <climits>
@@ -330,4 +331,12 @@ void AudioMixer::setPluginState(SubmixID submix, const QString &name, const QByt
     if (channel == nullptr || target == nullptr)
         return;
     transfer(*target, channel->pluginInstance(submix));
+}
+
+void AudioEngine::callSetOlvaneParams(SubmixID submix, QString deviceName, QByteArray state)
+{
+    // The caller, blocked until this returns, must not hold the lock (see the header).
+    QMutexLocker locker(&m_engineLock);
+    if (AudioMixer *mixer = m_mixer.load())
+        mixer->setPluginState(submix, deviceName, state);
 }

@@ -167,6 +167,9 @@ private Q_SLOTS:
     // the submix instead of its own, or its own again.
     void callEnableMonitoring(SubmixID submix);
     void callDisableMonitoring();
+    // Blocking; takes the engine lock, so the caller must not hold it. Hands a stored plug-in
+    // state to the running instance of a channel ("Samples" for the Samples channel).
+    void callSetOlvaneParams(SubmixID submix, QString deviceName, QByteArray state);
     // Device list changes, a short burst of them taken together: updates the watched
     // devices' presence, the hardware status, and signals audioOutputDeviceListChanged.
     void onAudioDeviceChange();
