@@ -13,37 +13,38 @@ const QString Headset = QStringLiteral("Headset (USB Audio)");
 const QString StreamMix = StravonEndpoints::MixEndpoints[Submix::Stream];
 const QString MonitorMix = StravonEndpoints::MixEndpoints[Submix::Monitor];
 constexpr float SineAmplitude = 0.5f;
+constexpr float MicrophoneAmplitude = 0.3f;
 // Ten periods of 1 kHz at 48000 Hz: the RMS of a window is exact whatever its phase.
 constexpr int Window = 480;
 
-float rmsDb(const std::vector<float> &samples, size_t from)
+float rmsDb(const std::vector<float> &samples, size_t from, size_t window)
 {
     double sum = 0.0;
-    for (size_t i = from; i < from + Window; ++i)
+    for (size_t i = from; i < from + window; ++i)
         sum += static_cast<double>(samples[i]) * samples[i];
-    const double rms = std::sqrt(sum / Window);
+    const double rms = std::sqrt(sum / window);
     return rms > 1e-5 ? static_cast<float>(20.0 * std::log10(rms)) : -100.0f;
 }
 
 // Every window from `skip` samples on is within 0.1 dB of the expected level; the first one
 // that is not is named.
 ::testing::AssertionResult steadyAt(const std::vector<float> &samples, size_t skip, float expectedDb,
-                                    float tolerance = 0.1f)
+                                    float tolerance = 0.1f, size_t window = Window)
 {
-    if (samples.size() < skip + Window)
+    if (samples.size() < skip + window)
         return ::testing::AssertionFailure() << "only " << samples.size() << " samples";
-    for (size_t from = skip; from + Window <= samples.size(); from += Window) {
-        const float level = rmsDb(samples, from);
+    for (size_t from = skip; from + window <= samples.size(); from += window) {
+        const float level = rmsDb(samples, from, window);
         if (std::abs(level - expectedDb) > tolerance)
-            return ::testing::AssertionFailure() << "window at sample " << from << " (" << from / 48000.0
-                                                 << " s) is " << level << " dB, expected " << expectedDb;
+            return ::testing::AssertionFailure()
+                << "window at sample " << from << " is " << level << " dB, expected " << expectedDb;
     }
     return ::testing::AssertionSuccess();
 }
 
-float sineDb(float gainDb)
+float sineDb(float gainDb, float amplitude = SineAmplitude)
 {
-    return 20.0f * std::log10(SineAmplitude / std::sqrt(2.0f)) + gainDb;
+    return 20.0f * std::log10(amplitude / std::sqrt(2.0f)) + gainDb;
 }
 
 class EndToEndTest : public SimulatedDeviceFixture
@@ -55,8 +56,7 @@ protected:
         ASSERT_TRUE(simulator().addSystemDevice(Microphone, true, 44100));
         ASSERT_TRUE(simulator().addSystemDevice(Headset, false, 44100));
         simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, SineAmplitude);
-        // The microphone is heard nowhere: it stays muted.
-        simulator().source(Microphone)->setSine(440.0, 0.3f);
+        simulator().source(Microphone)->setSine(440.0, MicrophoneAmplitude);
         configure({ChannelA, Microphone}, {StreamMix, MonitorMix, Headset},
                   {Submix::Stream, Submix::Monitor, Submix::VirtualMix1});
         mixer.start(&callbacks, nullptr);
@@ -128,4 +128,19 @@ TEST_F(EndToEndTest, PluginStateWhileMonitoringReachesWhatTheMonitorPlays)
 
     mixer.disableMonitoring();
     EXPECT_TRUE(steadyAt(record(StreamMix, 1000), 4800, sineDb(0.0f)));
+}
+
+TEST_F(EndToEndTest, MicrophoneAt44100HzReachesTheHeadsetAt44100Hz)
+{
+    auto *instance = mixer.input(1)->pluginInstance(Submix::VirtualMix1);
+    ASSERT_NE(instance, nullptr) << "Olvane.vst3 next to the test program: build Olvane_VST3";
+    mixer.setPluginState(Submix::VirtualMix1, Microphone, olvaneState(-2.0f));
+    mixer.unmuteChannel(Submix::VirtualMix1, Microphone);
+    mixer.setChannelVolume(Submix::VirtualMix1, Microphone, -1.0f);
+
+    // Converted to 48000 Hz on the way in and back on the way out, in 100 ms blocks. 4410
+    // samples hold 44 whole periods of 440 Hz at 44100 Hz. The 1 kHz channel is not in this
+    // submix.
+    const std::vector<float> heard = record(Headset, 5000);
+    EXPECT_TRUE(steadyAt(heard, 44100, sineDb(-3.0f, MicrophoneAmplitude), 0.1f, 4410));
 }
