@@ -22,5 +22,10 @@ fi
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-cd "$build"
-ctest --output-on-failure --parallel "${QUILLON_JOBS:-$(nproc)}" "$@"
+(cd "$build" && ctest --output-on-failure --parallel "${QUILLON_JOBS:-$(nproc)}" "$@")
+
+# The fuzz targets, built with clang, each for a bounded time (skip with QUILLON_SKIP_FUZZ=1,
+# and whenever ctest was given a selection).
+if [ -z "${QUILLON_SKIP_FUZZ:-}" ] && [ "$#" -eq 0 ]; then
+  "$root/tools/fuzz.sh"
+fi
