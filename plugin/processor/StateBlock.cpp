@@ -23,27 +23,25 @@ constexpr juce::uint32 stateMagic = 0x21324356;
 constexpr int largestEditorScale = 4;
 
 // Nesting deeper than any state or preset holds: the parser recurses once per level, so such text is refused
-// before it is parsed.
-bool nestsTooDeep (const juce::String& text)
+// before it is parsed. The markup characters are ASCII and never part of a longer UTF-8 sequence, so the bytes
+// are scanned directly.
+bool nestsTooDeep (const char* text)
 {
     constexpr int deepest = 64;
     int depth = 0;
-    juce::juce_wchar previous = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto* p = text; *p != 0; ++p)
     {
-        const auto c = *p;
-        if (previous == '<')
+        if (p[0] == '<' && p[1] != 0)
         {
-            if (c == '/')
+            if (p[1] == '/')
                 --depth;
-            else if (c != '?' && c != '!' && ++depth > deepest)
+            else if (p[1] != '?' && p[1] != '!' && ++depth > deepest)
                 return true;
         }
-        else if (previous == '/' && c == '>')
+        else if (p[0] == '/' && p[1] == '>')
         {
             --depth;
         }
-        previous = c;
     }
     return false;
 }
@@ -67,7 +65,9 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
 
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
 {
-    if (nestsTooDeep (text))
+    // Malformed UTF-8 would let the parser step past the end of the text.
+    const auto* bytes = text.toRawUTF8();
+    if (!juce::CharPointer_UTF8::isValidString (bytes, (int)text.getNumBytesAsUTF8()) || nestsTooDeep (bytes))
         return nullptr;
     return juce::parseXML (text);
 }

@@ -5,8 +5,9 @@
 #include <memory>
 
 // The XML of a state block, or null when the block is too short, carries another magic, has a length of 0 or
-// less, or holds text that does not parse.
+// less, or holds text that is no valid UTF-8 or does not parse.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
-// Preset or state text parsed; null when it does not parse or nests deeper than any preset does.
+// Preset or state text parsed; null when it is no valid UTF-8, does not parse or nests deeper than any preset
+// does. Every reader of outside XML text goes through it.
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text);

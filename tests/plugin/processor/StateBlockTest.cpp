@@ -121,6 +121,11 @@ TEST (StateBlock, RefusedBlocksChangeNothingAndSendNothing)
     cases.push_back ({ "bad xml", blockAround ("<SavingState2><PluginPreset OLVANE=\"0.9\"/><") });
     cases.push_back ({ "not xml", blockAround ("just words") });
     cases.push_back ({ "wrong root", blockAround ("<SavingState><PluginPreset OLVANE=\"0.9\"/></SavingState>") });
+    {
+        // A byte that starts no UTF-8 sequence, at the very end of the text.
+        const auto bytes = valid.toStdString() + "\xff";
+        cases.push_back ({ "broken utf-8", blockAround (juce::String::fromUTF8 (bytes.data(), (int)bytes.size())) });
+    }
     cases.push_back ({ "nesting", blockAround ("<SavingState2>" + juce::String::repeatedString ("<a>", 100000)) });
 
     for (const auto& c : cases)
@@ -235,8 +240,10 @@ TEST (StateBlock, RestoreOnAHostThread)
     EXPECT_EQ (editor->callsOffMessageThread.load(), 0);
 }
 
-TEST (StateBlock, ParserRefusesOnlyRunawayNesting)
+TEST (StateBlock, ParserRefusesRunawayNestingAndBrokenText)
 {
     EXPECT_NE (parsePresetXml ("<a><b><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/></b></a>"), nullptr);
     EXPECT_EQ (parsePresetXml (juce::String::repeatedString ("<a>", 65)), nullptr);
+    EXPECT_EQ (parsePresetXml (juce::String::fromUTF8 ("<a x=\"\xe2\x82\"/>\xe2")), nullptr);
+    EXPECT_NE (parsePresetXml (juce::String::fromUTF8 ("<a x=\"\xe2\x82\xac\"/>")), nullptr);
 }
