@@ -263,3 +263,20 @@ TEST (PresetTree, EditorFollowsEveryModuleLoadOnTheMessageThread)
     EXPECT_DOUBLE_EQ (editor->gateKnobs[4].getValue(), 120.0);
     EXPECT_EQ (editor->callsOffMessageThread.load(), 0);
 }
+
+TEST (PresetTree, WholePresetSetsTheKnobWithoutRunningTheMacro)
+{
+    EditableProcessor processor;
+    processor.openEditor();
+    processor.loadPreset (*xmlOf ("<PluginPreset OLVANE=\"0.9\"><Gate><GateParameters GATE_THRESHOLD=\"-50\"/>"
+                                  "<GateMappings GATE_OLVANE_OFFSET=\"-0.5\"><ParameterMapping id=\"GATE_THRESHOLD\" "
+                                  "Start=\"-40\" End=\"-10\" Bypass=\"1\"/></GateMappings></Gate></PluginPreset>"));
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::olvane), 0.9f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -50.0f);
+
+    // The editor's resynchronisation then applies the mapping at the stored position.
+    processor.refreshAll();
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -32.5f);
+}
