@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSignalSpy>
+#include <QTest>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -239,6 +240,41 @@ TEST_F(RecordingTest, thePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsIt
     EXPECT_EQ(callbacks.previewStopped, QList<SubmixID>{Submix::Stream});
 }
 
+// What the engine's sample signals said, received on this thread: the engine emits them on
+// its own thread, and the connection queues them here.
+struct SampleResults
+{
+    struct Result
+    {
+        QString id;
+        AudioSampleStatus status;
+        bool ok;
+    };
+
+    explicit SampleResults(AudioEngine &engine)
+    {
+        QObject::connect(&engine, &AudioEngine::audioSampleLoaded, &context,
+                         [this](const QString &id, bool ok) {
+                             results.append({id, {}, ok});
+                         });
+        QObject::connect(&engine, &AudioEngine::audioSampleSaveOperationCompleted, &context,
+                         [this](const QString &id, AudioSampleStatus status, bool ok) {
+                             results.append({id, status, ok});
+                         });
+    }
+    // Waits until `count` results arrived; they may have come before the wait began.
+    bool waitFor(int count)
+    {
+        QDeadlineTimer deadline(5000);
+        while (results.size() < count && !deadline.hasExpired())
+            QTest::qWait(5);
+        return results.size() >= count;
+    }
+
+    QObject context;
+    QList<Result> results;
+};
+
 // The engine's command slots run the load and the save on its thread, under the engine lock
 // but without ever waiting for it.
 class SampleCommandTest : public ::testing::Test
@@ -247,6 +283,7 @@ protected:
     void SetUp() override { engine.setMixer(std::make_unique<AudioMixer>()); }
 
     AudioEngine engine;
+    SampleResults results{engine};
     TestFolder folder;
 };
 
@@ -254,31 +291,28 @@ TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngi
 {
     const QString path = folder.path(QStringLiteral("pad.wav"));
     ASSERT_TRUE(writeTestWav(path, 44100.0, {std::vector<float>(4410, 0.25f)}));
-    QSignalSpy loaded(&engine, &AudioEngine::audioSampleLoaded);
     {
         QMutexLocker locker(&engine.engineLock());
         QMetaObject::invokeMethod(&engine, "callLoadSampleToMixer", Qt::QueuedConnection,
                                   Q_ARG(QString, QStringLiteral("A1")), Q_ARG(QString, path));
-        EXPECT_FALSE(loaded.wait(200)) << "registering needs the engine lock";
+        QTest::qWait(200);
+        EXPECT_TRUE(results.results.isEmpty()) << "registering needs the engine lock";
         EXPECT_FALSE(engine.mixer()->isSampleLoaded(QStringLiteral("A1")));
     }
-    ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_EQ(loaded.first().at(0).toString(), QStringLiteral("A1"));
-    EXPECT_TRUE(loaded.first().at(1).toBool());
+    ASSERT_TRUE(results.waitFor(1));
+    EXPECT_EQ(results.results.at(0).id, QStringLiteral("A1"));
+    EXPECT_TRUE(results.results.at(0).ok);
 
     QMetaObject::invokeMethod(&engine, "callLoadSampleToMixer", Qt::QueuedConnection,
                               Q_ARG(QString, QStringLiteral("A1")), Q_ARG(QString, path));
     QMetaObject::invokeMethod(&engine, "callLoadSampleToMixer", Qt::QueuedConnection,
                               Q_ARG(QString, QStringLiteral("A2")),
                               Q_ARG(QString, path + QStringLiteral("x")));
-    ASSERT_TRUE(loaded.wait(5000));
-    if (loaded.size() < 3)
-        ASSERT_TRUE(loaded.wait(5000));
-    EXPECT_FALSE(loaded.at(1).at(1).toBool()) << "already loaded";
-    EXPECT_FALSE(loaded.at(2).at(1).toBool()) << "no such file";
+    ASSERT_TRUE(results.waitFor(3));
+    EXPECT_FALSE(results.results.at(1).ok) << "already loaded";
+    EXPECT_FALSE(results.results.at(2).ok) << "no such file";
 
     QMutexLocker locker(&engine.engineLock());
-    AudioSampleStatus status;
     ASSERT_TRUE(engine.mixer()->isSampleLoaded(QStringLiteral("A1")));
     EXPECT_EQ(engine.mixer()->loadedSample(QStringLiteral("A1"))->getNumSamples(), 4800);
 }
@@ -300,22 +334,20 @@ TEST_F(SampleCommandTest, savingReportsTheResultWithTheNewSamplesStatus)
         }
         mixer.stopRecording(Submix::Stream);
     }
-    QSignalSpy completed(&engine, &AudioEngine::audioSampleSaveOperationCompleted);
     const QString path = folder.path(QStringLiteral("record_0001.wav"));
     QMetaObject::invokeMethod(&engine, "callSaveRecordedSampleToFileOffload", Qt::QueuedConnection,
                               Q_ARG(QString, QStringLiteral("D8")), Q_ARG(QString, path));
-    ASSERT_TRUE(completed.wait(5000));
-    EXPECT_EQ(completed.first().at(0).toString(), QStringLiteral("D8"));
-    const auto status = completed.first().at(1).value<AudioSampleStatus>();
-    EXPECT_EQ(status.durationMs, 1000);
-    EXPECT_TRUE(completed.first().at(2).toBool());
+    ASSERT_TRUE(results.waitFor(1));
+    EXPECT_EQ(results.results.at(0).id, QStringLiteral("D8"));
+    EXPECT_EQ(results.results.at(0).status.durationMs, 1000);
+    EXPECT_TRUE(results.results.at(0).ok);
     EXPECT_TRUE(QFileInfo::exists(path));
 
     // Nothing left to save.
     QMetaObject::invokeMethod(&engine, "callSaveRecordedSampleToFileOffload", Qt::QueuedConnection,
                               Q_ARG(QString, QStringLiteral("D8")), Q_ARG(QString, path));
-    ASSERT_TRUE(completed.wait(5000));
-    EXPECT_FALSE(completed.at(1).at(2).toBool());
+    ASSERT_TRUE(results.waitFor(2));
+    EXPECT_FALSE(results.results.at(1).ok);
 }
 
 } // namespace
