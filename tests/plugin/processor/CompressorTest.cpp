@@ -1,4 +1,3 @@
-#include "AllocationCounter.h"
 #include "ModuleTestSupport.h"
 
 #include "processor/Compressor.h"
@@ -153,29 +152,5 @@ TEST (CompressorBlocks, LongerBlocksThanPreparedGiveTheSameOutputWithoutAllocati
     processor.set ("COMPRESSOR_THRESHOLD", -30.0f);
     processor.set ("COMPRESSOR_KNEE", 0.0f);
     processor.set ("COMPRESSOR_RELEASE", 50.0f);
-    const auto input
-        = makeSignal (2, 4 * 480 + 17,
-                      [] (int channel, int i)
-                      { return 0.5f * std::sin (0.7f * (float)i + (float)channel) * std::sin (0.003f * (float)i); });
-
-    Compressor reference (&processor.apvts);
-    reference.prepareToPlay (48000.0, 480);
-    auto expected = input;
-    processInBlocks (reference, expected, 480);
-
-    Compressor module (&processor.apvts);
-    module.prepareToPlay (48000.0, 480);
-    auto output = input;
-    juce::MidiBuffer midi;
-    {
-        ScopedAllocationCount count;
-        module.processBlock (output, midi);
-        if (ScopedAllocationCount::available())
-        {
-            EXPECT_EQ (count.count(), 0);
-        }
-    }
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
+    expectLongBlockMatchesPreparedBlocks<Compressor> (processor);
 }

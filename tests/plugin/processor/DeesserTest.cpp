@@ -1,4 +1,3 @@
-#include "AllocationCounter.h"
 #include "ModuleTestSupport.h"
 
 #include "processor/Deesser.h"
@@ -118,29 +117,5 @@ TEST (DeesserBlocks, LongerBlocksThanPreparedGiveTheSameOutputWithoutAllocating)
     processor.set ("DEESSER_THRESHOLD", -40.0f);
     processor.set ("DEESSER_WIDTH", 5.0f);
     processor.set ("DEESSER_RELEASE", 20.0f);
-    const auto input
-        = makeSignal (2, 4 * 480 + 17,
-                      [] (int channel, int i)
-                      { return 0.5f * std::sin (0.7f * (float)i + (float)channel) * std::sin (0.003f * (float)i); });
-
-    Deesser reference (&processor.apvts);
-    reference.prepareToPlay (48000.0, 480);
-    auto expected = input;
-    processInBlocks (reference, expected, 480);
-
-    Deesser module (&processor.apvts);
-    module.prepareToPlay (48000.0, 480);
-    auto output = input;
-    juce::MidiBuffer midi;
-    {
-        ScopedAllocationCount count;
-        module.processBlock (output, midi);
-        if (ScopedAllocationCount::available())
-        {
-            EXPECT_EQ (count.count(), 0);
-        }
-    }
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < input.getNumSamples(); ++i)
-            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
+    expectLongBlockMatchesPreparedBlocks<Deesser> (processor);
 }

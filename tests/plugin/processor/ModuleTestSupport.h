@@ -1,6 +1,9 @@
 #pragma once
 
+#include "AllocationCounter.h"
 #include "processor/ParameterLayout.h"
+
+#include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -68,6 +71,39 @@ template <typename Module> void processInBlocks (Module& module, juce::AudioBuff
         juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, length);
         module.processBlock (block, midi);
     }
+}
+
+// A host may pass a block longer than the one announced in prepareToPlay: the module must give the same output as
+// when the signal comes in prepared-size blocks, and must not allocate for it. The processor's parameters are set
+// by the caller; the signal is a modulated stereo tone four blocks and a bit long.
+template <typename Module> void expectLongBlockMatchesPreparedBlocks (ModuleTestProcessor& processor)
+{
+    constexpr int blockSize = 480;
+    const auto input
+        = makeSignal (2, 4 * blockSize + 17,
+                      [] (int channel, int i)
+                      { return 0.5f * std::sin (0.7f * (float)i + (float)channel) * std::sin (0.003f * (float)i); });
+
+    Module reference (&processor.apvts);
+    reference.prepareToPlay (48000.0, blockSize);
+    auto expected = input;
+    processInBlocks (reference, expected, blockSize);
+
+    Module module (&processor.apvts);
+    module.prepareToPlay (48000.0, blockSize);
+    auto output = input;
+    juce::MidiBuffer midi;
+    {
+        ScopedAllocationCount count;
+        module.processBlock (output, midi);
+        if (ScopedAllocationCount::available())
+        {
+            EXPECT_EQ (count.count(), 0);
+        }
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
 }
 
 // Peak magnitude of one channel from a start frame to the end.
