@@ -4,6 +4,8 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <cstring>
+
 namespace
 {
 const juce::Identifier savingStateType { "SavingState2" };
@@ -22,20 +24,36 @@ const juce::Identifier editorScaleProperty { "editorScale" };
 constexpr juce::uint32 stateMagic = 0x21324356;
 constexpr int largestEditorScale = 4;
 
-// Nesting deeper than any state or preset holds: the parser recurses once per level, so such text is refused
-// before it is parsed. The markup characters are ASCII and never part of a longer UTF-8 sequence, so the bytes
-// are scanned directly.
-bool nestsTooDeep (const char* text)
+// Markup the parser cannot take safely, refused before parsing: nesting deeper than any state or preset holds
+// (the parser recurses once per level), and a processing instruction anywhere but the declaration at the start
+// (followed by text inside an element, it sends the parser round in circles). The markup characters are ASCII
+// and never part of a longer UTF-8 sequence, so the bytes are scanned directly.
+bool unsafeMarkup (const char* text)
 {
+    auto* p = text;
+    if (std::strncmp (p, "\xef\xbb\xbf", 3) == 0)
+        p += 3;
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+    if (p[0] == '<' && p[1] == '?')
+    {
+        const auto* end = std::strstr (p + 2, "?>");
+        if (end == nullptr)
+            return true;
+        p = end + 2;
+    }
+
     constexpr int deepest = 64;
     int depth = 0;
-    for (auto* p = text; *p != 0; ++p)
+    for (; *p != 0; ++p)
     {
         if (p[0] == '<' && p[1] != 0)
         {
+            if (p[1] == '?')
+                return true;
             if (p[1] == '/')
                 --depth;
-            else if (p[1] != '?' && p[1] != '!' && ++depth > deepest)
+            else if (p[1] != '!' && ++depth > deepest)
                 return true;
         }
         else if (p[0] == '/' && p[1] == '>')
@@ -67,7 +85,7 @@ std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text)
 {
     // Malformed UTF-8 would let the parser step past the end of the text.
     const auto* bytes = text.toRawUTF8();
-    if (!juce::CharPointer_UTF8::isValidString (bytes, (int)text.getNumBytesAsUTF8()) || nestsTooDeep (bytes))
+    if (!juce::CharPointer_UTF8::isValidString (bytes, (int)text.getNumBytesAsUTF8()) || unsafeMarkup (bytes))
         return nullptr;
     return juce::parseXML (text);
 }

@@ -8,6 +8,6 @@
 // less, or holds text that is no valid UTF-8 or does not parse.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
-// Preset or state text parsed; null when it is no valid UTF-8, does not parse or nests deeper than any preset
-// does. Every reader of outside XML text goes through it.
+// Preset or state text parsed; null when it is no valid UTF-8, does not parse, nests deeper than any preset
+// does or holds a processing instruction after the declaration. Every reader of outside XML text goes through it.
 std::unique_ptr<juce::XmlElement> parsePresetXml (const juce::String& text);

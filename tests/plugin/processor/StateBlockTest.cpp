@@ -240,10 +240,14 @@ TEST (StateBlock, RestoreOnAHostThread)
     EXPECT_EQ (editor->callsOffMessageThread.load(), 0);
 }
 
-TEST (StateBlock, ParserRefusesRunawayNestingAndBrokenText)
+TEST (StateBlock, ParserRefusesMarkupItCannotTakeSafely)
 {
     EXPECT_NE (parsePresetXml ("<a><b><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/></b></a>"), nullptr);
     EXPECT_EQ (parsePresetXml (juce::String::repeatedString ("<a>", 65)), nullptr);
     EXPECT_EQ (parsePresetXml (juce::String::fromUTF8 ("<a x=\"\xe2\x82\"/>\xe2")), nullptr);
     EXPECT_NE (parsePresetXml (juce::String::fromUTF8 ("<a x=\"\xe2\x82\xac\"/>")), nullptr);
+    // A processing instruction followed by text inside an element would keep the parser busy for ever.
+    EXPECT_EQ (parsePresetXml ("<??><t E=\"\"><??>n"), nullptr);
+    EXPECT_EQ (parsePresetXml ("<a><?x?></a>"), nullptr);
+    EXPECT_NE (parsePresetXml ("\n  <?xml version=\"1.0\"?>\r\n<a><!-- note --><b/></a>"), nullptr);
 }
