@@ -28,6 +28,32 @@ void applyFades(float *out, int count, bool switchPending, float &fade, bool &sw
     }
 }
 
+// One block while muted after a switch: counts the refill down, and when the delay has
+// changed again meanwhile, switches at once and starts a new refill.
+void holdMuted(int count, int targetDelay, int refillLength, int &delaySamples, int &holdoff, float &fade)
+{
+    holdoff = std::max(holdoff - count, 0);
+    fade = 0.0f;
+    if (delaySamples != targetDelay) {
+        delaySamples = targetDelay;
+        holdoff = refillLength;
+    }
+}
+
+// Fades the block's output (see applyFades); once a fade-out has ended, switches to the
+// requested delay and mutes the line while the ring refills.
+void fadeAndSwitch(float *out, int count, int targetDelay, int refillLength, int &delaySamples, int &holdoff,
+                   float &fade)
+{
+    bool switchNow = false;
+    applyFades(out, count, delaySamples != targetDelay, fade, switchNow);
+    if (switchNow) {
+        delaySamples = targetDelay;
+        holdoff = refillLength;
+        fade = 0.0f;
+    }
+}
+
 } // namespace
 
 int DelayLine::samplesForTime(double milliseconds)
@@ -67,12 +93,7 @@ void FeedbackDelay::process(DSPChannelBlock &block)
 
     if (holdoff > 0) {
         // Muted: refill the ring with fresh input at the new delay.
-        holdoff = std::max(holdoff - n, 0);
-        fade = 0.0f;
-        if (d != targetDelay) {
-            delaySamples = targetDelay;
-            holdoff = refillLength;
-        }
+        holdMuted(n, targetDelay, refillLength, delaySamples, holdoff, fade);
         for (int i = 0; i < n; ++i) {
             ring[(p + d + i) & RingMask] = io[i];
             io[i] = 0.0f;
@@ -88,13 +109,7 @@ void FeedbackDelay::process(DSPChannelBlock &block)
     }
     writePosition = (p + n) & RingMask;
 
-    bool switchNow = false;
-    applyFades(io, n, delaySamples != targetDelay, fade, switchNow);
-    if (switchNow) {
-        delaySamples = targetDelay;
-        holdoff = refillLength;
-        fade = 0.0f;
-    }
+    fadeAndSwitch(io, n, targetDelay, refillLength, delaySamples, holdoff, fade);
 }
 
 // ---- Delay ----
@@ -134,13 +149,8 @@ void Delay::process(DSPChannelBlock &block)
     std::copy(io + first, io + n, ring.get());
 
     if (holdoff > 0) {
-        holdoff = std::max(holdoff - n, 0);
         std::fill(io, io + n, 0.0f);
-        fade = 0.0f;
-        if (d != targetDelay) {
-            delaySamples = targetDelay;
-            holdoff = refillLength;
-        }
+        holdMuted(n, targetDelay, refillLength, delaySamples, holdoff, fade);
         return;
     }
 
@@ -149,11 +159,5 @@ void Delay::process(DSPChannelBlock &block)
     std::copy(ring.get() + a, ring.get() + a + readFirst, io);
     std::copy(ring.get(), ring.get() + (n - readFirst), io + readFirst);
 
-    bool switchNow = false;
-    applyFades(io, n, delaySamples != targetDelay, fade, switchNow);
-    if (switchNow) {
-        delaySamples = targetDelay;
-        holdoff = refillLength;
-        fade = 0.0f;
-    }
+    fadeAndSwitch(io, n, targetDelay, refillLength, delaySamples, holdoff, fade);
 }
