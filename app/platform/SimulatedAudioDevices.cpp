@@ -85,6 +85,24 @@ private:
 // ---------------------------------------------------------------------------------------------
 // SimulatedAsioDevice
 
+void SimulatedBlockBuffers::setSize(int ins, int outs, int frames)
+{
+    inputBuffer.setSize(std::max(1, ins), frames);
+    outputBuffer.setSize(std::max(1, outs), frames);
+    inputPointers.assign(static_cast<size_t>(ins), nullptr);
+    outputPointers.assign(static_cast<size_t>(outs), nullptr);
+}
+
+void SimulatedBlockBuffers::runCallback(juce::AudioIODeviceCallback &callback, int numSamples)
+{
+    outputBuffer.clear();
+    for (size_t i = 0; i < outputPointers.size(); ++i)
+        outputPointers[i] = outputBuffer.getWritePointer(static_cast<int>(i));
+    callback.audioDeviceIOCallbackWithContext(inputPointers.data(), static_cast<int>(inputPointers.size()),
+                                              outputPointers.data(), static_cast<int>(outputPointers.size()),
+                                              numSamples, {});
+}
+
 SimulatedAsioDevice::SimulatedAsioDevice()
     : AudioIODevice(PlatformAudio::StravonAsioDeviceName, PlatformAudio::AsioTypeName)
 {
@@ -204,11 +222,8 @@ juce::String SimulatedAsioDevice::open(const juce::BigInteger &inputChannels,
         mixEndpoints.push_back(simulator.endpoint(name, true));
 
     const int ins = activeInputs.countNumberOfSetBits(), outs = activeOutputs.countNumberOfSetBits();
-    inputBuffer.setSize(std::max(1, ins), bufferSize);
-    outputBuffer.setSize(std::max(1, outs), bufferSize);
+    io.setSize(ins, outs, bufferSize);
     endpointSignals.setSize(2 * static_cast<int>(channelEndpoints.size()), bufferSize);
-    inputPointers.assign(static_cast<size_t>(ins), nullptr);
-    outputPointers.assign(static_cast<size_t>(outs), nullptr);
     framePosition = 0;
 
     driver->createBuffers(activeInputs, activeOutputs, bufferSize, [this](long selector, long value) {
@@ -271,21 +286,15 @@ void SimulatedAsioDevice::clockTick()
     int index = 0;
     for (int channel = activeInputs.findNextSetBit(0); channel >= 0;
          channel = activeInputs.findNextSetBit(channel + 1)) {
-        float *data = inputBuffer.getWritePointer(index);
+        float *data = io.inputBuffer.getWritePointer(index);
         const int relative = channel - PlatformAudio::FirstChannelEndpointInput;
         if (relative >= 0 && relative < endpointSignals.getNumChannels())
             juce::FloatVectorOperations::copy(data, endpointSignals.getReadPointer(relative), n);
         else
             juce::FloatVectorOperations::clear(data, n);
-        inputPointers[static_cast<size_t>(index++)] = data;
+        io.inputPointers[static_cast<size_t>(index++)] = data;
     }
-    outputBuffer.clear();
-    for (size_t i = 0; i < outputPointers.size(); ++i)
-        outputPointers[i] = outputBuffer.getWritePointer(static_cast<int>(i));
-
-    callback->audioDeviceIOCallbackWithContext(inputPointers.data(), static_cast<int>(inputPointers.size()),
-                                               outputPointers.data(), static_cast<int>(outputPointers.size()),
-                                               n, {});
+    io.runCallback(*callback, n);
 
     // Output pairs 14/15 .. 20/21 come out of the mix endpoints.
     const float *mixSides[8] = {};
@@ -294,7 +303,7 @@ void SimulatedAsioDevice::clockTick()
          channel = activeOutputs.findNextSetBit(channel + 1), ++index) {
         const int relative = channel - PlatformAudio::FirstMixEndpointOutput;
         if (relative >= 0 && relative < 8)
-            mixSides[relative] = outputPointers[static_cast<size_t>(index)];
+            mixSides[relative] = io.outputPointers[static_cast<size_t>(index)];
     }
     for (size_t m = 0; m < mixEndpoints.size(); ++m)
         if (mixEndpoints[m] && (mixSides[2 * m] || mixSides[2 * m + 1]))
@@ -349,11 +358,8 @@ juce::String SimulatedEndpointDevice::open(const juce::BigInteger &inputChannels
     activeOutputs = outputEndpoint ? outputChannels : juce::BigInteger();
     activeOutputs.setRange(2, std::max(0, activeOutputs.getHighestBit() + 1), false);
     const int ins = activeInputs.countNumberOfSetBits(), outs = activeOutputs.countNumberOfSetBits();
-    inputBuffer.setSize(std::max(1, ins), bufferSize);
-    outputBuffer.setSize(std::max(1, outs), bufferSize);
+    io.setSize(ins, outs, bufferSize);
     scratch.setSize(2, bufferSize);
-    inputPointers.assign(static_cast<size_t>(ins), nullptr);
-    outputPointers.assign(static_cast<size_t>(outs), nullptr);
     framePosition = 0;
     opened = true;
     return {};
@@ -392,31 +398,25 @@ void SimulatedEndpointDevice::clockTick()
     if (endpoint->hardware && !StravonSimulator::instance().isAttached())
         return;
     const int n = bufferSize;
-    if (inputEndpoint && !inputPointers.empty()) {
+    if (inputEndpoint && !io.inputPointers.empty()) {
         inputEndpoint->source.render(framePosition, nativeRate, scratch.getWritePointer(0),
                                      scratch.getWritePointer(1), n);
         int index = 0;
         for (int channel = activeInputs.findNextSetBit(0); channel >= 0;
              channel = activeInputs.findNextSetBit(channel + 1)) {
-            float *data = inputBuffer.getWritePointer(index);
+            float *data = io.inputBuffer.getWritePointer(index);
             juce::FloatVectorOperations::copy(data, scratch.getReadPointer(channel), n);
-            inputPointers[static_cast<size_t>(index++)] = data;
+            io.inputPointers[static_cast<size_t>(index++)] = data;
         }
     }
-    outputBuffer.clear();
-    for (size_t i = 0; i < outputPointers.size(); ++i)
-        outputPointers[i] = outputBuffer.getWritePointer(static_cast<int>(i));
+    io.runCallback(*callback, n);
 
-    callback->audioDeviceIOCallbackWithContext(inputPointers.data(), static_cast<int>(inputPointers.size()),
-                                               outputPointers.data(), static_cast<int>(outputPointers.size()),
-                                               n, {});
-
-    if (outputEndpoint && !outputPointers.empty()) {
+    if (outputEndpoint && !io.outputPointers.empty()) {
         const float *sides[2] = {};
         int index = 0;
         for (int channel = activeOutputs.findNextSetBit(0); channel >= 0;
              channel = activeOutputs.findNextSetBit(channel + 1))
-            sides[channel] = outputPointers[static_cast<size_t>(index++)];
+            sides[channel] = io.outputPointers[static_cast<size_t>(index++)];
         outputEndpoint->sink.write(sides[0], sides[1], n);
     }
     framePosition += n;

@@ -27,6 +27,20 @@ constexpr int FirstChannelEndpointInput = 10;
 constexpr int FirstMixEndpointOutput = 14;
 } // namespace PlatformAudio
 
+// The buffers a simulated device hands its callback each block: one input and one output
+// buffer channel per active channel. Clock thread only, sized by the device's open().
+struct SimulatedBlockBuffers
+{
+    // Room for ins inputs and outs outputs (at least one channel each) of frames samples.
+    void setSize(int ins, int outs, int frames);
+    // Clears the outputs and runs the callback for one block; inputPointers must be set.
+    void runCallback(juce::AudioIODeviceCallback &callback, int numSamples);
+
+    juce::AudioBuffer<float> inputBuffer, outputBuffer;
+    std::vector<const float *> inputPointers;
+    std::vector<float *> outputPointers;
+};
+
 // The Tovalo Stravon's ASIO device: opens the ASIO driver object, initialises it with the vendor
 // command, routes its channel pairs to and from the hardware's endpoints and answers the
 // driver's host messages.
@@ -88,9 +102,8 @@ private:
     // Clock thread only (prepared by open()).
     std::int64_t framePosition = 0;
     std::vector<std::shared_ptr<SimulatedEndpoint>> channelEndpoints, mixEndpoints;
-    juce::AudioBuffer<float> inputBuffer, outputBuffer, endpointSignals;
-    std::vector<const float *> inputPointers;
-    std::vector<float *> outputPointers;
+    SimulatedBlockBuffers io;
+    juce::AudioBuffer<float> endpointSignals;
 };
 
 // A device of the "Windows Audio" types that is one of the simulator's endpoints or extra
@@ -136,9 +149,8 @@ private:
     juce::AudioIODeviceCallback *callback = nullptr;
     // Clock thread only.
     std::int64_t framePosition = 0;
-    juce::AudioBuffer<float> inputBuffer, outputBuffer, scratch;
-    std::vector<const float *> inputPointers;
-    std::vector<float *> outputPointers;
+    SimulatedBlockBuffers io;
+    juce::AudioBuffer<float> scratch;
 };
 
 // "ASIO": the single driver "Tovalo Stravon", listed while the hardware is attached. No other
