@@ -10,7 +10,8 @@
 namespace {
 
 // The monitoring commands are blocking invocations by name that never take the engine lock,
-// so the GUI may hold it while it waits.
+// so the GUI may hold it while it waits. They act on the configured device objects; no
+// device needs to be open for that.
 TEST(MonitoringSlots, enableAndDisableByNameWhileTheCallerHoldsTheEngineLock)
 {
     AudioEngine *engine = AudioEngine::createInstance();
@@ -26,7 +27,6 @@ TEST(MonitoringSlots, enableAndDisableByNameWhileTheCallerHoldsTheEngineLock)
 
     {
         QMutexLocker locker(&engine->engineLock());
-        ASSERT_TRUE(QMetaObject::invokeMethod(engine, "callStartMixer", Qt::BlockingQueuedConnection));
         ASSERT_TRUE(QMetaObject::invokeMethod(engine, "callEnableMonitoring", Qt::BlockingQueuedConnection,
                                               Q_ARG(SubmixID, Submix::VirtualMix1)));
         EXPECT_EQ(mixer->monitoredOutput(), 1);
