@@ -1,3 +1,5 @@
+#include "DeadlockWatchdog.h"
+
 #include "engine/AudioEngine.h"
 #include "platform/PlatformAudioDeviceManager.h"
 #include "platform/SimulatedAsioDriver.h"
@@ -27,36 +29,6 @@ SimulatedUsbDriver &usb()
 {
     return simulator().usbDriver();
 }
-
-// Ends the process when a scope does not finish in time: a deadlock cannot be unwound.
-class Watchdog
-{
-public:
-    explicit Watchdog(const char *what)
-        : m_thread([this, what] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, 20s, [this] { return m_finished; })) {
-                std::fprintf(stderr, "DEADLOCK: %s did not finish\n", what);
-                std::_Exit(EXIT_FAILURE);
-            }
-        })
-    { }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
 
 // The simulated hardware in a known state; the engine is created by each test once the
 // simulator is set up as the test needs.
@@ -296,7 +268,7 @@ TEST_F(DriverClientTest, ResetDuringDeviceOpeningDoesNotDeadlockAndRestartsOnce)
     simulator().injectAsioMessageDuring(QStringLiteral("createBuffers"), AsioMessage::ResetRequest, 0, 5000);
     juce::String error = "not run";
     {
-        Watchdog watchdog("opening the ASIO device while the GUI holds the engine lock");
+        DeadlockWatchdog watchdog("opening the ASIO device while the GUI holds the engine lock");
         QMutexLocker locker(&engine->engineLock());
         QMetaObject::invokeMethod(
             engine,
