@@ -54,6 +54,17 @@ inline KeyMap keyMapOfFile(const QString &path, const QString &prefix = QString(
     return keyMap(settings, prefix);
 }
 
+// A checksummed file (".vrel", ".tovalo") with the given keys, made by hand.
+inline bool writeChecksummed(const QString &path, const KeyMap &keys)
+{
+    PresetFile file = PresetFile::openForWrite(path);
+    if (!file)
+        return false;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        file->setValue(it.key(), it.value());
+    return file.checkWritten() && PresetFile::finishWrite(file);
+}
+
 // A store with its own HOME, so that the Documents folder of Qt and of JUCE is a fresh one
 // inside the test's folder.
 class MigrationStoreTest : public StoreTest

@@ -7,6 +7,7 @@ using settingstest::keyMap;
 using settingstest::keyMapOfFile;
 using settingstest::MigrationStoreTest;
 using settingstest::RecordedErrors;
+using settingstest::writeChecksummed;
 
 namespace {
 
@@ -57,17 +58,6 @@ protected:
         if (name)
             *name = found;
         return SettingsStore::importMixerPreset(*result.settings());
-    }
-
-    // A ".vrel" file made by hand (with a valid checksum).
-    bool writeVrel(const QString &path, const KeyMap &keys)
-    {
-        PresetFile file = PresetFile::openForWrite(path);
-        if (!file)
-            return false;
-        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-            file->setValue(it.key(), it.value());
-        return file.checkWritten() && PresetFile::finishWrite(file);
     }
 
     RecordedErrors errors;
@@ -166,7 +156,7 @@ TEST_F(MixerPresetFileTest, ImportRequiresExactlyTheNamedGroup)
     const KeyMap factoryDefault = storeKeys("V2/mixer_presets/Default");
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(writeVrel(filePath("in.vrel"), row.keys));
+        ASSERT_TRUE(writeChecksummed(filePath("in.vrel"), row.keys));
         const KeyMap before = storeKeys();
         QString name;
         EXPECT_EQ(importVrel(filePath("in.vrel"), &name), row.accepted);

@@ -12,19 +12,9 @@ using settingstest::MigrationStoreTest;
 using settingstest::readBytes;
 using settingstest::RecordedErrors;
 using settingstest::writeBytes;
+using settingstest::writeChecksummed;
 
 namespace {
-
-// A checksummed file with the given keys.
-bool writeChecksummed(const QString &path, const KeyMap &keys)
-{
-    PresetFile file = PresetFile::openForWrite(path);
-    if (!file)
-        return false;
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        file->setValue(it.key(), it.value());
-    return file.checkWritten() && PresetFile::finishWrite(file);
-}
 
 bool replaceInFile(const QString &path, const QByteArray &from, const QByteArray &to)
 {
