@@ -2,6 +2,7 @@
 
 #include "processor/FactoryPresets.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlock.h"
 
 namespace keffa_core
 {
@@ -81,7 +82,8 @@ void MainPresetBrowser::loadPresetFile (const juce::File& file)
 {
     // loadFileAsString decodes UTF-16 by its byte-order mark and skips a UTF-8 one.
     const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
-    if (auto root = juce::parseXML (text))
+    // Preset files come from anywhere: screen them before JUCE's parser sees them.
+    if (auto root = parsePresetXml (text))
         processor.loadPreset (*root);
 }
 

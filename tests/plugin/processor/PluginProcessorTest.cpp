@@ -261,6 +261,11 @@ TEST (PluginProcessor, PresetFileIsStandardXmlText)
     processor.presetBrowser.loadPresetFile (broken);
     processor.presetBrowser.loadPresetFile (file.getSiblingFile ("Missing.xml"));
     EXPECT_FALSE (processor.presetBrowser.presetExists ("Missing"));
+
+    // A crafted file that sends JUCE's own XML parser into an endless loop is refused.
+    const auto crafted = file.getSiblingFile ("Crafted.xml");
+    crafted.replaceWithText ("<??><t E=\"\"><??>n");
+    processor.presetBrowser.loadPresetFile (crafted);
 }
 
 // Instances made on the message thread, prepared and run on audio threads at the same time, and deleted in
