@@ -262,8 +262,14 @@ void AudioEngine::onSamplePreviewPlaybackStopped(SubmixID submix)
 
 void AudioEngine::onVstWindowClose()
 {
-    // The mixer closes its plug-in window here (saving the instance's state) before the
-    // screens hear of it.
+    // The window's close button asks here. Closing it saves the instance's state and reports
+    // back here through AudioCallbacks, which then finds no window and signals the screens,
+    // once per close.
+    AudioMixer *mixer = m_mixer.load();
+    if (mixer && mixer->hasPluginWindow()) {
+        mixer->closePluginWindow();
+        return;
+    }
     Q_EMIT vstWindowIsAboutToClose();
 }
 

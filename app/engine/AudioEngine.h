@@ -3,6 +3,8 @@
 #include "engine/AudioTypes.h"
 #include "engine/TUsbAudioApiDll.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -19,6 +21,8 @@
 #include <memory>
 
 class AudioMixer;
+struct EqBand;
+struct EqPreset;
 class QTimer;
 class SystemAudioDevices;
 
@@ -104,6 +108,62 @@ public:
     // Empties the four level maps, each under its level lock.
     void clearLevelMaps();
 
+    // Facades of the mixer's channel, effect, equaliser, spectrum, sample, recording,
+    // monitoring and plug-in window operations (GUI thread). Each holds the engine lock for
+    // its whole run, except where said otherwise, and does nothing without a mixer.
+    // Monitoring waits for its blocking slot while holding the engine lock.
+    void enableMonitoring(SubmixID submix);
+    void disableMonitoring();
+    void muteChannel(SubmixID submix, const QString &channel);
+    void unmuteChannel(SubmixID submix, const QString &channel);
+    void setChannelVolume(SubmixID submix, const QString &channel, float db);
+    void muteSamples(SubmixID submix);
+    void unmuteSamples(SubmixID submix);
+    void setSamplesVolume(SubmixID submix, float db);
+    void setSubmixVolume(SubmixID submix, float db);
+    void setVoiceFx(SubmixID submix, const QString &channel, bool on, int mode, float pitch, float intensity,
+                    int robotSize);
+    void setTelephoneFx(SubmixID submix, const QString &channel, bool on, float intensity);
+    void setReverbFx(SubmixID submix, const QString &channel, bool on, float predelay, float decay,
+                     float lowpass, float level);
+    void setDelayFx(SubmixID submix, const QString &channel, bool on, float time, float feedback,
+                    float lowpass, float level);
+    // The five bands of a preset in order; a preset switched off sends them all disabled.
+    void setOutputEq(SubmixID submix, const QString &outputDevice, const EqPreset &preset);
+    // One band; a width of 0.01 or less is ignored without taking the engine lock.
+    void setOutputEqBand(SubmixID submix, const QString &outputDevice, const EqBand &band);
+    void setOutputEqBand(SubmixID submix, const QString &outputDevice, int band, bool enabled, int filterType,
+                         float frequency, float width, float linearGain);
+    // The block stays valid until the next read of the same tap.
+    const juce::AudioBuffer<float> &readSpectrumTap(SubmixID submix, const QString &name);
+    void enableSpectrumTap(SubmixID submix, const QString &name);
+    void disableSpectrumTap(SubmixID submix, const QString &name);
+    // Queued: the result arrives as audioSampleLoaded.
+    void loadSample(const QString &sampleId, const QString &filePath);
+    void unloadSample(const QString &sampleId);
+    void triggerSample(const QString &sampleId, SubmixID submix);
+    void stopSample(const QString &sampleId, SubmixID submix);
+    void setSamplePlayStyle(const QString &sampleId, int playStyle, bool loop);
+    bool getSampleStatus(const QString &sampleId, SubmixID submix, AudioSampleStatus &status);
+    bool startRecording(SubmixID submix);
+    void stopRecording(SubmixID submix);
+    void cancelRecording(SubmixID submix);
+    void startPreview(SubmixID submix);
+    void stopPreview();
+    // Queued: the result arrives as audioSampleSaveOperationCompleted.
+    void saveRecordedSample(const QString &sampleId, const QString &filePath);
+    // Blocking on the engine thread, which takes the engine lock: the caller must not hold it.
+    // True when the plug-in window of the channel ("Samples" for the Samples channel) opened
+    // or was raised.
+    bool showOlvaneWindow(SubmixID submix, const QString &channelName, const QString &deviceName, int x,
+                          int y);
+    // The engine thread's window timer applies the request; the GUI never touches the window.
+    void setVstWindowMoveRequest(int x, int y, bool moveToCoords);
+    // The open plug-in window's title, empty when none is open.
+    QString getVstWindowTitle();
+    // Blocking, takes the engine lock on the engine thread: the caller must not hold it.
+    void setOlvaneParams(SubmixID submix, const QString &deviceName, const QByteArray &state);
+
     // AudioCallbacks. Level updates take only the submix's level lock.
     void onLevelUpdate(int submix, const QString &name, float leftDb, float rightDb, bool isChannel) override;
     void onMonoBufferReady(SubmixID submix, const QString &deviceName) override;
@@ -170,6 +230,11 @@ private Q_SLOTS:
     // Blocking; takes the engine lock, so the caller must not hold it. Hands a stored plug-in
     // state to the running instance of a channel ("Samples" for the Samples channel).
     void callSetOlvaneParams(SubmixID submix, QString deviceName, QByteArray state);
+    // Blocking; takes the engine lock, so the caller must not hold it. Opens (or moves and
+    // raises) the plug-in window of a channel; false when there is nothing to show.
+    bool callShowOlvaneWindow(SubmixID submix, QString channelName, QString deviceName, int x, int y);
+    // Moves the open plug-in window at once; takes the engine lock.
+    void callShowOlvaneWindowIfExists(int x, int y, bool moveToCoords);
     // Device list changes, a short burst of them taken together: updates the watched
     // devices' presence, the hardware status, and signals audioOutputDeviceListChanged.
     void onAudioDeviceChange();

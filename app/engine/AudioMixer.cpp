@@ -1,5 +1,6 @@
 #include "engine/AudioMixer.h"
 
+#include "engine/AppVstScreen.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioOutputStages.h"
 #include "engine/AudioSubmixOutput.h"
@@ -104,6 +105,7 @@ void AudioMixer::stop()
         return;
     m_running.store(false);
     disableMonitoring();
+    closePluginWindow();
     // The plug-in window closes, the outputs close, then the inputs with
     // their plug-in instances, all before the engine deletes JUCE's message manager; playing
     // samples are reported stopped. The configured names stay until the next configuration.

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 
@@ -20,9 +21,13 @@
 #include <memory>
 #include <vector>
 
+class AppVstScreen;
 class AudioMixerInput;
 class AudioSubmixOutput;
 struct AudioOutputStageSet;
+namespace juce {
+class AudioProcessor;
+}
 
 // The mixer core: the device configuration (which capture devices feed the mix, which output
 // device plays each submix), the running state and the latency mode. Owned by AudioEngine.
@@ -193,6 +198,33 @@ public:
     // nothing happens.
     void setPluginState(SubmixID submix, const QString &name, const QByteArray &state);
 
+    // The plug-in window: at most one, showing the editor of one hosted instance. It lives
+    // on the engine thread; the GUI thread only reads its title and leaves move requests, under
+    // the engine lock and then the window lock, so the pointer and the title change under the
+    // window lock and the pointer is cleared before the window is deleted.
+    //
+    // Engine thread under the engine lock: opens (or moves and raises) the window of a channel
+    // (an input device name, or "Samples" for the Samples channel of the submix's first
+    // output); false when there is no such instance or it offers no editor.
+    bool showPluginWindow(SubmixID submix, const QString &channelName, const QString &deviceName, int x,
+                          int y);
+    // Engine thread. A window open for another instance is closed first, saving its state,
+    // without the closing report (the caller opens the next one at once).
+    bool openPluginWindow(const QString &title, juce::AudioProcessor *instance, int x, int y,
+                          const QString &deviceName, SubmixID submix);
+    // Engine thread: closes the window, saving the instance's state, then reports
+    // AudioCallbacks::onVstWindowClose. Nothing when no window is open.
+    void closePluginWindow();
+    // Engine thread: moves and raises the open window at once.
+    void movePluginWindow(int x, int y, bool moveToCoords);
+    // GUI thread under the engine lock: the window's timer applies the request.
+    void setPluginWindowMoveRequest(int x, int y, bool moveToCoords);
+    bool hasPluginWindow() const;
+    // Empty when no window is open.
+    juce::String pluginWindowTitle() const;
+    // The open window, or null (engine thread).
+    AppVstScreen *pluginWindow() const;
+
     int ringCapacity() const { return m_ringCapacity; }
     AudioCallbacks *callbacks() const { return m_callbacks; }
     VstWindowCallbacks *windowCallbacks() const { return m_windowCallbacks; }
@@ -267,6 +299,16 @@ private:
     const juce::AudioBuffer<float> m_emptyTapBuffer;
     // Engine thread (monitoring, start, stop).
     int m_monitoredOutput = Submix::None;
+
+    // Closes the window, saving its state; reports the close when `report` is set.
+    void destroyPluginWindow(bool report);
+
+    // The plug-in window and its title: created and deleted by the engine thread, read by the
+    // GUI thread (title, move requests), both under m_pluginWindowLock, taken after the engine
+    // lock and before the window's own move lock.
+    mutable QRecursiveMutex m_pluginWindowLock;
+    std::unique_ptr<AppVstScreen> m_pluginWindow;
+    juce::String m_pluginWindowTitle;
 
     // Set by start on the engine thread before any device opens; the device threads read them
     // only while their device is open.

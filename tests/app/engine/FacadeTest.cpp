@@ -1,0 +1,89 @@
+// The engine's equaliser facades: how stored bands become the filter bank's bands.
+#include "engine/OutputEqBandCall.h"
+#include "settings/EqRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+EqBand band(int idx, bool enabled, float freq, float gainDb, float width, int mode)
+{
+    EqBand b;
+    b.idx = idx;
+    b.enabled = enabled;
+    b.freq = freq;
+    b.gain = gainDb;
+    b.width = width;
+    b.mode = static_cast<BandModeValues::BandMode>(mode);
+    return b;
+}
+
+TEST(FacadeTest, GainsAndBandModesConvertAsTheFilterBankExpects)
+{
+    struct GainCase
+    {
+        float db;
+        float factor;
+    };
+    for (const GainCase &c : {GainCase{0.0f, 1.0f}, GainCase{6.0f, std::pow(10.0f, 0.3f)},
+                              GainCase{-20.0f, 0.1f}, GainCase{-99.0f, std::pow(10.0f, -99.0f * 0.05f)},
+                              GainCase{-100.0f, 0.0f}, GainCase{-140.0f, 0.0f}}) {
+        SCOPED_TRACE(c.db);
+        EXPECT_FLOAT_EQ(OutputEqBandCall::linearGainOf(c.db), c.factor);
+    }
+    // LowShelf, HighShelf, Peak; any other stored number is no filter.
+    EXPECT_EQ(OutputEqBandCall::filterTypeOf(BandModeValues::LowShelf), 1);
+    EXPECT_EQ(OutputEqBandCall::filterTypeOf(BandModeValues::HighShelf), 2);
+    EXPECT_EQ(OutputEqBandCall::filterTypeOf(BandModeValues::Peak), 3);
+    EXPECT_EQ(OutputEqBandCall::filterTypeOf(3), 0);
+    EXPECT_EQ(OutputEqBandCall::filterTypeOf(-1), 0);
+}
+
+TEST(FacadeTest, PresetSendsItsFiveBandsInOrderDisabledWhileThePresetIsOff)
+{
+    EqPreset preset;
+    preset.bands = {band(0, true, 25.0f, 3.0f, 0.7f, 0), band(1, false, 100.0f, -6.0f, 1.0f, 2),
+                    band(2, true, 1000.0f, -100.0f, 0.0f, 2), band(3, true, 10000.0f, 0.0f, 2.0f, 9),
+                    band(4, true, 15000.0f, 12.0f, 0.5f, 1)};
+
+    preset.enabled = true;
+    auto calls = OutputEqBandCall::forPreset(preset);
+    const bool expectedOn[] = {true, false, true, true, true};
+    const int expectedType[] = {1, 3, 3, 0, 2};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].band, i);
+        EXPECT_EQ(calls[i].enabled, expectedOn[i]);
+        EXPECT_EQ(calls[i].filterType, expectedType[i]);
+        EXPECT_EQ(calls[i].frequency, preset.bands[i].freq);
+        EXPECT_EQ(calls[i].width, preset.bands[i].width); // a width of 0 passes too
+        EXPECT_FLOAT_EQ(calls[i].linearGain, OutputEqBandCall::linearGainOf(preset.bands[i].gain));
+    }
+
+    // Switched off: every band goes disabled, each with its stored values.
+    preset.enabled = false;
+    const auto off = OutputEqBandCall::forPreset(preset);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        OutputEqBandCall expected = calls[i];
+        expected.enabled = false;
+        EXPECT_EQ(off[i], expected);
+    }
+}
+
+TEST(FacadeTest, SingleBandNeedsAWidthAboveOneHundredth)
+{
+    EXPECT_FALSE(OutputEqBandCall::forBand(band(2, true, 1000.0f, 6.0f, 0.01f, 2)).has_value());
+    EXPECT_FALSE(OutputEqBandCall::forBand(band(2, true, 1000.0f, 6.0f, 0.0f, 2)).has_value());
+    EXPECT_FALSE(OutputEqBandCall::forBand(band(2, true, 1000.0f, 6.0f, std::nanf(""), 2)).has_value());
+
+    const auto call = OutputEqBandCall::forBand(band(2, false, 1000.0f, -100.0f, 0.02f, 0));
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->band, 2);
+    EXPECT_FALSE(call->enabled);
+    EXPECT_EQ(call->filterType, 1);
+    EXPECT_EQ(call->width, 0.02f);
+    EXPECT_EQ(call->linearGain, 0.0f);
+}
+} // namespace
