@@ -1,4 +1,5 @@
 // The engine's equaliser facades: how stored bands become the filter bank's bands.
+#include "engine/AudioEngine.h"
 #include "engine/OutputEqBandCall.h"
 #include "settings/EqRecords.h"
 
@@ -85,5 +86,51 @@ TEST(FacadeTest, SingleBandNeedsAWidthAboveOneHundredth)
     EXPECT_EQ(call->filterType, 1);
     EXPECT_EQ(call->width, 0.02f);
     EXPECT_EQ(call->linearGain, 0.0f);
+}
+
+// Every facade on an engine whose mixer does not run: the blocking ones come back, the
+// queries give their empty answers.
+TEST(FacadeTest, FacadesOnAStoppedMixerAnswerEmpty)
+{
+    AudioEngine *engine = AudioEngine::createInstance();
+    ASSERT_NE(engine, nullptr);
+    const QString channel = QStringLiteral("Virtual input A");
+    engine->enableMonitoring(Submix::Stream);
+    engine->disableMonitoring();
+    engine->muteChannel(Submix::Stream, channel);
+    engine->unmuteChannel(Submix::Stream, channel);
+    engine->setChannelVolume(Submix::Stream, channel, -6.0f);
+    engine->muteSamples(Submix::Stream);
+    engine->unmuteSamples(Submix::Stream);
+    engine->setSamplesVolume(Submix::Stream, -6.0f);
+    engine->setSubmixVolume(Submix::Stream, -6.0f);
+    engine->setVoiceFx(Submix::Stream, channel, true, 1, 0.5f, 0.5f, 2);
+    engine->setTelephoneFx(Submix::Stream, channel, true, 0.5f);
+    engine->setReverbFx(Submix::Stream, channel, true, 10.0f, 1.0f, 5000.0f, 0.5f);
+    engine->setDelayFx(Submix::Stream, channel, true, 200.0f, 0.3f, 5000.0f, 0.5f);
+    EqPreset preset;
+    engine->setOutputEq(Submix::Stream, QStringLiteral("Speakers"), preset);
+    engine->setOutputEqBand(Submix::Stream, QStringLiteral("Speakers"), band(0, true, 100.0f, 3.0f, 1.0f, 2));
+    engine->enableSpectrumTap(Submix::Stream, SamplesChannelName);
+    EXPECT_EQ(engine->readSpectrumTap(Submix::Stream, SamplesChannelName).getNumSamples(), 0);
+    engine->disableSpectrumTap(Submix::Stream, SamplesChannelName);
+    engine->unloadSample(QStringLiteral("A1"));
+    engine->triggerSample(QStringLiteral("A1"), Submix::Stream);
+    engine->stopSample(QStringLiteral("A1"), Submix::Stream);
+    engine->setSamplePlayStyle(QStringLiteral("A1"), 1, true);
+    AudioSampleStatus status;
+    status.playing = true;
+    EXPECT_FALSE(engine->getSampleStatus(QStringLiteral("A1"), Submix::Stream, status));
+    EXPECT_FALSE(status.playing);
+    EXPECT_FALSE(engine->startRecording(Submix::Stream));
+    engine->stopRecording(Submix::Stream);
+    engine->cancelRecording(Submix::Stream);
+    engine->startPreview(Submix::Stream);
+    engine->stopPreview();
+    EXPECT_FALSE(engine->showOlvaneWindow(Submix::Stream, QStringLiteral("Mic"), channel, 0, 0));
+    engine->setVstWindowMoveRequest(10, 10, true);
+    EXPECT_TRUE(engine->getVstWindowTitle().isEmpty());
+    engine->setOlvaneParams(Submix::Stream, channel, QByteArray("state"));
+    AudioEngine::destroyInstance();
 }
 } // namespace
