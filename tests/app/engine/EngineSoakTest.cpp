@@ -80,8 +80,11 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
             << "Olvane.vst3 next to the test program: build Olvane_VST3";
         engine->setVstWindowMoveRequest(200, 150 + cycle, true);
 
+        // Detaching the hardware below may make the driver ask for a restart of its own, so
+        // count from here.
+        const int restartsBefore = restarts;
         simulator.injectAsioMessage(AsioMessage::ResetRequest);
-        EXPECT_TRUE(waitFor([&] { return restarts == cycle + 1; })) << "restarts " << restarts;
+        EXPECT_TRUE(waitFor([&] { return restarts > restartsBefore; })) << "restarts " << restarts;
 
         simulator.removeSystemDevice(Microphone, true);
         EXPECT_TRUE(waitFor([&] { return offline == cycle + 1; })) << "offline " << offline;
@@ -106,6 +109,8 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
         }
         engine->stopMixer();
         EXPECT_FALSE(engine->isMixerRunning());
+        // Nothing of the run stays behind: no driver instance still takes host messages.
+        EXPECT_EQ(simulator.liveAsioDriverCount(), 0);
         EXPECT_TRUE(waitFor([&] { return closing == cycle + 1; })) << "closing " << closing;
         EXPECT_TRUE(engine->getVstWindowTitle().isEmpty());
         if (HasFatalFailure())
