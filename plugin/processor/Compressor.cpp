@@ -9,11 +9,6 @@ float readPlainValue (const std::atomic<float>* parameter, float fallback)
     return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
 }
 
-float levelDb (float value)
-{
-    return value > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (value)) : -100.0f;
-}
-
 float makeupFactor (float gainDb)
 {
     return gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
@@ -114,9 +109,9 @@ float Compressor::getMeterValue()
 
 void Compressor::publishMeterValue()
 {
-    const auto reduction
-        = -std::abs (levelDb (outputFollower.getCurrentValue()) - levelDb (inputFollower.getCurrentValue()));
-    meterValue.store (reduction > -100.0f ? std::pow (10.0f, reduction / 20.0f) : 0.0f, std::memory_order_relaxed);
+    meterValue.store (
+        DynamicsMath::reductionMeterValue (inputFollower.getCurrentValue(), outputFollower.getCurrentValue()),
+        std::memory_order_relaxed);
 }
 
 void Compressor::readParameters()

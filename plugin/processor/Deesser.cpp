@@ -18,11 +18,6 @@ void followPeak (juce::LinearSmoothedValue<float>& follower, int numSamples, flo
     else
         follower.setCurrentAndTargetValue (peak);
 }
-
-float levelDb (float value)
-{
-    return value > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (value)) : -100.0f;
-}
 }
 
 void BandCompressor::setThreshold (float newThresholdDb)
@@ -123,9 +118,9 @@ float Deesser::getMeterValue()
 
 void Deesser::publishMeterValue()
 {
-    const auto reduction
-        = -std::abs (levelDb (processedFollower.getCurrentValue()) - levelDb (unprocessedFollower.getCurrentValue()));
-    meterValue.store (reduction > -100.0f ? std::pow (10.0f, reduction / 20.0f) : 0.0f, std::memory_order_relaxed);
+    meterValue.store (
+        DynamicsMath::reductionMeterValue (unprocessedFollower.getCurrentValue(), processedFollower.getCurrentValue()),
+        std::memory_order_relaxed);
 }
 
 void Deesser::applyParameters()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -126,5 +128,19 @@ inline void gainsFromLevels (const float* levels, float* gains, int numSamples, 
         const auto ratio = levels[i] * inverseThreshold;
         gains[i] = exp2 (exponent * log2 (ratio > 1.0f ? ratio : 1.0f));
     }
+}
+
+// A level follower's value in dB, floored at -100 dB (silence included).
+inline float levelDb (float value)
+{
+    return value > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (value)) : -100.0f;
+}
+
+// The meter value of a module's gain reduction from its input and output level followers: the
+// reduction as a factor, 1 for none and 0 for 100 dB or more.
+inline float reductionMeterValue (float inputLevel, float outputLevel)
+{
+    const auto reduction = -std::abs (levelDb (outputLevel) - levelDb (inputLevel));
+    return reduction > -100.0f ? std::pow (10.0f, reduction / 20.0f) : 0.0f;
 }
 }
