@@ -178,7 +178,8 @@ public:
     }
 
     // One second of audio in 100 ms steps, the taps read after each as the screen does.
-    void runOneSecond()
+    // Not inlined, so that callgrind can count its instructions alone (--toggle-collect).
+    [[gnu::noinline]] void runOneSecond()
     {
         for (int t = 0; t < 1000; t += StepMs) {
             simulator().clock().advance(std::chrono::milliseconds(StepMs));
@@ -217,7 +218,7 @@ void fullLoadSecond(benchmark::State &state)
         = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
     load.stop();
 }
-BENCHMARK(fullLoadSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->MinTime(5.0);
+BENCHMARK(fullLoadSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

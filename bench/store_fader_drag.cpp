@@ -85,7 +85,7 @@ void faderDrag(benchmark::State &state)
     SettingsStore::Access access{SettingsStore::Access::AtRoot{}};
     state.counters["store_keys"] = static_cast<double>(access.settings().allKeys().size());
 }
-BENCHMARK(faderDrag)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(faderDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
