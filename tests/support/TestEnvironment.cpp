@@ -35,6 +35,9 @@ struct TemporaryHome
         set("XDG_CONFIG_HOME", "/.config");
         set("XDG_DATA_HOME", "/.local/share");
         set("XDG_CACHE_HOME", "/.cache");
+        // A private temporary folder too, so tests that count or clean temporary files see
+        // only their own.
+        set("TMPDIR", "/tmp");
         ::unsetenv("XDG_DOCUMENTS_DIR");
     }
     ~TemporaryHome()

@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME at a fresh temporary
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR at a fresh temporary
 // folder for this test process, so no test reads or writes a user's settings or Documents.
 // Returns the folder; it is removed when the process exits normally.
 const std::string &isolateHome();

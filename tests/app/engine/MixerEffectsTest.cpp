@@ -4,6 +4,8 @@
 #include "engine/AudioSubmixOutput.h"
 #include "engine/TFXEffects.h"
 
+#include "SignalPathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +48,7 @@ class MixerEffectsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        holdSimulatedDevices();
         ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic, Line}, {StreamOut, MonitorOut, SecondStreamOut},
                                            {Submix::Stream, Submix::Monitor, Submix::Stream}));
     }

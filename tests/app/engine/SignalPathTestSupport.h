@@ -3,6 +3,8 @@
 // Helpers for the tests that drive the capture and output callbacks directly.
 
 #include "engine/AudioTypes.h"
+#include "platform/SimulationScenario.h"
+#include "platform/StravonSimulator.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -11,6 +13,17 @@
 
 #include <cmath>
 #include <vector>
+
+// Tests that run callbacks by hand still start the mixer, which opens the simulated devices:
+// with the manual clock no device thread runs the same callbacks behind the test's back.
+inline void holdSimulatedDevices()
+{
+    SimulationScenario scenario = SimulationScenario::defaults();
+    scenario.sources.clear();
+    scenario.clock = SimulatorClock::Mode::Manual;
+    scenario.systemDevices = false;
+    StravonSimulator::instance().applyScenario(scenario);
+}
 
 // Records the level reports; every other report is ignored.
 class RecordingCallbacks : public AudioCallbacks

@@ -286,6 +286,7 @@ class MonitoringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        holdSimulatedDevices();
         ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic}, {StreamOut, MonitorOut, MixOut},
                                            {Submix::Stream, Submix::Monitor, Submix::VirtualMix1}));
         mixer.start(&callbacks, nullptr);
