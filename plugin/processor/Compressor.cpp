@@ -4,10 +4,7 @@
 
 namespace
 {
-float readPlainValue (const std::atomic<float>* parameter, float fallback)
-{
-    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
-}
+using Sundrop::readPlainValue;
 
 float makeupFactor (float gainDb)
 {

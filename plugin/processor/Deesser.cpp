@@ -4,10 +4,7 @@
 
 namespace
 {
-float readPlainValue (const std::atomic<float>* parameter, float fallback)
-{
-    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
-}
+using Sundrop::readPlainValue;
 
 // The modules' level rule for a block whose channel-0 peak is already known.
 void followPeak (juce::LinearSmoothedValue<float>& follower, int numSamples, float peak)

@@ -2,13 +2,7 @@
 
 #include "processor/ParameterLayout.h"
 
-namespace
-{
-float readPlainValue (const std::atomic<float>* parameter, float fallback)
-{
-    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
-}
-}
+using Sundrop::readPlainValue;
 
 //==============================================================================
 GateCore::GateCore()

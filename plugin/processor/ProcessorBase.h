@@ -89,4 +89,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorBase)
 };
 
+// A parameter's plain value as the audio thread reads it once per block, or the fallback when the
+// module was built without that parameter.
+inline float readPlainValue (const std::atomic<float>* parameter, float fallback)
+{
+    return parameter != nullptr ? parameter->load (std::memory_order_relaxed) : fallback;
+}
+
 } // namespace Sundrop
