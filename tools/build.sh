@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (Ninja, ccache with its cache outside the clone).
+# Arguments are cmake settings (for example -DQUILLON_SANITIZE=thread).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLON_BUILD_DIR:-$root/build}
@@ -15,6 +16,14 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
     "$@"
+elif [ "$#" -gt 0 ]; then
+  # Settings given again (the fuzzing time, say) win over the cached ones; the compiler of a
+  # configured folder stays, since changing it would wipe its cache.
+  settings=()
+  for setting in "$@"; do
+    case "$setting" in -DCMAKE_C_COMPILER=* | -DCMAKE_CXX_COMPILER=*) ;; *) settings+=("$setting") ;; esac
+  done
+  cmake "$build" "${settings[@]}" >/dev/null
 fi
 # QUILLON_TARGETS builds only the named targets (space separated).
 targets=()

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the tests with clang and a sanitizer, and runs those that carry its ctest label.
+#   tools/sanitize.sh address  AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer:
+#                              the whole suite, in build-asan/ (label asan)
+#   tools/sanitize.sh thread   ThreadSanitizer: the suites of the real-time code, in build-tsan/
+#                              (label tsan)
+# Any report fails the test it came from. Extra arguments go to ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:?usage: tools/sanitize.sh address|thread [ctest arguments]}
+shift
+suppressions=$root/tests/sanitizers
+case "$kind" in
+  address)
+    build=${QUILLON_ASAN_BUILD_DIR:-$root/build-asan}
+    sanitizers=address,undefined
+    label=asan
+    targets=""
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions/lsan.supp:print_suppressions=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    ;;
+  thread)
+    build=${QUILLON_TSAN_BUILD_DIR:-$root/build-tsan}
+    sanitizers=thread
+    label=tsan
+    targets="engine_tests platform_tests plugin_processor_tests"
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
+    ;;
+  *) echo "tools/sanitize.sh: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;
+esac
+
+QUILLON_BUILD_DIR=$build QUILLON_TARGETS=$targets "$root/tools/build.sh" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DQUILLON_SANITIZE=$sanitizers -DQUILLON_BUILD_BENCHMARKS=OFF
+source "$root/tools/display.sh"
+cd "$build"
+ctest --output-on-failure -L "$label" --parallel "${QUILLON_JOBS:-$(nproc)}" "$@"
