@@ -3,7 +3,14 @@
 #include "settings/PresetFile.h"
 #include "uielements/AppTextTable.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
 #include <QMutex>
+#include <QThread>
+#include <QtDebug>
+
+#include <sys/stat.h>
 
 const QString SettingsStore::SchemaV0 = QStringLiteral("V0");
 const QString SettingsStore::SchemaV1 = QStringLiteral("V1");
@@ -24,12 +31,28 @@ QRecursiveMutex &creationLock()
 
 SettingsStore::SettingsStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, OrganizationName, ApplicationName)
+    , m_journal(journalPath(m_settings.fileName()))
 {
     // On Linux a stray ~/.config/Pellworth.conf would otherwise be read as well.
     m_settings.setFallbacksEnabled(false);
+
+    m_foldTimer.setSingleShot(true);
+    m_foldTimer.setInterval(JournalFoldDelayMs);
+    QObject::connect(&m_foldTimer, &QTimer::timeout, &m_foldTimer, [this] {
+        QMutexLocker locker(&m_lock);
+        if (m_journal.isOpen())
+            syncFile();
+    });
+
+    replayJournal();
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore()
+{
+    QMutexLocker locker(&m_lock);
+    if (m_journal.isOpen())
+        syncFile();
+}
 
 void SettingsStore::createInstance()
 {
@@ -55,6 +78,191 @@ QStringList SettingsStore::rootGroups()
 {
     Access access{Access::AtRoot{}};
     return access.childGroups();
+}
+
+QString SettingsStore::journalPath(const QString &settingsFile)
+{
+    return settingsFile + QStringLiteral(".journal");
+}
+
+void SettingsStore::foldJournal()
+{
+    SettingsStore *store = instance();
+    if (!store)
+        return;
+    QMutexLocker locker(&store->m_lock);
+    if (store->m_journal.isOpen())
+        store->syncFile();
+}
+
+// ---- Journal --------------------------------------------------------------------------
+
+bool SettingsStore::Settings::event(QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest && holdDeferredSync.load())
+        return true;
+    return QSettings::event(event);
+}
+
+namespace {
+// What stat() tells of a file, to see whether it was written again; size -1 when missing.
+template <typename Stamp> Stamp stampOf(const QString &path)
+{
+    Stamp stamp;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+} // namespace
+
+// Every write that is not a fader step, and the fold: the whole file, then the journal goes.
+// A journal is removed only once the file holds its changes; if the file cannot be written,
+// the journal keeps them for the next start.
+void SettingsStore::syncFile()
+{
+    m_settings.sync();
+    if (!m_journal.isOpen())
+        return;
+    if (m_settings.status() != QSettings::NoError) {
+        qWarning().noquote() << "Settings: can't write" << m_settings.fileName()
+                             << "- the fader changes stay in" << m_journal.path();
+        return;
+    }
+    if (!m_journal.remove())
+        qWarning().noquote() << "Settings:" << m_journal.errorString();
+    m_settings.holdDeferredSync = false;
+    if (QThread::currentThread() == m_foldTimer.thread())
+        m_foldTimer.stop();
+}
+
+bool SettingsStore::settingsFileRewritten() const
+{
+    return !(stampOf<FileStamp>(m_settings.fileName()) == m_journalBaseStamp);
+}
+
+// A new journal belongs to the settings file as it is on disk now, which must hold every
+// change but the ones journaled from here on.
+bool SettingsStore::startJournal(const QByteArray &records)
+{
+    QFile file(m_settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // no file yet: the first write creates it
+    const QByteArray bytes = file.readAll();
+    m_journalBaseStamp = stampOf<FileStamp>(m_settings.fileName());
+    if (file.error() != QFileDevice::NoError || m_journalBaseStamp.size != bytes.size())
+        return false;
+    if (!m_journal.start(SettingsJournal::encodeHeader(SettingsJournal::baseFileOf(bytes)), records)) {
+        qWarning().noquote() << "Settings:" << m_journal.errorString()
+                             << "- fader changes are written to the settings file directly";
+        m_journalUsable = false;
+        return false;
+    }
+    m_settings.holdDeferredSync = true;
+    return true;
+}
+
+void SettingsStore::writeJournal(const QByteArray &records)
+{
+    if (!m_journalUsable) {
+        syncFile();
+        return;
+    }
+    if (m_journal.isOpen() && settingsFileRewritten()) {
+        // Written behind the store's back (another QSettings on the same file, another
+        // program): the journal no longer belongs to the file. The store's values go into
+        // the file first, and a new journal follows it.
+        syncFile();
+    }
+    if (!m_journal.isOpen()) {
+        if (!startJournal(records))
+            syncFile();
+        else
+            scheduleFold();
+        return;
+    }
+    if (!m_journal.append(records)) {
+        qWarning().noquote() << "Settings:" << m_journal.errorString()
+                             << "- fader changes are written to the settings file directly";
+        m_journalUsable = false;
+        syncFile();
+        return;
+    }
+    if (m_journal.size() > MaxJournalBytes)
+        syncFile();
+    else
+        scheduleFold();
+}
+
+void SettingsStore::scheduleFold()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (QThread::currentThread() == m_foldTimer.thread())
+        m_foldTimer.start();
+    else
+        QMetaObject::invokeMethod(&m_foldTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+// At creation: the changes of a journal that a program which did not close left behind are
+// applied over the file's values and folded into it.
+void SettingsStore::replayJournal()
+{
+    QFile journal(m_journal.path());
+    if (!journal.exists())
+        return;
+    const QString prefix = QStringLiteral("Settings: journal %1:").arg(m_journal.path());
+    if (!journal.open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << prefix
+                             << "can't read it (" + journal.errorString()
+                + ") - its changes are not applied and it is left in place";
+        m_journalUsable = false;
+        return;
+    }
+    // A journal is folded once it passes MaxJournalBytes; far more is not one the store wrote.
+    const qint64 journalSize = journal.size();
+    const QByteArray bytes = journal.read(16 * MaxJournalBytes);
+    journal.close();
+    const bool cutShort = bytes.size() < journalSize;
+
+    QFile file(m_settings.fileName());
+    const QByteArray fileBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const SettingsJournal::Replay replay
+        = SettingsJournal::replaySettingsJournal(bytes, SettingsJournal::baseFileOf(fileBytes));
+
+    if (replay.header != SettingsJournal::Replay::Header::Valid) {
+        qWarning().noquote() << prefix << replay.describe() << "- not applied, removed";
+        if (!journal.remove())
+            qWarning().noquote() << prefix << "can't remove it:" << journal.errorString();
+        return;
+    }
+
+    for (const SettingsJournal::Record &record : replay.records)
+        m_settings.setValue(record.key, record.value);
+    m_settings.sync();
+    if (m_settings.status() != QSettings::NoError) {
+        qWarning().noquote() << prefix << replay.describe() << "- can't write" << m_settings.fileName()
+                             << "; the journal is kept for the next start";
+        m_journalUsable = false;
+        return;
+    }
+    if (replay.damagedBytes > 0 || cutShort)
+        qWarning().noquote() << prefix << replay.describe()
+                             << (cutShort
+                                     ? QStringLiteral("; only its first %1 bytes were read").arg(bytes.size())
+                                     : QString());
+    if (replay.damageBeforeEnd || cutShort) {
+        // Damage inside the journal is kept for a look at it; its intact changes are applied.
+        const QString kept = m_journal.path() + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        if (journal.rename(kept))
+            qWarning().noquote() << prefix << "kept as" << kept;
+    }
+    if (journal.exists() && !journal.remove())
+        qWarning().noquote() << prefix << "can't remove it:" << journal.errorString();
 }
 
 QString SettingsStore::sanitizeKey(const QString &name)
@@ -120,6 +328,9 @@ SettingsStore::Access::Access(const QStringList &groups)
 SettingsStore::Access::Access(AtRoot)
 {
     lock();
+    // Whole-store operations (backup, restore) work with the file as the store holds it.
+    if (m_store->m_journal.isOpen())
+        m_store->syncFile();
 }
 
 SettingsStore::Access::~Access()
@@ -130,7 +341,9 @@ SettingsStore::Access::~Access()
         m_store->m_openGroups.removeLast();
     }
     if (m_written)
-        s.sync();
+        m_store->syncFile();
+    else if (!m_journalRecords.isEmpty())
+        m_store->writeJournal(m_journalRecords);
     for (const QString &group : std::as_const(m_savedGroups))
         s.beginGroup(group);
     m_store->m_openGroups = m_savedGroups;
@@ -184,6 +397,19 @@ void SettingsStore::Access::setValue(const QString &key, const QVariant &value)
 {
     m_store->m_settings.setValue(key, value);
     m_written = true;
+}
+
+void SettingsStore::Access::setJournaledValue(const QString &key, const QVariant &value)
+{
+    QSettings &s = m_store->m_settings;
+    s.setValue(key, value);
+    const QString group = s.group();
+    const QByteArray record
+        = SettingsJournal::encodeRecord(group.isEmpty() ? key : group + QLatin1Char('/') + key, value);
+    if (record.isEmpty())
+        m_written = true;
+    else
+        m_journalRecords += record;
 }
 
 void SettingsStore::Access::remove(const QString &key)

@@ -11,14 +11,24 @@
 //
 // The accessors of each group of the store live in their own source file
 // (SettingsStoreXxx.cpp) and declare themselves below, in their own block.
+//
+// Fader values (channel, Samples and submix volumes, link offsets) change on every step of a
+// drag. Their setters write through Access::setJournaledValue: the value goes into the
+// QSettings at once and into the journal beside the settings file (SettingsJournal.h), flushed
+// before the setter returns, instead of rewriting the whole file. The journal is folded into
+// the file (a full sync, then the journal removed) by foldJournal, half a second after the last
+// journaled write, by the next write of any other kind, at whole-store operations, when the
+// store is destroyed, and when it is created and finds a journal.
 
 #include "engine/AudioTypes.h"
+#include "settings/SettingsJournal.h"
 
 #include <QByteArray>
 #include <QRecursiveMutex>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
@@ -57,6 +67,19 @@ public:
 
     // The child groups of the store's root.
     static QStringList rootGroups();
+
+    // ---- Journal of fader writes ---------------------------------------------------------
+    // Writes the settings file now and removes the journal; nothing when there is no journal.
+    // The end of a fader drag (the release) calls it; otherwise it runs half a second after
+    // the last fader write. Does nothing without an instance.
+    static void foldJournal();
+    // The journal's path: the settings file's path and ".journal". Damaged journals found at
+    // creation are kept as that path and ".damaged".
+    static QString journalPath(const QString &settingsFile);
+    // The idle time after the last journaled write after which the journal is folded.
+    static constexpr int JournalFoldDelayMs = 500;
+    // A journal this large is folded at once.
+    static constexpr qint64 MaxJournalBytes = 1024 * 1024;
 
     // ---- Names ---------------------------------------------------------------------------
     // A user-chosen name becomes one group or file name only through sanitizeKey: every "\"
@@ -121,7 +144,8 @@ public:
     static bool saveReverbPreset(const QString &name, const ReverbPresetValues &values);
     static bool renameReverbPreset(const QString &oldName, const QString &newName);
     static bool deleteReverbPreset(const QString &name);
-    static bool exportReverbPreset(const QString &path, const QString &name, const ReverbPresetValues &values);
+    static bool exportReverbPreset(const QString &path, const QString &name,
+                                   const ReverbPresetValues &values);
     static bool exportAllReverbPresets(const QString &folder);
     static bool importReverbPresets(const QStringList &files);
 
@@ -273,11 +297,50 @@ private:
 
     friend class Access;
 
-    // Both under m_lock: the QSettings and its group stack (the groups entered with
-    // beginGroup by the Access objects alive now, in order) are one piece of state.
-    QSettings m_settings;
+    // Qt writes a QSettings with pending changes from the event loop on its own; while the
+    // journal holds fader writes that would rewrite the whole file after every step, so the
+    // store holds it back and folds instead.
+    class Settings : public QSettings
+    {
+    public:
+        using QSettings::QSettings;
+        // Written under the store lock, read on the GUI thread's event loop.
+        std::atomic<bool> holdDeferredSync{false};
+
+    protected:
+        bool event(QEvent *event) override;
+    };
+
+    // Under m_lock.
+    void syncFile();
+    void writeJournal(const QByteArray &records);
+    bool startJournal(const QByteArray &records);
+    bool settingsFileRewritten() const;
+    void replayJournal();
+    void scheduleFold();
+
+    // All under m_lock: the QSettings and its group stack (the groups entered with beginGroup
+    // by the Access objects alive now, in order) are one piece of state; the journal and what
+    // the store knows of the settings file it was started on belong to it.
+    Settings m_settings;
     QStringList m_openGroups;
     QRecursiveMutex m_lock;
+    SettingsJournalFile m_journal;
+    bool m_journalUsable = true;
+    // The settings file as stat() saw it when the journal was started.
+    struct FileStamp
+    {
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp &o) const
+        {
+            return inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+        }
+    };
+    FileStamp m_journalBaseStamp;
+    // Lives on the thread that created the store (the GUI thread).
+    QTimer m_foldTimer;
 
     // Written under the creation lock; read by accessors on the GUI and engine threads.
     static std::atomic<SettingsStore *> s_instance;
@@ -324,6 +387,9 @@ public:
     QStringList childKeys() const;
     QStringList childGroups() const;
     void setValue(const QString &key, const QVariant &value);
+    // For values that change on every step of a fader drag (a QString or a float): written
+    // to the settings and to the journal instead of syncing the whole file.
+    void setJournaledValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
     void markWritten() { m_written = true; }
 
@@ -336,4 +402,5 @@ private:
     int m_entered = 0; // groups this Access entered
     int m_fixedGroups = 0; // of those, entered at construction (not undone by leave())
     bool m_written = false;
+    QByteArray m_journalRecords; // journaled writes, appended at the end
 };

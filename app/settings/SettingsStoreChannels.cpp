@@ -74,7 +74,8 @@ void SettingsStore::channelVolume(SubmixID submix, const QString &channel, float
 void SettingsStore::setChannelVolume(SubmixID submix, const QString &channel, float volume)
 {
     Access access = channelAccess(channel);
-    access.setValue(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix), storedFloatText(volume));
+    access.setJournaledValue(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix),
+                             storedFloatText(volume));
 }
 
 void SettingsStore::setChannelMute(SubmixID submix, const QString &channel, bool mute)
@@ -110,7 +111,8 @@ void SettingsStore::channelLinkedDelta(SubmixID submix, const QString &channel, 
 void SettingsStore::setChannelLinkedDelta(SubmixID submix, const QString &channel, float delta)
 {
     Access access = channelAccess(channel);
-    access.setValue(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix), storedFloatText(delta));
+    access.setJournaledValue(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix),
+                             storedFloatText(delta));
 }
 
 void SettingsStore::channelIconSettings(const QString &channel, int &iconID, QString &customIconPath)
@@ -186,7 +188,8 @@ void SettingsStore::samplesChannelVolume(SubmixID submix, float &volume)
 void SettingsStore::setSamplesChannelVolume(SubmixID submix, float volume)
 {
     Access access = samplesAccess();
-    access.setValue(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix), storedFloatText(volume));
+    access.setJournaledValue(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix),
+                             storedFloatText(volume));
 }
 
 void SettingsStore::setSamplesChannelMute(SubmixID submix, bool mute)
@@ -222,7 +225,8 @@ void SettingsStore::samplesChannelLinkedDelta(SubmixID submix, float &delta)
 void SettingsStore::setSamplesChannelLinkedDelta(SubmixID submix, float delta)
 {
     Access access = samplesAccess();
-    access.setValue(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix), storedFloatText(delta));
+    access.setJournaledValue(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix),
+                             storedFloatText(delta));
 }
 
 // ---- Submixes -------------------------------------------------------------------------
@@ -230,7 +234,7 @@ void SettingsStore::setSamplesChannelLinkedDelta(SubmixID submix, float delta)
 void SettingsStore::setSubmixVolume(SubmixID submix, float volume)
 {
     Access access{CurrentSettings, LayoutGroups::Submixes, submixGroup(submix)};
-    access.setValue(SubmixKeys::Volume, volume);
+    access.setJournaledValue(SubmixKeys::Volume, volume);
 }
 
 void SettingsStore::submixOutputDevice(SubmixID submix, QString &device)
