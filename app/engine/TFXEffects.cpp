@@ -244,11 +244,9 @@ void TFXReverb::applyParameters()
     m_reverbParameters.dryLevel = 0.0f;
     m_reverbParameters.width = 1.0f;
     m_reverbParameters.freezeMode = 0.0f;
-    for (juce::Reverb *reverb : {&m_reverbLeft, &m_reverbRight}) {
-        // Setting the rate clears the reverb's buffers: no tail survives.
-        reverb->setSampleRate(DSPBlock::SampleRate);
-        reverb->setParameters(m_reverbParameters);
-    }
+    // Setting the rate clears the reverbs' buffers: no tail survives.
+    m_reverb.setSampleRate(DSPBlock::SampleRate);
+    m_reverb.setParameters(m_reverbParameters);
     for (Delay *line : {&m_predelayLeft, &m_predelayRight}) {
         line->prepare();
         line->targetDelay = DelayLine::samplesForTime(line->getParameter(TimeId));
@@ -275,8 +273,7 @@ void TFXReverb::setParameters(bool on, float predelay, float decay, float lowpas
     if (differs(m_reverbParameters.roomSize, m_roomSize) || differs(m_reverbParameters.damping, m_damping)) {
         m_reverbParameters.roomSize = m_roomSize;
         m_reverbParameters.damping = m_damping;
-        m_reverbRight.setParameters(m_reverbParameters);
-        m_reverbLeft.setParameters(m_reverbParameters);
+        m_reverb.setParameters(m_reverbParameters);
     }
 
     const float p = TFXRange::clamp(predelay, TFXRange::MinPredelay, TFXRange::MaxPredelay, m_predelay);
@@ -297,9 +294,7 @@ void TFXReverb::process(juce::AudioBuffer<float> &buffer)
         return;
     m_dry.store(block.left, block.right, block.count);
     runPair(m_dcLeft, m_dcRight, block);
-    m_reverbLeft.processMono(block.left, block.count);
-    if (block.right != nullptr)
-        m_reverbRight.processMono(block.right, block.count);
+    m_reverb.process(block.left, block.right, block.count);
     // The predelay delays the reverberated signal.
     runPair(m_predelayLeft, m_predelayRight, block);
     m_dry.blend(block.left, block.right, block.count, m_level);

@@ -20,6 +20,7 @@
 #include "engine/dsp/DCFilter.h"
 #include "engine/dsp/DelayLines.h"
 #include "engine/dsp/PitchShifter.h"
+#include "engine/dsp/ReverbPair.h"
 #include "engine/dsp/TFXEqBand.h"
 #include "engine/dsp/Vocoder.h"
 
@@ -142,7 +143,7 @@ private:
     float m_damping = 0.5f;
     DCFilter m_dcLeft, m_dcRight;
     Delay m_predelayLeft, m_predelayRight;
-    juce::Reverb m_reverbLeft, m_reverbRight;
+    ReverbPair m_reverb; // one reverb per side
     juce::Reverb::Parameters m_reverbParameters;
     TFXDryCopy m_dry;
     bool m_parametersApplied = false;
