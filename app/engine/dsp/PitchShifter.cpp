@@ -3,6 +3,48 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The Hann weight of a tap at tapDelay samples into the window (scale: table points per
+// sample). The index stays inside the table even while a tap is still outside a window that
+// was just shortened.
+inline float windowWeight(const float *window, float tapDelay, float scale)
+{
+    constexpr int Points = BasicPitchShifter::WindowPoints;
+    float m = tapDelay * scale;
+    if (!(m > 0.0f))
+        m = 0.0f;
+    else if (m > static_cast<float>(Points))
+        m = static_cast<float>(Points);
+    int k = static_cast<int>(m);
+    if (k >= Points)
+        k = Points - 1;
+    const float f = m - static_cast<float>(k);
+    return (1.0f - f) * window[k] + f * window[k + 1];
+}
+
+// The ring read tapDelay samples behind writeIndex, interpolated; a delay of 1 reads the sample
+// just written.
+inline float tapSample(const float *ring, int writeIndex, float tapDelay)
+{
+    constexpr int Length = BasicPitchShifter::RingLength;
+    float t = static_cast<float>(writeIndex) - tapDelay;
+    if (t < 0.0f)
+        t += static_cast<float>(Length);
+    int j = static_cast<int>(t);
+    float f = t - static_cast<float>(j);
+    if (j >= Length)
+        j -= Length;
+    if (j < 0 || j >= Length) {
+        j = 0;
+        f = 0.0f;
+    }
+    const int next = j + 1 == Length ? 0 : j + 1;
+    return (1.0f - f) * ring[j] + f * ring[next];
+}
+
+} // namespace
+
 const std::array<float, BasicPitchShifter::WindowPoints + 1> &BasicPitchShifter::windowTable()
 {
     // Filled once, thread-safely, by the first shifter constructed.
@@ -58,40 +100,6 @@ void BasicPitchShifter::applyParameter(int index, double value)
     }
 }
 
-float BasicPitchShifter::windowWeight(float tapDelay, float scale) const
-{
-    // The index stays inside the table even while a tap is still outside a window that was
-    // just shortened.
-    float m = tapDelay * scale;
-    if (!(m > 0.0f))
-        m = 0.0f;
-    else if (m > static_cast<float>(WindowPoints))
-        m = static_cast<float>(WindowPoints);
-    int k = static_cast<int>(m);
-    if (k >= WindowPoints)
-        k = WindowPoints - 1;
-    const float f = m - static_cast<float>(k);
-    return (1.0f - f) * window[k] + f * window[k + 1];
-}
-
-float BasicPitchShifter::tapSample(float tapDelay) const
-{
-    // A delay of 1 reads the sample just written.
-    float t = static_cast<float>(writeIndex) - tapDelay;
-    if (t < 0.0f)
-        t += static_cast<float>(RingLength);
-    int j = static_cast<int>(t);
-    float f = t - static_cast<float>(j);
-    if (j >= RingLength)
-        j -= RingLength;
-    if (j < 0 || j >= RingLength) {
-        j = 0;
-        f = 0.0f;
-    }
-    const int next = j + 1 == RingLength ? 0 : j + 1;
-    return (1.0f - f) * ring[static_cast<std::size_t>(j)] + f * ring[static_cast<std::size_t>(next)];
-}
-
 void BasicPitchShifter::process(DSPChannelBlock &block)
 {
     if (storedFlag(BasicPitchShifterParams::Bypass))
@@ -112,25 +120,39 @@ void BasicPitchShifter::process(DSPChannelBlock &block)
             tap1Delay = lowerBound;
     }
 
+    // The state in locals: the block's samples could otherwise alias it and force a reload
+    // after every store.
     const int count = std::min(block.numSamples, context.blockLength);
+    float *const samples = block.samples;
+    float *const r = ring.data();
+    const float *const w = window;
+    const float lower = lowerBound;
+    const float upper = upperBound;
+    const float halfSpan = span * 0.5f;
+    int write = writeIndex;
+    float tap1 = tap1Delay;
+    float tap2 = tap2Delay;
     for (int i = 0; i < count; ++i) {
-        ring[static_cast<std::size_t>(writeIndex)] = block.samples[i];
-        writeIndex = writeIndex + 1 == RingLength ? 0 : writeIndex + 1;
+        r[write] = samples[i];
+        write = write + 1 == RingLength ? 0 : write + 1;
 
-        tap1Delay += step;
-        if (tap1Delay < lowerBound)
-            tap1Delay += span;
-        else if (tap1Delay >= upperBound)
-            tap1Delay -= span;
-        const float g1 = windowWeight(tap1Delay, scale);
-        const float s1 = tapSample(tap1Delay);
+        tap1 += step;
+        if (tap1 < lower)
+            tap1 += span;
+        else if (tap1 >= upper)
+            tap1 -= span;
+        const float g1 = windowWeight(w, tap1, scale);
+        const float s1 = tapSample(r, write, tap1);
 
-        tap2Delay = tap1Delay - span * 0.5f;
-        if (tap2Delay < lowerBound)
-            tap2Delay += span;
-        const float g2 = windowWeight(tap2Delay, scale);
-        const float s2 = tapSample(tap2Delay);
+        tap2 = tap1 - halfSpan;
+        if (tap2 < lower)
+            tap2 += span;
+        const float g2 = windowWeight(w, tap2, scale);
+        const float s2 = tapSample(r, write, tap2);
 
-        block.samples[i] = s2 * g2 + s1 * g1;
+        samples[i] = s2 * g2 + s1 * g1;
     }
+    writeIndex = write;
+    tap1Delay = tap1;
+    tap2Delay = tap2;
 }

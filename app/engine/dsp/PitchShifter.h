@@ -50,8 +50,6 @@ private:
     friend BasicPitchShifterParamBase<BasicPitchShifter>;
     void applyParameter(int index, double value);
     void clearState();
-    float windowWeight(float tapDelay, float scale) const;
-    float tapSample(float tapDelay) const;
 
     // Processing state. Parameter-driven fields are written by the owner's thread between
     // (or, serialised by the owner, never during) process calls; the rest by process only.

@@ -1,11 +1,15 @@
-// The two-tap pitch shifter: its delay at shift 0, octave shifts, the window weights, bypass
-// and the block length it processes.
+// The two-tap pitch shifter: its delay at shift 0, octave shifts, the window weights, bypass,
+// the block length it processes, and the block loop against the plain per-sample form.
 
 #include "DspTestSignals.h"
 #include "engine/dsp/PitchShifter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
 #include <random>
 
 using namespace DspTest;
@@ -168,4 +172,99 @@ TEST(BasicPitchShifter, WindowTableIsAHannWindowClosedAtBothEnds)
     for (int k = 0; k < 256; ++k)
         ASSERT_NEAR(table[static_cast<std::size_t>(k)] + table[static_cast<std::size_t>(k + 256)], 1.0f,
                     1e-6f);
+}
+
+namespace {
+
+// The shifter written plainly, one sample and one tap at a time: what the block loop must give.
+struct ReferenceShifter
+{
+    std::array<float, BasicPitchShifter::RingLength> ring{};
+    int writeIndex = 0;
+    float tap1 = 0.0f;
+    float increment = 0.0f;
+    float upper = 1000.0f; // the window after prepare; the lower bound stays 0
+
+    void setShift(float semitones) { increment = 1.0f - std::exp2(semitones * 0.083333336f); }
+
+    float weight(float tap, float scale) const
+    {
+        const auto &window = BasicPitchShifter::windowTable();
+        const float m = std::clamp(tap * scale, 0.0f, 512.0f);
+        const int k = std::min(static_cast<int>(m), 511);
+        const float f = m - static_cast<float>(k);
+        return (1.0f - f) * window[static_cast<std::size_t>(k)] + f * window[static_cast<std::size_t>(k + 1)];
+    }
+
+    float read(float tap) const
+    {
+        float t = static_cast<float>(writeIndex) - tap;
+        if (t < 0.0f)
+            t += 2000.0f;
+        const int j = static_cast<int>(t) % 2000;
+        const float f = t - static_cast<float>(static_cast<int>(t));
+        return (1.0f - f) * ring[static_cast<std::size_t>(j)]
+            + f * ring[static_cast<std::size_t>((j + 1) % 2000)];
+    }
+
+    void process(std::vector<float> &signal, std::size_t begin, std::size_t end)
+    {
+        const float span = upper;
+        const float scale = 512.0f / span;
+        if (tap1 >= upper)
+            tap1 = std::fmod(tap1, span);
+        for (std::size_t i = begin; i < end; ++i) {
+            ring[static_cast<std::size_t>(writeIndex)] = signal[i];
+            writeIndex = (writeIndex + 1) % 2000;
+            tap1 += increment;
+            if (tap1 < 0.0f)
+                tap1 += span;
+            else if (tap1 >= upper)
+                tap1 -= span;
+            float tap2 = tap1 - span * 0.5f;
+            if (tap2 < 0.0f)
+                tap2 += span;
+            const float g1 = weight(tap1, scale), s1 = read(tap1);
+            const float g2 = weight(tap2, scale), s2 = read(tap2);
+            signal[i] = s2 * g2 + s1 * g1;
+        }
+    }
+};
+
+} // namespace
+
+TEST(BasicPitchShifter, BlockLoopGivesWhatThePerSampleFormGives)
+{
+    // Shifts and window lengths changing between blocks, blocks of several lengths.
+    struct Change
+    {
+        float shift;
+        int window;
+    };
+    const Change changes[]
+        = {{4.0f, 1000}, {-6.0f, 1000}, {12.0f, 1500}, {-12.0f, 2000}, {0.7f, 300}, {6.0f, 1000}};
+    const int lengths[] = {480, 1, 37, 256, 480};
+    BasicPitchShifter shifter;
+    prepareShifter(shifter, 0.0, 480);
+    ReferenceShifter reference;
+    const std::vector<float> input = noise(480 * 120, 11);
+    std::vector<float> output = input, expected = input;
+    std::size_t offset = 0;
+    for (std::size_t block = 0; offset < input.size(); ++block) {
+        if (block % 20 == 0) {
+            const Change &change = changes[(block / 20) % std::size(changes)];
+            shifter.setParameter("shift", change.shift);
+            shifter.setParameter("delay", change.window);
+            reference.setShift(change.shift);
+            reference.upper = static_cast<float>(change.window);
+        }
+        const std::size_t length = std::min<std::size_t>(
+            static_cast<std::size_t>(lengths[block % std::size(lengths)]), input.size() - offset);
+        DSPChannelBlock channel{static_cast<int>(length), output.data() + offset};
+        shifter.process(channel);
+        reference.process(expected, offset, offset + length);
+        offset += length;
+    }
+    for (std::size_t i = 0; i < output.size(); ++i)
+        ASSERT_NEAR(output[i], expected[i], 1e-6f) << "sample " << i; // rounding only
 }
