@@ -1,5 +1,6 @@
 #include "settings/ChannelSettings.h"
 
+#include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
 
@@ -44,13 +45,13 @@ ChannelSettings ChannelSettings::readGroup(QSettings &settings, const QString &g
     channel.color = settings.value(ChannelKeys::Color, QColor()).value<QColor>();
     for (SubmixID n = 0; n < Submix::Count; ++n) {
         channel.volume[n]
-            = settings.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, n), 0.0f).toFloat();
+            = storedFloat(settings.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, n)), 0.0f);
         channel.solo[n] = settings.value(ChannelKeys::perSubmix(ChannelKeys::SoloPrefix, n), false).toBool();
         channel.mute[n] = settings.value(ChannelKeys::perSubmix(ChannelKeys::MutePrefix, n), false).toBool();
         channel.linked[n]
             = settings.value(ChannelKeys::perSubmix(ChannelKeys::LinkedPrefix, n), false).toBool();
         channel.linkedDelta[n]
-            = settings.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, n), 0.0f).toFloat();
+            = storedFloat(settings.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, n)), 0.0f);
     }
     settings.endGroup();
     return channel;
@@ -114,7 +115,7 @@ SubmixSettings SubmixSettings::readFrom(QSettings &settings, SubmixID id)
     submix.solo = settings.value(SubmixKeys::Solo, false).toBool();
     submix.mute = settings.value(SubmixKeys::Mute, false).toBool();
     submix.monitor = settings.value(SubmixKeys::Monitor, false).toBool();
-    submix.volume = settings.value(SubmixKeys::Volume, 0.0f).toFloat();
+    submix.volume = storedFloat(settings.value(SubmixKeys::Volume, 0.0f), 0.0f);
     submix.outputAudioDeviceName = settings.value(SubmixKeys::OutputDevice, QString()).toString();
     submix.selected = settings.value(SubmixKeys::Selected, id == Submix::Stream).toBool();
     settings.endGroup();

@@ -1,5 +1,6 @@
 #include "settings/EqRecords.h"
 
+#include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>
@@ -153,9 +154,9 @@ void EqPreset::readBands(QSettings &settings)
         EqBand &band = bands[i];
         band.enabled = settings.value(EnabledKey, band.enabled).toBool();
         band.idx = settings.value(IdxKey, band.idx).toInt();
-        band.freq = settings.value(FreqKey, band.freq).toFloat();
-        band.gain = settings.value(GainKey, band.gain).toFloat();
-        band.width = settings.value(WidthKey, band.width).toFloat();
+        band.freq = storedFloat(settings.value(FreqKey, band.freq), band.freq);
+        band.gain = storedFloat(settings.value(GainKey, band.gain), band.gain);
+        band.width = storedFloat(settings.value(WidthKey, band.width), band.width);
         band.mode = static_cast<BandModeValues::BandMode>(settings.value(ModeKey, int(band.mode)).toInt());
     }
     settings.endArray();

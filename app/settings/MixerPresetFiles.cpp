@@ -112,7 +112,7 @@ bool SettingsStore::importMixerPreset(QSettings &file)
     access.leave();
 
     QStringList order;
-    const int size = store.beginReadArray(MixerPresetsOrder);
+    const int size = beginReadStoredArray(store, MixerPresetsOrder);
     for (int i = 0; i < size; ++i) {
         store.setArrayIndex(i);
         order.append(store.value(EntryName).toString());

@@ -1,5 +1,7 @@
 #include "settings/SettingsPath.h"
 
+#include <cmath>
+
 namespace {
 
 // Enters groups and leaves every one of them again when it goes out of scope, so the
@@ -48,6 +50,10 @@ void collect(QSettings &settings, GroupWalk &walk, const SettingsPath &prefix, Q
 {
     const QStringList groups = settings.childGroups();
     for (const QString &group : groups) {
+        // A key path with "//" in a file shows an unnamed group: beginGroup("") stays where it
+        // is, so the walk would never end, and no key below it can be addressed anyway.
+        if (group.isEmpty())
+            continue;
         walk.enter(group);
         collect(settings, walk, prefix / group, result);
         walk.leave();
@@ -187,4 +193,26 @@ QString SettingsTree::readString(const SettingsPath &path) const
 void SettingsTree::writeZero(const SettingsPath &path) const
 {
     path.setValueIn(0, *m_settings);
+}
+
+int beginReadStoredArray(QSettings &settings, const QString &array)
+{
+    settings.beginGroup(array);
+    const QStringList entries = settings.childGroups();
+    settings.endGroup();
+    const int size = settings.beginReadArray(array);
+    int last = 0;
+    for (const QString &entry : entries) {
+        bool isNumber = false;
+        const int number = entry.toInt(&isNumber);
+        if (isNumber && number > last && number <= size)
+            last = number;
+    }
+    return last;
+}
+
+float storedFloat(const QVariant &value, float fallback)
+{
+    const float number = value.toFloat();
+    return std::isfinite(number) ? number : fallback;
 }

@@ -88,3 +88,14 @@ public:
 private:
     QSettings *m_settings;
 };
+
+// QSettings::beginReadArray on the array in the current group, with the number of entries to
+// read: the stored "size", but no further than the last numbered entry group present. A file
+// may claim any size; entries past the last one present would only read as empty, and a
+// claimed size of two thousand million would take hours. Callers end with endArray().
+int beginReadStoredArray(QSettings &settings, const QString &array);
+
+// A float read from a settings object: a value that is no finite number ("nan", "inf", or
+// beyond the float range) gives the fallback, as a missing key does, since the mixer and the
+// effects compute with whatever they are handed.
+float storedFloat(const QVariant &value, float fallback);

@@ -2,6 +2,7 @@
 // reordering.
 
 #include "settings/ChannelSettings.h"
+#include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
 #include <QPixmap>
@@ -68,7 +69,7 @@ bool nameTakenHere(QSettings &settings, const QString &name, const QString &exce
 void SettingsStore::channelVolume(SubmixID submix, const QString &channel, float &volume)
 {
     Access access = channelAccess(channel);
-    volume = access.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix), 0.0f).toFloat();
+    volume = storedFloat(access.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix)), 0.0f);
 }
 
 void SettingsStore::setChannelVolume(SubmixID submix, const QString &channel, float volume)
@@ -105,7 +106,7 @@ void SettingsStore::setChannelLinked(SubmixID submix, const QString &channel, bo
 void SettingsStore::channelLinkedDelta(SubmixID submix, const QString &channel, float &delta)
 {
     Access access = channelAccess(channel);
-    delta = access.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix), 0.0f).toFloat();
+    delta = storedFloat(access.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix)), 0.0f);
 }
 
 void SettingsStore::setChannelLinkedDelta(SubmixID submix, const QString &channel, float delta)
@@ -182,7 +183,7 @@ SettingsStore::Access samplesAccess()
 void SettingsStore::samplesChannelVolume(SubmixID submix, float &volume)
 {
     Access access = samplesAccess();
-    volume = access.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix), 0.0f).toFloat();
+    volume = storedFloat(access.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix)), 0.0f);
 }
 
 void SettingsStore::setSamplesChannelVolume(SubmixID submix, float volume)
@@ -219,7 +220,7 @@ void SettingsStore::setSamplesChannelLinked(SubmixID submix, bool linked)
 void SettingsStore::samplesChannelLinkedDelta(SubmixID submix, float &delta)
 {
     Access access = samplesAccess();
-    delta = access.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix), 0.0f).toFloat();
+    delta = storedFloat(access.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix)), 0.0f);
 }
 
 void SettingsStore::setSamplesChannelLinkedDelta(SubmixID submix, float delta)

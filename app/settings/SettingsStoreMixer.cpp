@@ -2,6 +2,7 @@
 // and the factory presets.
 
 #include "settings/MixerState.h"
+#include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
 #include <QSettings>
@@ -19,7 +20,7 @@ const QString FactoryStravon = QStringLiteral("Stravon");
 QStringList readNameArray(QSettings &settings, const QString &array)
 {
     QStringList names;
-    const int size = settings.beginReadArray(array);
+    const int size = beginReadStoredArray(settings, array);
     for (int i = 0; i < size; ++i) {
         settings.setArrayIndex(i);
         names.append(settings.value(EntryName).toString());

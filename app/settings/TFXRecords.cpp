@@ -1,5 +1,7 @@
 #include "settings/TFXRecords.h"
 
+#include "settings/SettingsPath.h"
+
 #include <QSettings>
 
 namespace {
@@ -68,7 +70,7 @@ void readValue(const QSettings &settings, const QString &key, bool &field, bool 
 
 void readValue(const QSettings &settings, const QString &key, float &field, float fallback)
 {
-    field = settings.value(key, fallback).toFloat();
+    field = storedFloat(settings.value(key, fallback), fallback);
 }
 
 struct Reader
