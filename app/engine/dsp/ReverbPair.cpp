@@ -129,24 +129,37 @@ void ReverbPair::process(float *left, float *right, int numSamples) noexcept
     for (int s = 0; s < SideCount; ++s) {
         if (sides[s] == nullptr)
             continue;
-        for (int start = 0; start < numSamples; start += ChunkLength)
-            processSide(m_sides[static_cast<std::size_t>(s)], sides[s] + start,
-                        std::min(ChunkLength, numSamples - start));
+        Side &side = m_sides[static_cast<std::size_t>(s)];
+        for (int start = 0; start < numSamples; start += ChunkLength) {
+            const int count = std::min(ChunkLength, numSamples - start);
+            if (side.damping.isSmoothing() || side.feedback.isSmoothing() || side.dryGain.isSmoothing()
+                || side.wetGain.isSmoothing())
+                processSide<true>(side, sides[s] + start, count);
+            else
+                processSide<false>(side, sides[s] + start, count);
+        }
     }
 }
 
-void ReverbPair::processSide(Side &side, float *io, int count) noexcept
+template <bool Ramping> void ReverbPair::processSide(Side &side, float *io, int count) noexcept
 {
+    // While a parameter ramps, its value for each sample; otherwise the targets.
     Scratch &scratch = *m_scratch;
     float *const damping = scratch.damping.data();
     float *const feedback = scratch.feedback.data();
     float *const dry = scratch.dry.data();
     float *const wet = scratch.wet.data();
     float *const sum = scratch.sum.data();
-    fillRamp(side.damping, damping, count);
-    fillRamp(side.feedback, feedback, count);
-    fillRamp(side.dryGain, dry, count);
-    fillRamp(side.wetGain, wet, count);
+    const float dampingTarget = side.damping.getTargetValue();
+    const float feedbackTarget = side.feedback.getTargetValue();
+    const float dryTarget = side.dryGain.getTargetValue();
+    const float wetTarget = side.wetGain.getTargetValue();
+    if constexpr (Ramping) {
+        fillRamp(side.damping, damping, count);
+        fillRamp(side.feedback, feedback, count);
+        fillRamp(side.dryGain, dry, count);
+        fillRamp(side.wetGain, wet, count);
+    }
 
     // The combs, all eight side by side in two quads, in stretches in which no comb's index
     // wraps. Each sample reads a comb's output before writing its new input in the same place,
@@ -175,9 +188,10 @@ void ReverbPair::processSide(Side &side, float *io, int count) noexcept
             const float o4 = c4[i], o5 = c5[i], o6 = c6[i], o7 = c7[i];
             out[i] = 0.0f + o0 + o1 + o2 + o3 + o4 + o5 + o6 + o7;
 
-            const Quad keep = splat(1.0f - damp[i]);
-            const Quad damped = splat(damp[i]);
-            const Quad feedbackLevel = splat(level[i]);
+            const float d = Ramping ? damp[i] : dampingTarget;
+            const Quad keep = splat(1.0f - d);
+            const Quad damped = splat(d);
+            const Quad feedbackLevel = splat(Ramping ? level[i] : feedbackTarget);
             const Quad input = splat(in[i] * m_gain);
             last[0] = undenormalise(Quad{o0, o1, o2, o3} * keep + last[0] * damped, tenth);
             last[1] = undenormalise(Quad{o4, o5, o6, o7} * keep + last[1] * damped, tenth);
@@ -236,5 +250,5 @@ void ReverbPair::processSide(Side &side, float *io, int count) noexcept
     }
 
     for (int i = 0; i < count; ++i)
-        io[i] = sum[i] * wet[i] + io[i] * dry[i];
+        io[i] = sum[i] * (Ramping ? wet[i] : wetTarget) + io[i] * (Ramping ? dry[i] : dryTarget);
 }

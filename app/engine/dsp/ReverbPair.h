@@ -65,7 +65,7 @@ private:
         alignas(16) std::array<float, ChunkLength> sum, damping, feedback, dry, wet;
     };
 
-    void processSide(Side &side, float *io, int count) noexcept;
+    template <bool Ramping> void processSide(Side &side, float *io, int count) noexcept;
 
     juce::Reverb::Parameters m_parameters;
     float m_gain = 0.015f;
