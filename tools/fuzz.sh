@@ -8,7 +8,7 @@ build=${QUILLON_FUZZ_BUILD_DIR:-${QUILLON_ASAN_BUILD_DIR:-$root/build-asan}}
 seconds=${QUILLON_FUZZ_SECONDS:-60}
 
 QUILLON_BUILD_DIR=$build \
-QUILLON_TARGETS="settings_import_fuzz olvane_state_fuzz olvane_preset_fuzz" \
+QUILLON_TARGETS="settings_import_fuzz olvane_state_fuzz olvane_preset_fuzz mixer_preset_fuzz vfx_preset_fuzz eq_preset_fuzz settings_store_fuzz" \
   "$root/tools/build.sh" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF \

@@ -5,40 +5,23 @@
 // gone; a refused restore or mixer preset import leaves the user's store byte for byte as
 // it was.
 
+#include "SettingsFuzzSupport.h"
+
 #include "settings/SettingsImporter.h"
 #include "settings/SettingsStore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include <unistd.h>
+using settingsfuzz::check;
 
 namespace {
 
-QString s_folder;
-QString s_storeFile;
+// A store as a user's: a few groups below "V2", written once.
 QByteArray s_storeBytes;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void check(bool condition, const char *what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "settings_import_fuzz: %s\n", what);
-    std::abort();
-}
 
 bool temporaryStoreEmpty()
 {
@@ -48,47 +31,23 @@ bool temporaryStoreEmpty()
     return temporary.allKeys().isEmpty();
 }
 
-// A store as a user's: a few groups below "V2", written once.
 void resetStore()
 {
-    SettingsStore::destroyInstance();
-    QFile::remove(s_storeFile);
-    if (!s_storeBytes.isEmpty()) {
-        QFile file(s_storeFile);
-        check(file.open(QIODevice::WriteOnly) && file.write(s_storeBytes) == s_storeBytes.size(),
-              "cannot reset the store");
-    }
-    SettingsStore::createInstance();
+    settingsfuzz::reopenStoreWith(s_storeBytes);
 }
 
 void checkStoreUnchanged(const char *what)
 {
-    SettingsStore::destroyInstance();
-    check(readAll(s_storeFile) == s_storeBytes, what);
-    SettingsStore::createInstance();
+    check(settingsfuzz::storeBytes() == s_storeBytes, what);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // Everything below a folder of our own: the store, the temporary store, Documents.
-    // Every import syncs the temporary store: on a memory file system that costs no disk.
-    const char *base = std::getenv("FUZZ_TMPDIR");
-    if (!base || !*base)
-        base = QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/settings-import-fuzz-XXXXXX";
-    check(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-    s_folder = QString::fromStdString(pattern);
-    std::atexit([] { QDir(s_folder).removeRecursively(); });
-    const QByteArray home = QFile::encodeName(s_folder);
-    ::setenv("HOME", home.constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").constData(), 1);
-    ::unsetenv("XDG_DOCUMENTS_DIR");
-
-    static QCoreApplication app(*argc, *argv);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, s_folder + "/.config");
-    s_storeFile = s_folder + "/.config/Pellworth/TovaloQuillon.conf";
+    // Every import syncs the temporary store: the private folder is on a memory file system
+    // where there is one.
+    settingsfuzz::initialise(argc, argv, "settings_import_fuzz");
 
     SettingsStore::createInstance();
     {
@@ -100,10 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         SettingsStore::Access access{QStringLiteral("mixer_presets"), QStringLiteral("Live")};
         access.setValue(QStringLiteral("submixes/0/volume"), 70);
     }
-    SettingsStore::destroyInstance();
-    s_storeBytes = readAll(s_storeFile);
+    s_storeBytes = settingsfuzz::storeBytes();
     check(!s_storeBytes.isEmpty(), "the store was not written");
-    SettingsStore::createInstance();
     return 0;
 }
 
@@ -112,13 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The first byte picks the file kind: only a backup is flattened.
     static const char *const suffixes[] = {".tovalo", ".vrel", ".eqprst"};
     const char *suffix = suffixes[size > 0 ? data[0] % 3 : 0];
-    const QString path = s_folder + "/input" + suffix;
-    {
-        QFile file(path);
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write the input");
-        if (size > 1)
-            file.write(reinterpret_cast<const char *>(data + 1), static_cast<qint64>(size - 1));
-    }
+    const QString path = settingsfuzz::writeInput(size > 1 ? data + 1 : data, size > 1 ? size - 1 : 0,
+                                                  QStringLiteral("input") + QLatin1String(suffix));
 
     {
         const ImportResult result = SettingsImporter::importFile(path);
@@ -152,7 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkStoreUnchanged("a refused file changed the store");
     }
 
-    QFile::remove(path);
-    QDir(s_folder + "/Documents").removeRecursively();
+    settingsfuzz::removeLeftovers({path});
     return 0;
 }
