@@ -1,10 +1,22 @@
-// The store's cost per fader move: a drag writes one channel volume per step, and every write
-// is synced to the settings file before the step returns. The store is filled to a realistic
-// size with its own writers (6 channels, 10 presets of each kind, 32 pads) in a temporary HOME
-// on the disk of the temporary folder.
-// Counters: ms_per_step is the wall time of one step; store_bytes and store_keys the size of
-// the settings file.
+// The store's cost per fader move: a drag writes the channel's volumes on every step, and
+// every write is on disk before the step returns. The store is filled to a realistic size
+// with its own writers (6 channels, 10 presets of each kind, 32 pads) in a temporary HOME on
+// the disk of the temporary folder.
+//
+// A step is the store's part of the mixer screen's "volume" message on the Stream submix: the
+// channel's Stream volume, the volumes of the submixes that follow it by link (their link
+// flags and offsets read first), and the whole layout read back to set every channel's level
+// on the engine, all inside one SettingsStore::WriteBatch. A drag is 100 steps and the fold of
+// the journal at its end (the release).
+//   faderDrag          a channel without links: one write per step
+//   faderDragLinked    a channel linked in all three other submixes: four writes per step,
+//                      one flush
+//   faderDragWholeFile the first, with every write synced to the whole settings file, as the
+//                      store did before the journal (the baseline)
+// Counters: ms_per_step is the wall time of a drag (its fold included) per step; fold_ms the
+// fold alone; store_bytes and store_keys the size of the settings file.
 #include "engine/AudioTypes.h"
+#include "settings/ChannelSettings.h"
 #include "settings/EqRecords.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
@@ -18,6 +30,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -68,24 +83,91 @@ QString storeFile()
         .fileName();
 }
 
-// One drag: 100 volume steps of one channel on the Stream submix, each synced.
-void faderDrag(benchmark::State &state)
+const QString Unlinked = QStringLiteral("Game");
+const QString Linked = QStringLiteral("Chat");
+
+// The channel "Chat" follows its Stream fader in the three other submixes.
+void linkChannel()
 {
+    for (SubmixID n = 1; n < Submix::Count; ++n) {
+        SettingsStore::setChannelLinked(n, Linked, true);
+        SettingsStore::setChannelLinkedDelta(n, Linked, 10.0f * n);
+    }
+}
+
+// The store's part of one "volume" step on the Stream submix.
+void dragStep(const QString &channel, float volume)
+{
+    // The step's writes reach the disk together, when it ends.
+    SettingsStore::WriteBatch step;
+    SettingsStore::setChannelVolume(Submix::Stream, channel, volume);
+    for (SubmixID n = 1; n < Submix::Count; ++n) {
+        bool linked = false;
+        SettingsStore::channelLinked(n, channel, linked);
+        if (!linked)
+            continue;
+        float delta = 0.0f;
+        SettingsStore::channelLinkedDelta(n, channel, delta);
+        SettingsStore::setChannelVolume(n, channel, std::clamp(volume - delta, 0.0f, 100.0f));
+    }
+    benchmark::DoNotOptimize(SettingsStore::loadCurrentMixerState());
+}
+
+// The same step with the whole file written for every value, as before the journal.
+void wholeFileStep(const QString &channel, float volume)
+{
+    {
+        SettingsStore::Access access{LayoutGroups::CurrentSettings, LayoutGroups::Channels, channel};
+        access.setValue(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, Submix::Stream),
+                        storedFloatText(volume));
+    }
+    benchmark::DoNotOptimize(SettingsStore::loadCurrentMixerState());
+}
+
+using Step = void (*)(const QString &, float);
+
+void drag(benchmark::State &state, const QString &channel, Step step)
+{
+    using Clock = std::chrono::steady_clock;
     float volume = 0.0f;
+    Clock::duration folding{};
     for (auto _ : state) {
-        for (int step = 0; step < StepsPerDrag; ++step) {
+        for (int i = 0; i < StepsPerDrag; ++i) {
             volume = volume >= 100.0f ? 0.0f : volume + 1.0f;
-            SettingsStore::setChannelVolume(Submix::Stream, QStringLiteral("Game"), volume);
+            step(channel, volume);
         }
+        // The release.
+        const Clock::time_point released = Clock::now();
+        SettingsStore::foldJournal();
+        folding += Clock::now() - released;
     }
     // Seconds per (iterations x value), inverted: milliseconds per step.
     state.counters["ms_per_step"] = benchmark::Counter(
         StepsPerDrag / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["fold_ms"] = std::chrono::duration<double, std::milli>(folding).count()
+        / static_cast<double>(state.iterations());
     state.counters["store_bytes"] = static_cast<double>(QFileInfo(storeFile()).size());
     SettingsStore::Access access{SettingsStore::Access::AtRoot{}};
     state.counters["store_keys"] = static_cast<double>(access.settings().allKeys().size());
 }
+
+void faderDrag(benchmark::State &state)
+{
+    drag(state, Unlinked, dragStep);
+}
 BENCHMARK(faderDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void faderDragLinked(benchmark::State &state)
+{
+    drag(state, Linked, dragStep);
+}
+BENCHMARK(faderDragLinked)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void faderDragWholeFile(benchmark::State &state)
+{
+    drag(state, Unlinked, wholeFileStep);
+}
+BENCHMARK(faderDragWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -102,6 +184,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     SettingsStore::createInstance();
     fillStore();
+    linkChannel();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 const QString SettingsStore::SchemaV0 = QStringLiteral("V0");
 const QString SettingsStore::SchemaV1 = QStringLiteral("V1");
 const QString SettingsStore::SchemaV2 = QStringLiteral("V2");
@@ -125,13 +127,16 @@ template <typename Stamp> Stamp stampOf(const QString &path)
 void SettingsStore::syncFile()
 {
     m_settings.sync();
-    if (!m_journal.isOpen())
-        return;
     if (m_settings.status() != QSettings::NoError) {
-        qWarning().noquote() << "Settings: can't write" << m_settings.fileName()
-                             << "- the fader changes stay in" << m_journal.path();
+        if (m_journal.isOpen())
+            qWarning().noquote() << "Settings: can't write" << m_settings.fileName()
+                                 << "- the fader changes stay in" << m_journal.path();
         return;
     }
+    // The file holds the values of the journaled writes still to be appended, too.
+    m_batchedRecords.clear();
+    if (!m_journal.isOpen())
+        return;
     if (!m_journal.remove())
         qWarning().noquote() << "Settings:" << m_journal.errorString();
     m_settings.holdDeferredSync = false;
@@ -249,19 +254,24 @@ void SettingsStore::replayJournal()
         m_journalUsable = false;
         return;
     }
-    if (replay.damagedBytes > 0 || cutShort)
-        qWarning().noquote() << prefix << replay.describe()
-                             << (cutShort
-                                     ? QStringLiteral("; only its first %1 bytes were read").arg(bytes.size())
-                                     : QString());
+    if (replay.damagedBytes > 0 || cutShort) {
+        QString what = replay.describe();
+        if (cutShort)
+            what += QStringLiteral("; only its first %1 bytes were read").arg(bytes.size());
+        qWarning().noquote() << prefix << what;
+    } else {
+        qInfo().noquote() << prefix << replay.describe() << "- applied (the program did not close)";
+    }
     if (replay.damageBeforeEnd || cutShort) {
         // Damage inside the journal is kept for a look at it; its intact changes are applied.
         const QString kept = m_journal.path() + QStringLiteral(".damaged");
         QFile::remove(kept);
-        if (journal.rename(kept))
+        if (journal.rename(kept)) {
             qWarning().noquote() << prefix << "kept as" << kept;
+            return;
+        }
     }
-    if (journal.exists() && !journal.remove())
+    if (!journal.remove())
         qWarning().noquote() << prefix << "can't remove it:" << journal.errorString();
 }
 
@@ -296,6 +306,7 @@ void SettingsStore::Access::lock()
     m_store = SettingsStore::instance();
     Q_ASSERT_X(m_store, "SettingsStore::Access", "the settings store does not exist");
     m_store->m_lock.lock();
+    ++m_store->m_accessDepth;
     // File errors reported from here on wait until the lock is released, so that no message
     // box runs its event loop inside the innermost lock of the program.
     PresetFile::holdErrorReports();
@@ -342,8 +353,11 @@ SettingsStore::Access::~Access()
     }
     if (m_written)
         m_store->syncFile();
-    else if (!m_journalRecords.isEmpty())
-        m_store->writeJournal(m_journalRecords);
+    else
+        m_store->m_batchedRecords += m_journalRecords;
+    // Journaled writes of nested accessors reach the disk together, when the outermost ends.
+    if (--m_store->m_accessDepth == 0 && !m_store->m_batchedRecords.isEmpty())
+        m_store->writeJournal(std::exchange(m_store->m_batchedRecords, QByteArray()));
     for (const QString &group : std::as_const(m_savedGroups))
         s.beginGroup(group);
     m_store->m_openGroups = m_savedGroups;

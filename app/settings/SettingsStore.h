@@ -94,6 +94,10 @@ public:
 
     // ---- Access pattern ------------------------------------------------------------------
     class Access;
+    // Holds the store for several accessor calls; their journaled writes reach the disk with
+    // one flush when it ends. The mixer screen holds one across each fader step, which writes
+    // a volume per linked submix.
+    class WriteBatch;
 
     // ---- Whole store: backup and restore (SettingsStoreBackup.cpp) ------------------------
     // Writes every key of the store into the checksummed file dir + "/" + fileName; errors
@@ -326,6 +330,10 @@ private:
     QStringList m_openGroups;
     QRecursiveMutex m_lock;
     SettingsJournalFile m_journal;
+    // Accessors alive now (nested on one thread), and the journal records that nested ones
+    // left for the outermost to append.
+    int m_accessDepth = 0;
+    QByteArray m_batchedRecords;
     bool m_journalUsable = true;
     // The settings file as stat() saw it when the journal was started.
     struct FileStamp
@@ -403,4 +411,15 @@ private:
     int m_fixedGroups = 0; // of those, entered at construction (not undone by leave())
     bool m_written = false;
     QByteArray m_journalRecords; // journaled writes, appended at the end
+};
+
+class SettingsStore::WriteBatch
+{
+public:
+    WriteBatch() = default;
+    WriteBatch(const WriteBatch &) = delete;
+    WriteBatch &operator=(const WriteBatch &) = delete;
+
+private:
+    Access m_access;
 };
