@@ -13,6 +13,7 @@
 //                      one flush
 //   faderDragWholeFile the first, with every write synced to the whole settings file, as the
 //                      store did before the journal (the baseline)
+//   diskFlush          one 80-byte append and fdatasync: the floor of a durable step
 // Counters: ms_per_step is the wall time of a drag (its fold included) per step; fold_ms the
 // fold alone; store_bytes and store_keys the size of the settings file.
 #include "engine/AudioTypes.h"
@@ -25,6 +26,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,6 +35,8 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include <unistd.h>
 
 namespace {
 
@@ -168,6 +172,25 @@ void faderDragWholeFile(benchmark::State &state)
     drag(state, Unlinked, wholeFileStep);
 }
 BENCHMARK(faderDragWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor any durable step pays: one 80-byte append flushed with fdatasync, in the folder
+// of the settings file.
+void diskFlush(benchmark::State &state)
+{
+    QFile file(QFileInfo(storeFile()).absolutePath() + QStringLiteral("/flush-probe"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        state.SkipWithError("can't create the probe file");
+        return;
+    }
+    const QByteArray record(80, 'x');
+    for (auto _ : state) {
+        file.write(record);
+        file.flush();
+        ::fdatasync(file.handle());
+    }
+    file.remove();
+}
+BENCHMARK(diskFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

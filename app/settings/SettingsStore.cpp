@@ -124,10 +124,19 @@ template <typename Stamp> Stamp stampOf(const QString &path)
 // Every write that is not a fader step, and the fold: the whole file, then the journal goes.
 // A journal is removed only once the file holds its changes; if the file cannot be written,
 // the journal keeps them for the next start.
+bool SettingsStore::syncSettings()
+{
+    const FileStamp before = stampOf<FileStamp>(m_settings.fileName());
+    m_settings.sync();
+    // QSettings keeps an error status once it had one (a file it could not parse at the
+    // start, say); a file written anew is success all the same.
+    return m_settings.status() == QSettings::NoError
+        || !(stampOf<FileStamp>(m_settings.fileName()) == before);
+}
+
 void SettingsStore::syncFile()
 {
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError) {
+    if (!syncSettings()) {
         if (m_journal.isOpen())
             qWarning().noquote() << "Settings: can't write" << m_settings.fileName()
                                  << "- the fader changes stay in" << m_journal.path();
@@ -247,8 +256,7 @@ void SettingsStore::replayJournal()
 
     for (const SettingsJournal::Record &record : replay.records)
         m_settings.setValue(record.key, record.value);
-    m_settings.sync();
-    if (m_settings.status() != QSettings::NoError) {
+    if (!syncSettings()) {
         qWarning().noquote() << prefix << replay.describe() << "- can't write" << m_settings.fileName()
                              << "; the journal is kept for the next start";
         m_journalUsable = false;

@@ -316,6 +316,7 @@ private:
     };
 
     // Under m_lock.
+    bool syncSettings();
     void syncFile();
     void writeJournal(const QByteArray &records);
     bool startJournal(const QByteArray &records);
