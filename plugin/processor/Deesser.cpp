@@ -90,10 +90,8 @@ void Deesser::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlo
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32)juce::jmax (1, maximumExpectedSamplesPerBlock),
                                         (juce::uint32)preparedChannels };
     bandCompressor.prepare (spec);
-    lowSplit.prepare (spec);
-    highSplit.prepare (spec);
-    lowSplit.reset();
-    highSplit.reset();
+    lowSplit.prepare (sampleRate);
+    highSplit.prepare (sampleRate);
     settings = {};
     scratch.setSize (4 * preparedChannels, (int)spec.maximumBlockSize);
 }
@@ -144,6 +142,39 @@ void Deesser::applyParameters()
         bandCompressor.setRatio (settings.ratio = ratio);
 }
 
+template <int numChannels>
+void Deesser::splitAndDetect (float* const* channels, int start, int length, float* const* parts) noexcept
+{
+    static_assert (numChannels == 1 || numChannels == 2);
+    // The channels side by side so that their recurrences overlap; the crossover states in locals, so that
+    // the stores into the parts do not send them back to memory on every sample.
+    CrossoverSplit::State lowState0 = lowSplit.state (0), highState0 = highSplit.state (0);
+    CrossoverSplit::State lowState1 = lowSplit.state (numChannels - 1), highState1 = highSplit.state (numChannels - 1);
+    const auto step = [&] (CrossoverSplit::State& lowState, CrossoverSplit::State& highState, int channel, int i)
+    {
+        float low, upper, band, top;
+        lowSplit.processSample (lowState, channels[channel][start + i], low, upper);
+        highSplit.processSample (highState, upper, band, top);
+        parts[4 * channel][i] = low;
+        parts[4 * channel + 1][i] = band;
+        parts[4 * channel + 2][i] = top;
+        parts[4 * channel + 3][i] = bandCompressor.detect (channel, band);
+    };
+    for (int i = 0; i < length; ++i)
+    {
+        step (lowState0, highState0, 0, i);
+        if constexpr (numChannels == 2)
+            step (lowState1, highState1, 1, i);
+    }
+    lowSplit.state (0) = lowState0;
+    highSplit.state (0) = highState0;
+    if constexpr (numChannels == 2)
+    {
+        lowSplit.state (1) = lowState1;
+        highSplit.state (1) = highState1;
+    }
+}
+
 void Deesser::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
@@ -163,21 +194,11 @@ void Deesser::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     {
         const auto length = juce::jmin (chunkSize, numSamples - start);
 
-        // Splits and detector, the channels side by side so that their recurrences overlap.
         auto* const* parts = scratch.getArrayOfWritePointers();
-        for (int i = 0; i < length; ++i)
-        {
-            for (int channel = 0; channel < numChannels; ++channel)
-            {
-                float low, upper, band, top;
-                lowSplit.processSample (channel, channels[channel][start + i], low, upper);
-                highSplit.processSample (channel, upper, band, top);
-                parts[4 * channel][i] = low;
-                parts[4 * channel + 1][i] = band;
-                parts[4 * channel + 2][i] = top;
-                parts[4 * channel + 3][i] = bandCompressor.detect (channel, band);
-            }
-        }
+        if (numChannels == 2)
+            splitAndDetect<2> (channels, start, length, parts);
+        else
+            splitAndDetect<1> (channels, start, length, parts);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {

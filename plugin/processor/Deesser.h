@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/CrossoverSplit.h"
 #include "processor/DynamicsMath.h"
 #include "processor/EnvelopeFollower.h"
 #include "processor/ModdedNormalisableRange.h"
@@ -77,6 +78,9 @@ public:
 private:
     void applyParameters();
     void publishMeterValue();
+    // Splits a chunk of each channel into low, band and top and runs the band's detector.
+    template <int numChannels>
+    void splitAndDetect (float* const* channels, int start, int length, float* const* parts) noexcept;
 
     // Settings last passed to the splitters and the compressor; NaN forces the first update. Audio thread.
     struct AppliedSettings
@@ -90,8 +94,8 @@ private:
     };
 
     juce::AudioProcessorValueTreeState* apvts;
-    juce::dsp::LinkwitzRileyFilter<float> lowSplit;
-    juce::dsp::LinkwitzRileyFilter<float> highSplit;
+    CrossoverSplit lowSplit;
+    CrossoverSplit highSplit;
     BandCompressor bandCompressor;
     // Level followers of band + top before and after compression (channel-0 peaks). Audio thread only.
     juce::LinearSmoothedValue<float> unprocessedFollower { 0.0f };

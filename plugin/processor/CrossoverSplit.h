@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cmath>
+
+// The de-esser's Linkwitz-Riley crossover: juce::dsp::LinkwitzRileyFilter's two-output form with the same
+// coefficients and the same arithmetic, so the same samples, but inline and with each channel's state in a
+// State the caller may hold in locals over a block (the de-esser runs two crossovers per sample and channel,
+// and a call per sample with the state in a vector cost more than the filtering). Audio thread only.
+class CrossoverSplit
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    struct State
+    {
+        float s1 = 0.0f, s2 = 0.0f, s3 = 0.0f, s4 = 0.0f;
+    };
+
+    void prepare (double newSampleRate)
+    {
+        sampleRate = newSampleRate;
+        update();
+        reset();
+    }
+
+    void setCutoffFrequency (float newCutoffFrequency)
+    {
+        cutoffFrequency = newCutoffFrequency;
+        update();
+    }
+
+    void reset() { states.fill (State {}); }
+
+    State& state (int channel) noexcept { return states[(size_t)channel]; }
+
+    // One sample through the crossover: low is the fourth-order lowpass, high the rest, so that low + high
+    // is the input through a second-order allpass.
+    void processSample (State& s, float input, float& low, float& high) const noexcept
+    {
+        const auto yH = (input - (R2 + g) * s.s1 - s.s2) * h;
+        const auto yB = g * yH + s.s1;
+        s.s1 = g * yH + yB;
+        const auto yL = g * yB + s.s2;
+        s.s2 = g * yB + yL;
+        const auto yH2 = (yL - (R2 + g) * s.s3 - s.s4) * h;
+        const auto yB2 = g * yH2 + s.s3;
+        s.s3 = g * yH2 + yB2;
+        const auto yL2 = g * yB2 + s.s4;
+        s.s4 = g * yB2 + yL2;
+        low = yL2;
+        high = yL - R2 * yB + yH - yL2;
+    }
+
+private:
+    void update()
+    {
+        g = (float)std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate);
+        R2 = (float)std::sqrt (2.0);
+        h = (float)(1.0 / (1.0 + R2 * g + g * g));
+    }
+
+    double sampleRate = 44100.0;
+    float cutoffFrequency = 2000.0f;
+    float g = 0.0f, R2 = 0.0f, h = 0.0f;
+    std::array<State, maxChannels> states {};
+};
