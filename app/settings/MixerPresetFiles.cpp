@@ -13,21 +13,13 @@ using LayoutGroups::MixerPresets;
 using LayoutGroups::MixerPresetsOrder;
 const QString MixerPresetName = QStringLiteral("mixer_preset_name");
 const QString EntryName = QStringLiteral("name");
-
-// A file name chosen for an export must name a file in the chosen folder itself.
-bool isPlainFileName(const QString &fileName)
-{
-    return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
-        && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
-        && !fileName.contains(QChar(u'\0'));
-}
 } // namespace
 
 bool SettingsStore::exportMixerPreset(const QString &name, const QString &folder, const QString &fileName)
 {
     Access access;
     const QString path = folder + QLatin1Char('/') + fileName;
-    if (!isPlainFileName(fileName)) {
+    if (!PresetFile::isPlainFileName(fileName)) {
         PresetFile::reportError(PresetFile::cantWriteMessage(path));
         return false;
     }

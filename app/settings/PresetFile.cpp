@@ -130,6 +130,13 @@ bool PresetFile::isChecksumKey(const QString &key)
     return key == ChecksumKey;
 }
 
+bool PresetFile::isPlainFileName(const QString &fileName)
+{
+    return !fileName.isEmpty() && fileName != QLatin1String(".") && fileName != QLatin1String("..")
+        && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
+        && !fileName.contains(QChar(u'\0'));
+}
+
 quint32 PresetFile::checksum(QSettings &settings)
 {
     quint32 sum = 0;
@@ -230,6 +237,10 @@ PresetFile PresetFile::openForRead(const QString &path)
 PresetFile PresetFile::openForWrite(const QString &path)
 {
     PresetFile file;
+    if (path.contains(QChar(u'\0'))) {
+        reportError(cantWriteMessage(path));
+        return file;
+    }
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {

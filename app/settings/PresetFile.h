@@ -85,12 +85,16 @@ public:
     // The file's checksum key itself (the root "fileCksum"): the only key that copies
     // between files and the store leave out.
     static bool isChecksumKey(const QString &key);
+    // A file name chosen for an export that names a file in the chosen folder itself: not
+    // empty, ".", or "..", and without "/", "\" or a NUL character (which the file system
+    // cannot take, and on which Qt's file lock waits forever).
+    static bool isPlainFileName(const QString &fileName);
 
     // Opens a file for import: missing file, unreadable file and checksum mismatch are
     // reported and give an empty holder.
     static PresetFile openForRead(const QString &path);
-    // Prepares a new file at path (creating its folder); failures are reported and give an
-    // empty holder.
+    // Prepares a new file at path (creating its folder); failures, a path holding a NUL
+    // character among them, are reported and give an empty holder.
     static PresetFile openForWrite(const QString &path);
     static void close(PresetFile &file);
     // Writes the checksum, syncs and puts the file in place. An empty holder does nothing and

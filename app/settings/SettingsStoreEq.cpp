@@ -8,13 +8,6 @@
 
 namespace {
 const QString EqPresetsGroup = QStringLiteral("eq_presets");
-
-// A file name that stays inside the folder it is written to.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
 } // namespace
 
 QStringList SettingsStore::eqPresetNamesIn(QSettings &settings)
@@ -66,7 +59,7 @@ bool SettingsStore::renameEqPreset(const QString &oldName, const QString &newNam
 bool SettingsStore::exportEqPreset(const EqPreset &preset, const QString &folder, const QString &fileName)
 {
     const QString path = folder + QLatin1Char('/') + fileName;
-    if (!isPlainFileName(fileName)) {
+    if (!PresetFile::isPlainFileName(fileName)) {
         PresetFile::reportError(PresetFile::cantWriteMessage(path));
         return false;
     }

@@ -107,19 +107,12 @@ struct TFXKind
     static void nameImported(Values &state, const QString &name) { state.presetName = name; }
 };
 
-// A file name that stays inside the folder it is written to.
-bool isPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
-
 // An export path whose file name is no plain name (or a preset without a name, whose keys
 // would land beside the preset groups) is refused with the opener's message.
 bool refuseExport(const QString &path, bool named = true)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
-    if (named && isPlainFileName(path.mid(slash + 1)))
+    if (named && PresetFile::isPlainFileName(path.mid(slash + 1)))
         return false;
     PresetFile::reportError(PresetFile::cantWriteMessage(path));
     return true;
@@ -145,10 +138,14 @@ bool writePresetFile(const QString &path, const QString &groupName, const typena
     return PresetFile::finishWrite(file);
 }
 
+// The stored presets. A file can show an unnamed group (a key path with "//"); it holds no
+// preset that could be addressed, so it is neither listed, exported nor imported.
 template <class Kind> QStringList presetNames()
 {
     SettingsStore::Access access{Kind::group()};
-    return access.childGroups();
+    QStringList names = access.childGroups();
+    names.removeAll(QString());
+    return names;
 }
 
 template <class Kind> bool loadPreset(const QString &name, typename Kind::Values &values)
@@ -220,7 +217,7 @@ template <class Kind> bool renamePreset(const QString &oldName, const QString &n
 template <class Kind> bool exportAllPresets(const QString &folder)
 {
     SettingsStore::Access access{Kind::group()};
-    const QStringList names = access.childGroups();
+    const QStringList names = presetNames<Kind>();
     const QString extension = Kind::extension();
     bool allWritten = true;
     for (const QString &name : names) {
@@ -228,7 +225,11 @@ template <class Kind> bool exportAllPresets(const QString &folder)
         QStringList taken = QDir(folder).entryList(QDir::Files);
         for (QString &fileName : taken)
             fileName.remove(extension);
-        const QString path = folder + QLatin1Char('/') + Kind::uniqueName(name, taken) + extension;
+        // A name from an imported file may hold a NUL character, which no file name can; the
+        // group inside the file keeps the name as it is.
+        QString fileName = name;
+        fileName.replace(QChar(u'\0'), QLatin1Char('_'));
+        const QString path = folder + QLatin1Char('/') + Kind::uniqueName(fileName, taken) + extension;
 
         typename Kind::Values values;
         access.enter(name);
@@ -256,6 +257,8 @@ template <class Kind> bool importPresets(const QStringList &files)
         source.beginGroup(Kind::group());
         const QStringList names = source.childGroups();
         for (const QString &name : names) {
+            if (name.isEmpty())
+                continue;
             // The store's names are taken anew for every preset, so two presets of one file
             // never end up under the same name.
             const QString newName = Kind::uniqueName(name, access.childGroups());
@@ -548,7 +551,7 @@ bool SettingsStore::exportTFXPreset(const QString &path, const QString &name)
 
     // One named preset, or every stored preset for the empty name.
     const QString key = sanitizeKey(name);
-    const QStringList stored = access.childGroups();
+    const QStringList stored = presetNames<TFXKind>();
     QStringList names;
     if (key.isEmpty())
         names = stored;

@@ -1,0 +1,206 @@
+// Settings files as a user may receive them, or as a damaged disk leaves them: the readers
+// end, read what can be read and hand the mixer and the effects only numbers they can use.
+// Each case is one the settings fuzz targets found (their inputs are among the seeds in
+// tests/fuzz/corpus).
+
+#include "MigrationTestSupport.h"
+
+#include "settings/ChannelSettings.h"
+#include "settings/EqRecords.h"
+#include "settings/MixerState.h"
+#include "settings/SettingsImporter.h"
+#include "settings/SettingsPath.h"
+#include "settings/TFXRecords.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+
+using namespace settingstest;
+
+namespace {
+
+class BadStoredValuesTest : public MigrationStoreTest
+{
+protected:
+    // The store's file with the given text, as the program finds it at start.
+    void openStoreWith(const QByteArray &text)
+    {
+        SettingsStore::destroyInstance();
+        QDir().mkpath(QFileInfo(storeFile()).absolutePath());
+        ASSERT_TRUE(writeBytes(storeFile(), text));
+        SettingsStore::createInstance();
+    }
+};
+
+} // namespace
+
+// A key path holding "//" shows an unnamed group, which beginGroup("") cannot enter: walking
+// into it never ended (the migration at start and every import of an old file ran out of
+// memory). Keys below it cannot be addressed; everything else is still copied.
+TEST_F(BadStoredValuesTest, AnUnnamedGroupIsSkippedByTheWalkAndTheMigration)
+{
+    const QString path = filePath(QStringLiteral("unnamed.ini"));
+    ASSERT_TRUE(writeBytes(path,
+                           "[V1]\n"
+                           "current_settings\\\\samples_channel\\inputAudioDeviceName=Phones\n"
+                           "current_settings\\submixes\\0\\volume=55\n"));
+    QSettings file(path, QSettings::IniFormat);
+    ASSERT_TRUE(SettingsPath("V1").childGroupsIn(file).contains(QStringLiteral("current_settings")));
+    EXPECT_EQ(SettingsPath("V1").collectSubtree(file),
+              QList<SettingsPath>{SettingsPath("current_settings") / "submixes" / "0" / "volume"});
+
+    const ImportResult result = SettingsImporter::importFile(path);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.settings()->value(QStringLiteral("V2/current_settings/submixes/0/volume")).toInt(), 55);
+}
+
+// A stored array size is only a claim: reading "channels_order" or "mixer_presets_order" with a
+// size of two thousand million took hours. Entries are read as far as they are present.
+TEST_F(BadStoredValuesTest, ArraysAreReadNoFurtherThanTheirEntries)
+{
+    openStoreWith("[V2]\n"
+                  "current_settings\\channels_order\\size=2000000000\n"
+                  "current_settings\\channels_order\\1\\name=Mic\n"
+                  "current_settings\\channels_order\\3\\name=Game\n"
+                  "current_settings\\channels\\Mic\\volume_0=50\n"
+                  "mixer_presets_order\\size=2147483647\n"
+                  "mixer_presets_order\\1\\name=Live\n");
+    QElapsedTimer timer;
+    timer.start();
+    const MixerState state = SettingsStore::loadCurrentMixerState();
+    ASSERT_EQ(state.channels.size(), 3); // a gap inside the array still reads as an empty entry
+    EXPECT_EQ(state.channels[0].name, QStringLiteral("Mic"));
+    EXPECT_EQ(state.channels[0].volume[0], 50.0f);
+    EXPECT_EQ(state.channels[2].name, QStringLiteral("Game"));
+    EXPECT_EQ(SettingsStore::mixerPresetNames(), QStringList{QStringLiteral("Live")});
+
+    // The mixer preset import appends to the order as it reads it.
+    const QString vrel = filePath(QStringLiteral("preset.vrel"));
+    ASSERT_TRUE(writeChecksummed(
+        vrel,
+        {{QStringLiteral("V2/mixer_presets/mixer_preset_name"), QStringLiteral("Talk")},
+         {QStringLiteral("V2/mixer_presets/Talk/submixes/0/volume"), QStringLiteral("60")}}));
+    const ImportResult result = SettingsImporter::importFile(vrel);
+    ASSERT_TRUE(SettingsStore::importMixerPreset(*result.settings()));
+    EXPECT_EQ(SettingsStore::mixerPresetNames(),
+              (QStringList{QStringLiteral("Live"), QStringLiteral("Talk")}));
+    EXPECT_LT(timer.elapsed(), 60000); // the unbounded loops ran for hours
+}
+
+// "nan", "inf" and numbers beyond the float range used to reach the mixer and the effects as
+// they were; every float reader now takes them as a missing key.
+TEST_F(BadStoredValuesTest, NumbersThatAreNotFiniteReadAsTheReadersDefault)
+{
+    for (const char *bad : {"nan", "inf", "-inf", "1e39", "-1e39"}) {
+        SCOPED_TRACE(bad);
+        const QString text = QString::fromLatin1(bad);
+        const QString path = filePath(QStringLiteral("values.ini"));
+        QFile::remove(path);
+        QSettings file(path, QSettings::IniFormat);
+        for (const char *key :
+             {"channels/Mic/volume_0", "channels/Mic/linked_delta_1", "submixes/2/volume", "tfx/reverbDecay",
+              "tfx/voiceFxPitchShift", "delay/feedback", "reverb/level", "V2/eq_presets/Odd/bands/1/freq",
+              "V2/eq_presets/Odd/bands/2/gain", "V2/eq_presets/Odd/bands/3/width"})
+            file.setValue(QString::fromLatin1(key), text);
+        file.setValue(QStringLiteral("V2/eq_presets/Odd/bands/4/gain"), QStringLiteral("2.5"));
+
+        const ChannelSettings channel = ChannelSettings::readFrom(file, QStringLiteral("Mic"));
+        EXPECT_EQ(channel.volume[0], 0.0f);
+        EXPECT_EQ(channel.linkedDelta[1], 0.0f);
+        EXPECT_EQ(SubmixSettings::readFrom(file, 2).volume, 0.0f);
+
+        TFXState state;
+        state.reverbDecay = 1.0f;
+        file.beginGroup(QStringLiteral("tfx"));
+        state.readFrom(file);
+        file.endGroup();
+        EXPECT_EQ(state, TFXState());
+
+        DelayPresetValues delay{1.0f, 1.0f, 1.0f, 1.0f};
+        file.beginGroup(QStringLiteral("delay"));
+        delay.readFrom(file);
+        file.endGroup();
+        EXPECT_EQ(delay.feedback, 0.0f);
+        ReverbPresetValues reverb{1.0f, 1.0f, 1.0f, 1.0f};
+        file.beginGroup(QStringLiteral("reverb"));
+        reverb.readFrom(file);
+        file.endGroup();
+        EXPECT_EQ(reverb.level, 0.0f);
+
+        // An equaliser band keeps the factory curve's value, as for a missing key.
+        EqPreset factory;
+        factory.setFactoryDefault(QStringLiteral("Odd"));
+        const EqPreset preset = EqPreset::readFrom(QStringLiteral("Odd"), file);
+        EXPECT_EQ(preset.bands[0].freq, factory.bands[0].freq);
+        EXPECT_EQ(preset.bands[1].gain, factory.bands[1].gain);
+        EXPECT_EQ(preset.bands[2].width, factory.bands[2].width);
+        EXPECT_EQ(preset.bands[3].gain, 2.5f);
+    }
+}
+
+// The same through the store's own accessors, as the mixer screen reads a fader.
+TEST_F(BadStoredValuesTest, StoredFadersThatAreNotFiniteReadAsZero)
+{
+    openStoreWith("[V2]\n"
+                  "current_settings\\channels\\Mic\\volume_0=nan\n"
+                  "current_settings\\channels\\Mic\\linked_delta_0=inf\n"
+                  "current_settings\\samples_channel\\volume_1=-inf\n"
+                  "current_settings\\samples_channel\\linked_delta_1=1e39\n"
+                  "current_settings\\channels\\Mic\\volume_1=35.5\n");
+    float value = 1.0f;
+    SettingsStore::channelVolume(0, QStringLiteral("Mic"), value);
+    EXPECT_EQ(value, 0.0f);
+    SettingsStore::channelLinkedDelta(0, QStringLiteral("Mic"), value);
+    EXPECT_EQ(value, 0.0f);
+    SettingsStore::samplesChannelVolume(1, value);
+    EXPECT_EQ(value, 0.0f);
+    SettingsStore::samplesChannelLinkedDelta(1, value);
+    EXPECT_EQ(value, 0.0f);
+    SettingsStore::channelVolume(1, QStringLiteral("Mic"), value);
+    EXPECT_EQ(value, 35.5f);
+}
+
+// A preset name taken from a file may hold a NUL character. Exporting every preset then
+// wrote to a file name holding it, and Qt's lock on that file waited forever; such a name now
+// gets "_" in its file name only, and the export imports again under the name as it was.
+// A file name holding a NUL is refused like one that leaves the folder.
+TEST_F(BadStoredValuesTest, PresetNamesHoldingANulCharacterExportAndImportAgain)
+{
+    const QString input = filePath(QStringLiteral("odd.delprst"));
+    ASSERT_TRUE(writeBytes(input, QByteArray("[V2]\nvfx_delay\\Ec\0ho\\delayTime=300\n", 35)));
+    ASSERT_TRUE(SettingsStore::importDelayPresets({input}));
+    const QString name = QStringLiteral("Ec") + QChar(u'\0') + QStringLiteral("ho");
+    ASSERT_EQ(SettingsStore::delayPresetNames(), QStringList{name});
+
+    const QString folder = filePath(QStringLiteral("exports"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(SettingsStore::exportAllDelayPresets(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Ec_ho.delprst")});
+    ASSERT_TRUE(SettingsStore::deleteDelayPreset(name));
+    ASSERT_TRUE(SettingsStore::importDelayPresets({folder + QStringLiteral("/Ec_ho.delprst")}));
+    DelayPresetValues values;
+    ASSERT_TRUE(SettingsStore::loadDelayPreset(name, values));
+    EXPECT_EQ(values.delayTime, 300.0f);
+
+    RecordedErrors errors;
+    EXPECT_FALSE(SettingsStore::exportDelayPreset(
+        folder + QStringLiteral("/a") + QChar(u'\0') + QStringLiteral("b"), QStringLiteral("Echo"), values));
+    EXPECT_FALSE(PresetFile::openForWrite(folder + QStringLiteral("/c") + QChar(u'\0')).isOpen());
+    EXPECT_EQ(errors.messages.size(), 2);
+}
+
+// An unnamed group in a preset file holds nothing that can be addressed: it is not imported
+// (its record used to land straight in the preset list's own group) and not listed.
+TEST_F(BadStoredValuesTest, AnUnnamedPresetGroupIsNeitherImportedNorListed)
+{
+    const QString input = filePath(QStringLiteral("unnamed.vfxprst"));
+    ASSERT_TRUE(writeBytes(input,
+                           "[V2]\n"
+                           "vfx_presets\\\\\\presetName=Ghost\n"
+                           "vfx_presets\\Radio\\telephoneOn=true\n"));
+    ASSERT_TRUE(SettingsStore::importTFXPresets({input}));
+    EXPECT_EQ(SettingsStore::tfxPresetNames(), QStringList{QStringLiteral("Radio")});
+    SettingsStore::Access access{QStringLiteral("vfx_presets")};
+    EXPECT_TRUE(access.childKeys().isEmpty());
+}
