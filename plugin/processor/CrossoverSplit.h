@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 // The de-esser's Linkwitz-Riley crossover: juce::dsp::LinkwitzRileyFilter's two-output form with the same
 // coefficients and the same arithmetic, so the same samples, but inline and with each channel's state in a
@@ -52,6 +53,57 @@ public:
         s.s4 = g * yB2 + yL2;
         low = yL2;
         high = yL - R2 * yB + yH - yL2;
+    }
+
+    // Both channels side by side, channel c in lane c (the other lanes carry nothing): the same operations
+    // lane by lane, so the same samples as processSample on each channel.
+    using Lanes = float __attribute__ ((vector_size (16)));
+
+    struct LaneState
+    {
+        Lanes s1 {}, s2 {}, s3 {}, s4 {};
+    };
+
+    LaneState lanes() const noexcept
+    {
+        const auto& a = states[0];
+        const auto& b = states[1];
+        return { Lanes { a.s1, b.s1, 0.0f, 0.0f }, Lanes { a.s2, b.s2, 0.0f, 0.0f }, Lanes { a.s3, b.s3, 0.0f, 0.0f },
+                 Lanes { a.s4, b.s4, 0.0f, 0.0f } };
+    }
+
+    void setLanes (const LaneState& s) noexcept
+    {
+        for (size_t c = 0; c < 2; ++c)
+        {
+            float values[4][4];
+            std::memcpy (values[0], &s.s1, sizeof (Lanes));
+            std::memcpy (values[1], &s.s2, sizeof (Lanes));
+            std::memcpy (values[2], &s.s3, sizeof (Lanes));
+            std::memcpy (values[3], &s.s4, sizeof (Lanes));
+            states[c] = { values[0][c], values[1][c], values[2][c], values[3][c] };
+        }
+    }
+
+    void processLanes (LaneState& s, Lanes input, Lanes& low, Lanes& high) const noexcept
+    {
+        const Lanes gl { g, g, g, g };
+        const Lanes hl { h, h, h, h };
+        const Lanes r2 { R2, R2, R2, R2 };
+        const auto r2g = R2 + g;
+        const Lanes r2gl { r2g, r2g, r2g, r2g };
+        const auto yH = (input - r2gl * s.s1 - s.s2) * hl;
+        const auto yB = gl * yH + s.s1;
+        s.s1 = gl * yH + yB;
+        const auto yL = gl * yB + s.s2;
+        s.s2 = gl * yB + yL;
+        const auto yH2 = (yL - r2gl * s.s3 - s.s4) * hl;
+        const auto yB2 = gl * yH2 + s.s3;
+        s.s3 = gl * yH2 + yB2;
+        const auto yL2 = gl * yB2 + s.s4;
+        s.s4 = gl * yB2 + yL2;
+        low = yL2;
+        high = yL - r2 * yB + yH - yL2;
     }
 
 private:

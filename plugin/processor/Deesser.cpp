@@ -146,32 +146,50 @@ template <int numChannels>
 void Deesser::splitAndDetect (float* const* channels, int start, int length, float* const* parts) noexcept
 {
     static_assert (numChannels == 1 || numChannels == 2);
-    // The channels side by side so that their recurrences overlap; the crossover states in locals, so that
-    // the stores into the parts do not send them back to memory on every sample.
-    CrossoverSplit::State lowState0 = lowSplit.state (0), highState0 = highSplit.state (0);
-    CrossoverSplit::State lowState1 = lowSplit.state (numChannels - 1), highState1 = highSplit.state (numChannels - 1);
-    const auto step = [&] (CrossoverSplit::State& lowState, CrossoverSplit::State& highState, int channel, int i)
+    // The crossover states in locals, so that the stores into the parts do not send them back to memory on
+    // every sample; two channels run side by side in the lanes of one vector.
+    if constexpr (numChannels == 1)
     {
-        float low, upper, band, top;
-        lowSplit.processSample (lowState, channels[channel][start + i], low, upper);
-        highSplit.processSample (highState, upper, band, top);
-        parts[4 * channel][i] = low;
-        parts[4 * channel + 1][i] = band;
-        parts[4 * channel + 2][i] = top;
-        parts[4 * channel + 3][i] = bandCompressor.detect (channel, band);
-    };
-    for (int i = 0; i < length; ++i)
-    {
-        step (lowState0, highState0, 0, i);
-        if constexpr (numChannels == 2)
-            step (lowState1, highState1, 1, i);
+        auto lowState = lowSplit.state (0);
+        auto highState = highSplit.state (0);
+        for (int i = 0; i < length; ++i)
+        {
+            float low, upper, band, top;
+            lowSplit.processSample (lowState, channels[0][start + i], low, upper);
+            highSplit.processSample (highState, upper, band, top);
+            parts[0][i] = low;
+            parts[1][i] = band;
+            parts[2][i] = top;
+            parts[3][i] = bandCompressor.detect (0, band);
+        }
+        lowSplit.state (0) = lowState;
+        highSplit.state (0) = highState;
     }
-    lowSplit.state (0) = lowState0;
-    highSplit.state (0) = highState0;
-    if constexpr (numChannels == 2)
+    else
     {
-        lowSplit.state (1) = lowState1;
-        highSplit.state (1) = highState1;
+        auto lowState = lowSplit.lanes();
+        auto highState = highSplit.lanes();
+        const auto* left = channels[0] + start;
+        const auto* right = channels[1] + start;
+        for (int i = 0; i < length; ++i)
+        {
+            CrossoverSplit::Lanes low, upper, band, top;
+            lowSplit.processLanes (lowState, CrossoverSplit::Lanes { left[i], right[i], 0.0f, 0.0f }, low, upper);
+            highSplit.processLanes (highState, upper, band, top);
+            float lows[4], bands[4], tops[4];
+            std::memcpy (lows, &low, sizeof lows);
+            std::memcpy (bands, &band, sizeof bands);
+            std::memcpy (tops, &top, sizeof tops);
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                parts[4 * channel][i] = lows[channel];
+                parts[4 * channel + 1][i] = bands[channel];
+                parts[4 * channel + 2][i] = tops[channel];
+                parts[4 * channel + 3][i] = bandCompressor.detect (channel, bands[channel]);
+            }
+        }
+        lowSplit.setLanes (lowState);
+        highSplit.setLanes (highState);
     }
 }
 
