@@ -8,6 +8,7 @@
 #include "settings/MixerState.h"
 #include "settings/SettingsJournal.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -127,6 +128,9 @@ TEST_F(JournalTest, OtherWritesTheIdleTimeAndClosingFoldTheJournal)
 
     SettingsStore::setChannelVolume(Submix::Stream, Game, 4.0f);
     ASSERT_TRUE(QFile::exists(journal()));
+    // Qt's own deferred write of pending changes does not rewrite the file after each step.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(readBytes(storeFile()).contains("volume_0=4"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(journal()); }, 5000));
     EXPECT_TRUE(readBytes(storeFile()).contains("volume_0=4"));
 
