@@ -77,8 +77,11 @@ bool decodeUtf8(const char *data, qsizetype size, QString &text)
     return !decoder.hasError();
 }
 
-// The record at pos, when it is intact; its size goes to recordSize.
-bool readRecord(const QByteArray &bytes, qsizetype pos, Record &record, qsizetype &recordSize)
+// The record at pos, when it is intact; its size goes to recordSize. Checksumming takes from
+// crcBudget, so that a file full of record magics with long lengths cannot keep the start
+// busy for minutes.
+bool readRecord(const QByteArray &bytes, qsizetype pos, Record &record, qsizetype &recordSize,
+                qsizetype &crcBudget)
 {
     const char *data = bytes.constData();
     const qsizetype available = bytes.size() - pos;
@@ -88,6 +91,9 @@ bool readRecord(const QByteArray &bytes, qsizetype pos, Record &record, qsizetyp
     if (length < PayloadPrefix + 1 || length > quint32(MaxPayload)
         || qsizetype(length) > available - RecordOverhead)
         return false;
+    if (crcBudget < qsizetype(length))
+        return false;
+    crcBudget -= length;
     const char *payload = data + pos + MagicSize + 4;
     const quint32 stored = readLE<quint32>(payload + length);
     if (crc32(data + pos + MagicSize, 4 + qsizetype(length)) != stored)
@@ -207,11 +213,13 @@ Replay replaySettingsJournal(const QByteArray &journal, const BaseFile &settings
 
     qsizetype pos = HeaderSize;
     qsizetype damage = 0; // skipped since the last intact record
+    // Far more than a journal the store wrote needs (it folds at 1 MiB).
+    qsizetype crcBudget = 64 * 1024 * 1024;
     const QByteArray magic(RecordMagic, MagicSize);
     while (pos < journal.size()) {
         Record record;
         qsizetype size = 0;
-        if (readRecord(journal, pos, record, size)) {
+        if (readRecord(journal, pos, record, size, crcBudget)) {
             replay.records.append(record);
             if (damage > 0) {
                 replay.damageBeforeEnd = true;
