@@ -56,6 +56,29 @@ void runPair(DSPBlock &left, DSPBlock &right, const StereoBlock &block)
     run(right, block.right, block.count);
 }
 
+// The DC filters and filter bands run both sides at once, so that the two sides' recurrences
+// overlap: the same samples as one side after the other.
+template <typename Block> void runSideBySide(Block &left, Block &right, const StereoBlock &block)
+{
+    if (block.left == nullptr || block.right == nullptr) {
+        runPair(static_cast<DSPBlock &>(left), static_cast<DSPBlock &>(right), block);
+        return;
+    }
+    DSPChannelBlock leftBlock{block.count, block.left};
+    DSPChannelBlock rightBlock{block.count, block.right};
+    Block::processPair(left, right, leftBlock, rightBlock);
+}
+
+void runPair(DCFilter &left, DCFilter &right, const StereoBlock &block)
+{
+    runSideBySide(left, right, block);
+}
+
+void runPair(TFXEqBand &left, TFXEqBand &right, const StereoBlock &block)
+{
+    runSideBySide(left, right, block);
+}
+
 void prepareFilter(TFXEqBand &band, int kind, double frequency)
 {
     band.prepare();

@@ -37,13 +37,43 @@ public:
         float dc = estimate;
         for (int i = 0; i < block.numSamples; ++i) {
             const float x = block.samples[i];
-            dc += (x - dc) * 0.00048828125f; // 2^-11: a time constant of about 2048 samples
+            dc += (x - dc) * Smoothing;
             block.samples[i] = x - dc;
         }
         estimate = dc;
     }
 
+    // left on one block and right on another, the two channels side by side so that their
+    // recurrences overlap; each gives what its own process gives.
+    static void processPair(DCFilter &left, DCFilter &right, DSPChannelBlock &leftBlock,
+                            DSPChannelBlock &rightBlock)
+    {
+        if (left.storedFlag(DCFilterParams::Bypass) || right.storedFlag(DCFilterParams::Bypass)
+            || leftBlock.numSamples != rightBlock.numSamples) {
+            left.process(leftBlock);
+            right.process(rightBlock);
+            return;
+        }
+        float *const l = leftBlock.samples;
+        float *const r = rightBlock.samples;
+        float dcLeft = left.estimate;
+        float dcRight = right.estimate;
+        for (int i = 0; i < leftBlock.numSamples; ++i) {
+            const float x = l[i];
+            const float y = r[i];
+            dcLeft += (x - dcLeft) * Smoothing;
+            dcRight += (y - dcRight) * Smoothing;
+            l[i] = x - dcLeft;
+            r[i] = y - dcRight;
+        }
+        left.estimate = dcLeft;
+        right.estimate = dcRight;
+    }
+
 private:
+    // 2^-11: a time constant of about 2048 samples.
+    static constexpr float Smoothing = 0.00048828125f;
+
     friend DCFilterParamBase<DCFilter>;
     void applyParameter(int, double) { }
 

@@ -121,15 +121,82 @@ void TFXEqBand::updateCoefficients()
     pendingReady.store(true, std::memory_order_release);
 }
 
-void TFXEqBand::process(DSPChannelBlock &block)
+void TFXEqBand::adoptPending()
 {
-    if (storedFlag(EqBandParams::Bypass))
-        return;
     if (pendingReady.load(std::memory_order_acquire)) {
         active = pending;
         pendingReady.store(false, std::memory_order_relaxed);
     }
+}
 
+bool TFXEqBand::runsGeneralForm() const
+{
+    const float c0 = active.c[0], c1 = active.c[1], c2 = active.c[2];
+    return !(std::fabs(c1) < 1e-7f && std::fabs(c2 + c0) < 1e-7f);
+}
+
+void TFXEqBand::process(DSPChannelBlock &block)
+{
+    if (storedFlag(EqBandParams::Bypass))
+        return;
+    adoptPending();
+    filter(block);
+}
+
+void TFXEqBand::processPair(TFXEqBand &a, TFXEqBand &b, DSPChannelBlock &blockA, DSPChannelBlock &blockB)
+{
+    if (a.storedFlag(EqBandParams::Bypass) || b.storedFlag(EqBandParams::Bypass)
+        || blockA.numSamples != blockB.numSamples) {
+        a.process(blockA);
+        b.process(blockB);
+        return;
+    }
+    a.adoptPending();
+    b.adoptPending();
+    const int count = (blockA.numSamples / 4) * 4;
+    if (count <= 0 || !a.runsGeneralForm() || !b.runsGeneralForm()) {
+        a.filter(blockA);
+        b.filter(blockB);
+        return;
+    }
+
+    // The general form of filter, on both at once.
+    float *const s = blockA.samples;
+    float *const t = blockB.samples;
+    const float a0 = a.active.c[0], a1 = a.active.c[1], a2 = a.active.c[2], a3 = a.active.c[3],
+                a4 = a.active.c[4];
+    const float b0 = b.active.c[0], b1 = b.active.c[1], b2 = b.active.c[2], b3 = b.active.c[3],
+                b4 = b.active.c[4];
+    float ax1 = a.x1, ax2 = a.x2, aw1 = a.w1, aw2 = a.w2;
+    float bx1 = b.x1, bx2 = b.x2, bw1 = b.w1, bw2 = b.w2;
+    for (int i = 0; i < count; ++i) {
+        const float x = s[i];
+        const float y = t[i];
+        const float w = a0 * x + a1 * ax1 + a2 * ax2 + a3 * aw1 + a4 * (aw2 - aw1);
+        const float v = b0 * y + b1 * bx1 + b2 * bx2 + b3 * bw1 + b4 * (bw2 - bw1);
+        s[i] = x + w;
+        t[i] = y + v;
+        ax2 = ax1;
+        ax1 = x;
+        aw2 = aw1;
+        aw1 = w;
+        bx2 = bx1;
+        bx1 = y;
+        bw2 = bw1;
+        bw1 = v;
+    }
+    a.x1 = ax1;
+    a.x2 = ax2;
+    a.w1 = aw1;
+    a.w2 = aw2;
+    b.x1 = bx1;
+    b.x2 = bx2;
+    b.w1 = bw1;
+    b.w2 = bw2;
+}
+
+void TFXEqBand::filter(DSPChannelBlock &block)
+{
     const int count = (block.numSamples / 4) * 4;
     if (count <= 0)
         return;

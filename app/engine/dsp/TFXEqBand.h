@@ -41,7 +41,18 @@ public:
     // Filters numSamples / 4 whole groups of four samples; trailing samples stay unchanged.
     void process(DSPChannelBlock &block) override;
 
+    // a on one block and b on another, the two side by side where both filter in the general
+    // form, so that their recurrences overlap; each gives what its own process gives.
+    static void processPair(TFXEqBand &a, TFXEqBand &b, DSPChannelBlock &blockA, DSPChannelBlock &blockB);
+
 private:
+    // Takes coefficients handed over by updateCoefficients.
+    void adoptPending();
+    // process after the bypass check and the adoption.
+    void filter(DSPChannelBlock &block);
+    // Whether the filter runs the general form (not the peak and shelf form, not at rest).
+    bool runsGeneralForm() const;
+
     friend EqBandParamBase<TFXEqBand>;
     void applyParameter(int index, double value);
 
