@@ -187,9 +187,13 @@ void SettingsStore::writeJournal(const QByteArray &records)
     }
     if (m_journal.isOpen() && settingsFileRewritten()) {
         // Written behind the store's back (another QSettings on the same file, another
-        // program): the journal no longer belongs to the file. The store's values go into
-        // the file first, and a new journal follows it.
+        // program): the journal no longer belongs to the file. The store's values, these
+        // records' included, go into the file instead.
         syncFile();
+        if (!m_journal.isOpen())
+            return;
+        // Not written: a new journal follows the file as it is.
+        m_journal.close();
     }
     if (!m_journal.isOpen()) {
         if (!startJournal(records))

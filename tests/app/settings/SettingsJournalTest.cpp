@@ -67,10 +67,12 @@ protected:
     void crashAndRestart()
     {
         const QByteArray file = readBytes(storeFile());
+        const bool hasJournal = QFile::exists(journal());
         const QByteArray journalBytes = readBytes(journal());
         SettingsStore::destroyInstance();
         writeBytes(storeFile(), file);
-        writeBytes(journal(), journalBytes);
+        if (hasJournal)
+            writeBytes(journal(), journalBytes);
         SettingsStore::createInstance();
     }
 };
@@ -95,6 +97,22 @@ TEST_F(JournalTest, DragStepsLeftInTheJournalByACrashComeBack)
     // Folded at the start: the file holds them and the journal is gone.
     EXPECT_FALSE(QFile::exists(journal()));
     EXPECT_TRUE(readBytes(storeFile()).contains("volume_0=40"));
+}
+
+TEST_F(JournalTest, AJournalFollowsTheFileWhenAnotherQSettingsWritesItDuringADrag)
+{
+    drag(5);
+    {
+        const std::unique_ptr<QSettings> view = storeFileView();
+        view->setValue(QStringLiteral("V2/written_by_a_peer"), 1);
+        view->sync();
+    }
+    SettingsStore::setChannelVolume(Submix::Stream, Game, 6.0f);
+
+    crashAndRestart();
+
+    EXPECT_EQ(storedVolume(Submix::Stream), 6.0f);
+    EXPECT_TRUE(readBytes(storeFile()).contains("written_by_a_peer=1"));
 }
 
 TEST_F(JournalTest, FoldWritesWhatAPlainSyncWritesAndRemovesTheJournal)
