@@ -84,15 +84,17 @@ void EqPreset::setFactoryDefault(const QString &presetName)
 
 EqPreset EqPreset::readFrom(const QString &presetName, QSettings &settings)
 {
-    const QString group = SettingsStore::sanitizeKey(presetName);
     EqPreset preset;
     preset.setFactoryDefault(QString());
     GroupScope presets(settings, {SettingsStore::SchemaV2, EqPresetsGroup});
-    if (!group.isEmpty() && settings.childGroups().contains(group)) {
+    const QStringList groups = settings.childGroups();
+    const QString group = storedGroupName(groups, presetName);
+    if (!group.isEmpty() && groups.contains(group)) {
         GroupScope scope(settings, {group});
         preset.readFields(settings);
-        // The group is the preset's name; the stored "name" key may say otherwise.
-        preset.name = group;
+        // The group is the preset's name; the stored "name" key may say otherwise. A group
+        // that sanitising would change is saved again under the sanitised name.
+        preset.name = SettingsStore::sanitizeKey(group);
     }
     return preset;
 }

@@ -1,5 +1,7 @@
 #include "settings/SettingsPath.h"
 
+#include "settings/SettingsStore.h"
+
 #include <cmath>
 
 namespace {
@@ -215,4 +217,9 @@ float storedFloat(const QVariant &value, float fallback)
 {
     const float number = value.toFloat();
     return std::isfinite(number) ? number : fallback;
+}
+
+QString storedGroupName(const QStringList &groups, const QString &name)
+{
+    return groups.contains(name) ? name : SettingsStore::sanitizeKey(name);
 }

@@ -99,3 +99,8 @@ int beginReadStoredArray(QSettings &settings, const QString &array);
 // beyond the float range) gives the fallback, as a missing key does, since the mixer and the
 // effects compute with whatever they are handed.
 float storedFloat(const QVariant &value, float fallback);
+
+// The group of a record named by the user among the existing groups: the name itself when a
+// group bears it exactly (a file or a restored backup may hold a name, "a\b" say, that
+// sanitising would change, and the lists show it as it is), else the sanitised name.
+QString storedGroupName(const QStringList &groups, const QString &name);

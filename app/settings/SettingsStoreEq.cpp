@@ -4,6 +4,7 @@
 
 #include "settings/EqRecords.h"
 #include "settings/PresetFile.h"
+#include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -28,8 +29,8 @@ QStringList SettingsStore::eqPresetNames()
 
 bool SettingsStore::deleteEqPreset(const QString &name)
 {
-    const QString group = sanitizeKey(name);
     Access access{EqPresetsGroup};
+    const QString group = storedGroupName(access.childGroups(), name);
     // Removing the empty name would remove every preset.
     if (!group.isEmpty())
         access.remove(group);
@@ -39,13 +40,13 @@ bool SettingsStore::deleteEqPreset(const QString &name)
 
 bool SettingsStore::renameEqPreset(const QString &oldName, const QString &newName)
 {
-    const QString oldGroup = sanitizeKey(oldName);
     const QString newGroup = sanitizeKey(newName);
-    if (oldGroup.isEmpty() || newGroup.isEmpty())
+    if (oldName.isEmpty() || newGroup.isEmpty())
         return false;
     // Held across the steps so that nothing changes the presets in between.
     Access access{Access::AtRoot{}};
     const QStringList names = eqPresetNamesIn(access.settings());
+    const QString oldGroup = storedGroupName(names, oldName);
     // Also refuses a rename to the preset's own name, which would otherwise delete it.
     if (!names.contains(oldGroup) || names.contains(newGroup))
         return false;

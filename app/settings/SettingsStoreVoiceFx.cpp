@@ -7,6 +7,7 @@
 // without separators are unchanged and stored data stays readable.
 
 #include "settings/PresetFile.h"
+#include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 #include "settings/TFXRecords.h"
 
@@ -150,9 +151,10 @@ template <class Kind> QStringList presetNames()
 
 template <class Kind> bool loadPreset(const QString &name, typename Kind::Values &values)
 {
-    const QString key = SettingsStore::sanitizeKey(name);
     SettingsStore::Access access{Kind::group()};
-    if (key.isEmpty() || !access.childGroups().contains(key))
+    const QStringList groups = access.childGroups();
+    const QString key = storedGroupName(groups, name);
+    if (key.isEmpty() || !groups.contains(key))
         return false;
     access.enter(key);
     values.readFrom(access.settings());
@@ -173,10 +175,11 @@ template <class Kind> bool savePreset(const QString &name, const typename Kind::
 
 template <class Kind> bool deletePreset(const QString &name)
 {
-    const QString key = SettingsStore::sanitizeKey(name);
     SettingsStore::Access access{Kind::group()};
     access.markWritten();
-    if (key.isEmpty() || !access.childGroups().contains(key))
+    const QStringList groups = access.childGroups();
+    const QString key = storedGroupName(groups, name);
+    if (key.isEmpty() || !groups.contains(key))
         return false;
     access.remove(key);
     return true;
@@ -186,11 +189,12 @@ template <class Kind> bool deletePreset(const QString &name)
 // Renaming a preset to its own name keeps it as it is.
 template <class Kind> bool renamePreset(const QString &oldName, const QString &newName, bool mustExist)
 {
-    const QString oldKey = SettingsStore::sanitizeKey(oldName);
     const QString newKey = SettingsStore::sanitizeKey(newName);
     SettingsStore::Access access{Kind::group()};
     access.markWritten();
-    const bool exists = !oldKey.isEmpty() && access.childGroups().contains(oldKey);
+    const QStringList groups = access.childGroups();
+    const QString oldKey = storedGroupName(groups, oldName);
+    const bool exists = !oldKey.isEmpty() && groups.contains(oldKey);
     if (mustExist && !exists)
         return false;
     if (newKey.isEmpty())

@@ -204,3 +204,34 @@ TEST_F(BadStoredValuesTest, AnUnnamedPresetGroupIsNeitherImportedNorListed)
     SettingsStore::Access access{QStringLiteral("vfx_presets")};
     EXPECT_TRUE(access.childKeys().isEmpty());
 }
+
+// A restored backup or an imported file may hold a preset group whose name sanitising would
+// change ("A\B", written "A%5CB"). The lists show it as it is; loading, renaming and deleting
+// by that name used to look for "A_B" and find nothing.
+TEST_F(BadStoredValuesTest, PresetGroupsThatSanitisingWouldChangeLoadByTheirListedName)
+{
+    openStoreWith("[V2]\n"
+                  "vfx_presets\\A%5CB\\delayTime=300\n"
+                  "vfx_delay\\C%5CD\\feedback=0.5\n"
+                  "eq_presets\\E%5CF\\bands\\1\\gain=3\n");
+    const QString tfxName = QStringLiteral("A\\B");
+    ASSERT_EQ(SettingsStore::tfxPresetNames(), QStringList{tfxName});
+    TFXState state;
+    ASSERT_TRUE(SettingsStore::loadTFXPreset(tfxName, state));
+    EXPECT_EQ(state.delayTime, 300.0f);
+    SettingsStore::renameTFXPreset(tfxName, QStringLiteral("Radio"));
+    ASSERT_TRUE(SettingsStore::loadTFXPreset(QStringLiteral("Radio"), state));
+    EXPECT_EQ(state.delayTime, 300.0f);
+    EXPECT_EQ(SettingsStore::tfxPresetNames(), QStringList{QStringLiteral("Radio")});
+
+    EXPECT_TRUE(SettingsStore::deleteDelayPreset(QStringLiteral("C\\D")));
+    EXPECT_TRUE(SettingsStore::delayPresetNames().isEmpty());
+
+    // An equaliser preset reads under the name it is saved again by.
+    const EqPreset preset = EqPreset::load(QStringLiteral("E\\F"));
+    EXPECT_EQ(preset.name, QStringLiteral("E_F"));
+    EXPECT_EQ(preset.bands[0].gain, 3.0f);
+    ASSERT_TRUE(SettingsStore::renameEqPreset(QStringLiteral("E\\F"), QStringLiteral("Warm")));
+    EXPECT_EQ(SettingsStore::eqPresetNames(), QStringList{QStringLiteral("Warm")});
+    EXPECT_EQ(EqPreset::load(QStringLiteral("Warm")).bands[0].gain, 3.0f);
+}
