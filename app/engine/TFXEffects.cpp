@@ -56,8 +56,9 @@ void runPair(DSPBlock &left, DSPBlock &right, const StereoBlock &block)
     run(right, block.right, block.count);
 }
 
-// The DC filters and filter bands run both sides at once, so that the two sides' recurrences
-// overlap: the same samples as one side after the other.
+// The DC filters, filter bands and pitch shifters run both sides at once (the filters so that
+// the two sides' recurrences overlap, the shifters to move their taps once): the same samples
+// as one side after the other.
 template <typename Block> void runSideBySide(Block &left, Block &right, const StereoBlock &block)
 {
     if (block.left == nullptr || block.right == nullptr) {
@@ -75,6 +76,11 @@ void runPair(DCFilter &left, DCFilter &right, const StereoBlock &block)
 }
 
 void runPair(TFXEqBand &left, TFXEqBand &right, const StereoBlock &block)
+{
+    runSideBySide(left, right, block);
+}
+
+void runPair(BasicPitchShifter &left, BasicPitchShifter &right, const StereoBlock &block)
 {
     runSideBySide(left, right, block);
 }

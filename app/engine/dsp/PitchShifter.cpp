@@ -23,9 +23,16 @@ inline float windowWeight(const float *window, float tapDelay, float scale)
     return (1.0f - f) * window[k] + f * window[k + 1];
 }
 
-// The ring read tapDelay samples behind writeIndex, interpolated; a delay of 1 reads the sample
+// Where the ring is read tapDelay samples behind writeIndex: a delay of 1 reads the sample
 // just written.
-inline float tapSample(const float *ring, int writeIndex, float tapDelay)
+struct TapPosition
+{
+    int j;
+    int next;
+    float f;
+};
+
+inline TapPosition tapPosition(int writeIndex, float tapDelay)
 {
     constexpr int Length = BasicPitchShifter::RingLength;
     float t = static_cast<float>(writeIndex) - tapDelay;
@@ -39,8 +46,13 @@ inline float tapSample(const float *ring, int writeIndex, float tapDelay)
         j = 0;
         f = 0.0f;
     }
-    const int next = j + 1 == Length ? 0 : j + 1;
-    return (1.0f - f) * ring[j] + f * ring[next];
+    return {j, j + 1 == Length ? 0 : j + 1, f};
+}
+
+// The ring at a tap position, interpolated.
+inline float tapSample(const float *ring, const TapPosition &p)
+{
+    return (1.0f - p.f) * ring[p.j] + p.f * ring[p.next];
 }
 
 } // namespace
@@ -100,15 +112,13 @@ void BasicPitchShifter::applyParameter(int index, double value)
     }
 }
 
-void BasicPitchShifter::process(DSPChannelBlock &block)
+bool BasicPitchShifter::startBlock()
 {
     if (storedFlag(BasicPitchShifterParams::Bypass))
-        return;
+        return false;
     const float span = upperBound - lowerBound;
     if (!(span >= 1.0f))
-        return; // not prepared yet
-    const float scale = static_cast<float>(WindowPoints) / span;
-    const float step = increment;
+        return false; // not prepared yet
 
     // A window shortened below a tap's delay: bring the tap back inside at once.
     if (tap1Delay < lowerBound || tap1Delay >= upperBound) {
@@ -119,21 +129,31 @@ void BasicPitchShifter::process(DSPChannelBlock &block)
         if (!(tap1Delay < upperBound))
             tap1Delay = lowerBound;
     }
+    return true;
+}
 
+template <int Rings>
+void BasicPitchShifter::run(float *const *samples, BasicPitchShifter *const *shifters, int count)
+{
     // The state in locals: the block's samples could otherwise alias it and force a reload
-    // after every store.
-    const int count = std::min(block.numSamples, context.blockLength);
-    float *const samples = block.samples;
-    float *const r = ring.data();
+    // after every store. Every shifter is in the same state, so the taps move and weigh alike
+    // and only the rings differ.
+    const float span = upperBound - lowerBound;
+    const float scale = static_cast<float>(WindowPoints) / span;
+    const float step = increment;
     const float *const w = window;
     const float lower = lowerBound;
     const float upper = upperBound;
     const float halfSpan = span * 0.5f;
+    float *rings[Rings];
+    for (int k = 0; k < Rings; ++k)
+        rings[k] = shifters[k]->ring.data();
     int write = writeIndex;
     float tap1 = tap1Delay;
     float tap2 = tap2Delay;
     for (int i = 0; i < count; ++i) {
-        r[write] = samples[i];
+        for (int k = 0; k < Rings; ++k)
+            rings[k][write] = samples[k][i];
         write = write + 1 == RingLength ? 0 : write + 1;
 
         tap1 += step;
@@ -142,17 +162,50 @@ void BasicPitchShifter::process(DSPChannelBlock &block)
         else if (tap1 >= upper)
             tap1 -= span;
         const float g1 = windowWeight(w, tap1, scale);
-        const float s1 = tapSample(r, write, tap1);
+        const TapPosition p1 = tapPosition(write, tap1);
 
         tap2 = tap1 - halfSpan;
         if (tap2 < lower)
             tap2 += span;
         const float g2 = windowWeight(w, tap2, scale);
-        const float s2 = tapSample(r, write, tap2);
+        const TapPosition p2 = tapPosition(write, tap2);
 
-        samples[i] = s2 * g2 + s1 * g1;
+        for (int k = 0; k < Rings; ++k)
+            samples[k][i] = tapSample(rings[k], p2) * g2 + tapSample(rings[k], p1) * g1;
     }
-    writeIndex = write;
-    tap1Delay = tap1;
-    tap2Delay = tap2;
+    for (int k = 0; k < Rings; ++k) {
+        shifters[k]->writeIndex = write;
+        shifters[k]->tap1Delay = tap1;
+        shifters[k]->tap2Delay = tap2;
+    }
+}
+
+void BasicPitchShifter::process(DSPChannelBlock &block)
+{
+    if (!startBlock())
+        return;
+    float *const samples[1] = {block.samples};
+    BasicPitchShifter *const shifters[1] = {this};
+    run<1>(samples, shifters, std::min(block.numSamples, context.blockLength));
+}
+
+void BasicPitchShifter::processPair(BasicPitchShifter &a, BasicPitchShifter &b, DSPChannelBlock &blockA,
+                                    DSPChannelBlock &blockB)
+{
+    const bool inStep = blockA.numSamples == blockB.numSamples
+        && a.storedFlag(BasicPitchShifterParams::Bypass) == b.storedFlag(BasicPitchShifterParams::Bypass)
+        && a.lowerBound == b.lowerBound && a.upperBound == b.upperBound && a.increment == b.increment
+        && a.tap1Delay == b.tap1Delay && a.tap2Delay == b.tap2Delay && a.writeIndex == b.writeIndex
+        && a.context.blockLength == b.context.blockLength;
+    if (!inStep) {
+        a.process(blockA);
+        b.process(blockB);
+        return;
+    }
+    if (!a.startBlock())
+        return;
+    b.tap1Delay = a.tap1Delay;
+    float *const samples[2] = {blockA.samples, blockB.samples};
+    BasicPitchShifter *const shifters[2] = {&a, &b};
+    a.run<2>(samples, shifters, std::min(blockA.numSamples, a.context.blockLength));
 }

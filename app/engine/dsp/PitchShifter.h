@@ -40,6 +40,12 @@ public:
     // Runs the smaller of the block's numSamples and the prepared block length.
     void process(DSPChannelBlock &block) override;
 
+    // a on one block and b on another. While both are in the same state (the two sides of a
+    // stereo channel, which get the same parameters and blocks), the taps are moved and weighed
+    // once for both; each gives what its own process gives.
+    static void processPair(BasicPitchShifter &a, BasicPitchShifter &b, DSPChannelBlock &blockA,
+                            DSPChannelBlock &blockB);
+
     int blockLength() const { return context.blockLength; }
 
     // The shared Hann table: WindowPoints entries and a copy of the first one at the end so
@@ -50,6 +56,11 @@ private:
     friend BasicPitchShifterParamBase<BasicPitchShifter>;
     void applyParameter(int index, double value);
     void clearState();
+    // The checks before a block: false while bypassed or unprepared; brings a tap left outside
+    // a shortened window back inside.
+    bool startBlock();
+    // count samples of each shifter's block, all shifters in this one's state.
+    template <int Rings> void run(float *const *samples, BasicPitchShifter *const *shifters, int count);
 
     // Processing state. Parameter-driven fields are written by the owner's thread between
     // (or, serialised by the owner, never during) process calls; the rest by process only.

@@ -1,9 +1,10 @@
-// The DC filter and the filter band run on both sides of a stereo block at once: each side must
-// get what its own filter gives it alone, whatever the kinds, coefficient changes, bypass and
-// block lengths.
+// The DC filter, the filter band and the pitch shifter run on both sides of a stereo block at
+// once: each side must get what its own block gives it alone, whatever the kinds, parameter
+// changes, bypass and block lengths.
 
 #include "DspTestSignals.h"
 #include "engine/dsp/DCFilter.h"
+#include "engine/dsp/PitchShifter.h"
 #include "engine/dsp/TFXEqBand.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,36 @@ TEST(SideBySide, FilterBandPairGivesWhatEachGivesAlone)
             c.setParameter("bypass", bypass);
         });
     }
+}
+
+TEST(SideBySide, PitchShifterPairGivesWhatEachGivesAlone)
+{
+    BasicPitchShifter a, b, c, d;
+    for (BasicPitchShifter *shifter : {&a, &b, &c, &d}) {
+        shifter->prepare();
+        shifter->prepareForBlockSize(480);
+        shifter->reset();
+        shifter->setParameter("shift", 4.0);
+    }
+    std::vector<float> extra = noise(480, 3), extraAlone = extra;
+    expectSameAsAlone(a, b, c, d, {480, 480, 17, 480}, [&](std::size_t block) {
+        // New shifts and windows, and a block on one side only, after which the two sides are
+        // no longer in step.
+        if (block == 4) {
+            for (BasicPitchShifter *shifter : {&a, &b, &c, &d}) {
+                shifter->setParameter("shift", -7.0);
+                shifter->setParameter("delay", 300.0);
+            }
+        }
+        if (block == 8) {
+            for (BasicPitchShifter *shifter : {&a, &b, &c, &d})
+                shifter->setParameter("delay", 1800.0);
+        }
+        if (block == 12) {
+            DSPChannelBlock one{480, extra.data()}, two{480, extraAlone.data()};
+            a.process(one);
+            c.process(two);
+        }
+    });
+    EXPECT_EQ(extra, extraAlone);
 }
