@@ -35,4 +35,5 @@ QUILLON_BUILD_DIR=$build QUILLON_TARGETS=$targets "$root/tools/build.sh" \
   -DQUILLON_SANITIZE=$sanitizers -DQUILLON_BUILD_BENCHMARKS=OFF
 source "$root/tools/display.sh"
 cd "$build"
-ctest --output-on-failure -L "$label" --parallel "${QUILLON_JOBS:-$(nproc)}" "$@"
+# The fuzz targets carry the asan label too (they run under it): tools/fuzz.sh runs them.
+ctest --output-on-failure -L "$label" -LE fuzz --parallel "${QUILLON_JOBS:-$(nproc)}" "$@"
