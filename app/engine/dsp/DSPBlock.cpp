@@ -1,5 +1,7 @@
 #include "engine/dsp/DSPBlock.h"
 
+#include "engine/dsp/SimdQuad.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,7 +17,14 @@ void DSPChannelBlock::blend(const DSPChannelBlock &source, float amount)
             std::memmove(samples, source.samples, sizeof(float) * static_cast<std::size_t>(count));
         return;
     }
-    for (int i = 0; i < count; ++i)
+    // Four at a time; the same operations on every sample.
+    const SimdQuad::Quad share = SimdQuad::splat(amount);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const SimdQuad::Quad x = SimdQuad::load(samples + i);
+        SimdQuad::store(samples + i, x + (SimdQuad::load(source.samples + i) - x) * share);
+    }
+    for (; i < count; ++i)
         samples[i] += (source.samples[i] - samples[i]) * amount;
 }
 

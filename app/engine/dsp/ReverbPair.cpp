@@ -1,30 +1,16 @@
 #include "engine/dsp/ReverbPair.h"
 
+#include "engine/dsp/SimdQuad.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-// Four lanes of floats; GCC and Clang turn the operators into SIMD instructions where the
-// target has them. Each lane rounds exactly as the scalar operation does.
-using Quad = float __attribute__((vector_size(16)));
-
-Quad load(const float *p)
-{
-    Quad v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store(float *p, Quad v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-Quad splat(float x)
-{
-    return Quad{x, x, x, x};
-}
+using SimdQuad::load;
+using SimdQuad::Quad;
+using SimdQuad::splat;
+using SimdQuad::store;
 
 // juce::Reverb's JUCE_UNDENORMALISE: on Intel, adding and taking away 0.1 flushes values too
 // small to matter to zero (and rounds the rest to the precision of 0.1); nothing elsewhere.

@@ -1,5 +1,7 @@
 #include "engine/dsp/TFXEqBand.h"
 
+#include "engine/dsp/SimdQuad.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -160,39 +162,40 @@ void TFXEqBand::processPair(TFXEqBand &a, TFXEqBand &b, DSPChannelBlock &blockA,
         return;
     }
 
-    // The general form of filter, on both at once.
+    // The general form of filter, on both at once: a in lane 0, b in lane 1.
+    using SimdQuad::Quad;
     float *const s = blockA.samples;
     float *const t = blockB.samples;
-    const float a0 = a.active.c[0], a1 = a.active.c[1], a2 = a.active.c[2], a3 = a.active.c[3],
-                a4 = a.active.c[4];
-    const float b0 = b.active.c[0], b1 = b.active.c[1], b2 = b.active.c[2], b3 = b.active.c[3],
-                b4 = b.active.c[4];
-    float ax1 = a.x1, ax2 = a.x2, aw1 = a.w1, aw2 = a.w2;
-    float bx1 = b.x1, bx2 = b.x2, bw1 = b.w1, bw2 = b.w2;
+    const auto lanes = [](float first, float second) { return Quad{first, second, 0.0f, 0.0f}; };
+    const Quad c0 = lanes(a.active.c[0], b.active.c[0]), c1 = lanes(a.active.c[1], b.active.c[1]),
+               c2 = lanes(a.active.c[2], b.active.c[2]), c3 = lanes(a.active.c[3], b.active.c[3]),
+               c4 = lanes(a.active.c[4], b.active.c[4]);
+    Quad px1 = lanes(a.x1, b.x1), px2 = lanes(a.x2, b.x2), pw1 = lanes(a.w1, b.w1), pw2 = lanes(a.w2, b.w2);
     for (int i = 0; i < count; ++i) {
-        const float x = s[i];
-        const float y = t[i];
-        const float w = a0 * x + a1 * ax1 + a2 * ax2 + a3 * aw1 + a4 * (aw2 - aw1);
-        const float v = b0 * y + b1 * bx1 + b2 * bx2 + b3 * bw1 + b4 * (bw2 - bw1);
-        s[i] = x + w;
-        t[i] = y + v;
-        ax2 = ax1;
-        ax1 = x;
-        aw2 = aw1;
-        aw1 = w;
-        bx2 = bx1;
-        bx1 = y;
-        bw2 = bw1;
-        bw1 = v;
+        const Quad x = lanes(s[i], t[i]);
+        const Quad w = c0 * x + c1 * px1 + c2 * px2 + c3 * pw1 + c4 * (pw2 - pw1);
+        float out[4];
+        SimdQuad::store(out, x + w);
+        s[i] = out[0];
+        t[i] = out[1];
+        px2 = px1;
+        px1 = x;
+        pw2 = pw1;
+        pw1 = w;
     }
-    a.x1 = ax1;
-    a.x2 = ax2;
-    a.w1 = aw1;
-    a.w2 = aw2;
-    b.x1 = bx1;
-    b.x2 = bx2;
-    b.w1 = bw1;
-    b.w2 = bw2;
+    float state[4][4];
+    SimdQuad::store(state[0], px1);
+    SimdQuad::store(state[1], px2);
+    SimdQuad::store(state[2], pw1);
+    SimdQuad::store(state[3], pw2);
+    a.x1 = state[0][0];
+    a.x2 = state[1][0];
+    a.w1 = state[2][0];
+    a.w2 = state[3][0];
+    b.x1 = state[0][1];
+    b.x2 = state[1][1];
+    b.w1 = state[2][1];
+    b.w2 = state[3][1];
 }
 
 void TFXEqBand::filter(DSPChannelBlock &block)
