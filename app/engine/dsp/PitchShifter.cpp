@@ -135,6 +135,7 @@ bool BasicPitchShifter::startBlock()
 template <int Rings>
 void BasicPitchShifter::run(float *const *samples, BasicPitchShifter *const *shifters, int count)
 {
+    static_assert(Rings == 1 || Rings == 2);
     // The state in locals: the block's samples could otherwise alias it and force a reload
     // after every store. Every shifter is in the same state, so the taps move and weigh alike
     // and only the rings differ.
@@ -151,9 +152,14 @@ void BasicPitchShifter::run(float *const *samples, BasicPitchShifter *const *shi
     int write = writeIndex;
     float tap1 = tap1Delay;
     float tap2 = tap2Delay;
+    float *const first = samples[0];
+    float *const second = samples[Rings - 1];
+    float *const firstRing = rings[0];
+    float *const secondRing = rings[Rings - 1];
     for (int i = 0; i < count; ++i) {
-        for (int k = 0; k < Rings; ++k)
-            rings[k][write] = samples[k][i];
+        firstRing[write] = first[i];
+        if constexpr (Rings == 2)
+            secondRing[write] = second[i];
         write = write + 1 == RingLength ? 0 : write + 1;
 
         tap1 += step;
@@ -170,8 +176,9 @@ void BasicPitchShifter::run(float *const *samples, BasicPitchShifter *const *shi
         const float g2 = windowWeight(w, tap2, scale);
         const TapPosition p2 = tapPosition(write, tap2);
 
-        for (int k = 0; k < Rings; ++k)
-            samples[k][i] = tapSample(rings[k], p2) * g2 + tapSample(rings[k], p1) * g1;
+        first[i] = tapSample(firstRing, p2) * g2 + tapSample(firstRing, p1) * g1;
+        if constexpr (Rings == 2)
+            second[i] = tapSample(secondRing, p2) * g2 + tapSample(secondRing, p1) * g1;
     }
     for (int k = 0; k < Rings; ++k) {
         shifters[k]->writeIndex = write;

@@ -235,6 +235,12 @@ template <bool Ramping> void ReverbPair::processSide(Side &side, float *io, int 
         allPass.index = p;
     }
 
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    if constexpr (!Ramping) {
+        const Quad wetGain = splat(wetTarget), dryGain = splat(dryTarget);
+        for (; i + 4 <= count; i += 4)
+            store(io + i, load(sum + i) * wetGain + load(io + i) * dryGain);
+    }
+    for (; i < count; ++i)
         io[i] = sum[i] * (Ramping ? wet[i] : wetTarget) + io[i] * (Ramping ? dry[i] : dryTarget);
 }
