@@ -218,6 +218,28 @@ template <class Kind> bool renamePreset(const QString &oldName, const QString &n
     return true;
 }
 
+// The file name a stored preset is exported under by exportAllPresets; the group inside the
+// file keeps the name as it is, so an import restores it. A name may hold a NUL character
+// (from an imported file), which no file name can, or be longer than a file name may be (255
+// bytes, of which the temporary name of the write and a number to make it unique need some).
+QString exportFileName(const QString &name)
+{
+    constexpr qsizetype MaxBytes = 200;
+    QString fileName = name;
+    fileName.replace(QChar(u'\0'), QLatin1Char('_'));
+    // Every character takes at least one byte: cut to that many characters first.
+    if (fileName.size() > MaxBytes)
+        fileName.truncate(MaxBytes);
+    if (!fileName.isEmpty() && fileName.back().isHighSurrogate())
+        fileName.chop(1);
+    while (fileName.toUtf8().size() > MaxBytes) {
+        fileName.chop(1);
+        if (!fileName.isEmpty() && fileName.back().isHighSurrogate())
+            fileName.chop(1);
+    }
+    return fileName;
+}
+
 template <class Kind> bool exportAllPresets(const QString &folder)
 {
     SettingsStore::Access access{Kind::group()};
@@ -226,14 +248,11 @@ template <class Kind> bool exportAllPresets(const QString &folder)
     bool allWritten = true;
     for (const QString &name : names) {
         // Listed anew for every preset: files written earlier in this run count as taken.
-        QStringList taken = QDir(folder).entryList(QDir::Files);
+        QStringList taken = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         for (QString &fileName : taken)
             fileName.remove(extension);
-        // A name from an imported file may hold a NUL character, which no file name can; the
-        // group inside the file keeps the name as it is.
-        QString fileName = name;
-        fileName.replace(QChar(u'\0'), QLatin1Char('_'));
-        const QString path = folder + QLatin1Char('/') + Kind::uniqueName(fileName, taken) + extension;
+        const QString path
+            = folder + QLatin1Char('/') + Kind::uniqueName(exportFileName(name), taken) + extension;
 
         typename Kind::Values values;
         access.enter(name);

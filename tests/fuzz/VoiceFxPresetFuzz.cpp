@@ -63,7 +63,7 @@ template <class Values> void run(const Kind<Values> &kind, const uint8_t *data, 
     const int stored = static_cast<int>(kind.names().size());
     check(kind.exportAll(folder), "the stored presets could not be exported");
     QStringList exports;
-    for (const QString &file : QDir(folder).entryList(QDir::Files))
+    for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
         exports.append(folder + QLatin1Char('/') + file);
     check(exports.size() == stored, "not one export per preset");
     check(kind.importFiles(exports), "an export could not be imported");

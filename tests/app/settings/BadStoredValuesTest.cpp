@@ -235,3 +235,34 @@ TEST_F(BadStoredValuesTest, PresetGroupsThatSanitisingWouldChangeLoadByTheirList
     EXPECT_EQ(SettingsStore::eqPresetNames(), QStringList{QStringLiteral("Warm")});
     EXPECT_EQ(EqPreset::load(QStringLiteral("Warm")).bands[0].gain, 3.0f);
 }
+
+// Exporting every preset named each file after its preset: a name longer than a file name may
+// be (255 bytes; "\xff" bytes in a file read as three each) made the whole export fail. The
+// file name is shortened; the name inside the file stays whole.
+TEST_F(BadStoredValuesTest, LongPresetNamesExportUnderAShortenedFileName)
+{
+    const QString longName = QString(150, QChar(u'\xe9')) + QString(150, QChar(0xFFFD));
+    const QString other = longName + QStringLiteral(" and more");
+    ASSERT_TRUE(SettingsStore::saveReverbPreset(longName, {1.0f, 2.0f, 3.0f, 0.5f}));
+    ASSERT_TRUE(SettingsStore::saveReverbPreset(other, {4.0f, 5.0f, 6.0f, 0.25f}));
+
+    const QString folder = filePath(QStringLiteral("exports"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(SettingsStore::exportAllReverbPresets(folder));
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 2);
+    for (const QString &file : files)
+        EXPECT_LE(file.toUtf8().size(), 255);
+
+    ASSERT_TRUE(SettingsStore::deleteReverbPreset(longName));
+    ASSERT_TRUE(SettingsStore::deleteReverbPreset(other));
+    QStringList paths;
+    for (const QString &file : files)
+        paths.append(folder + QLatin1Char('/') + file);
+    ASSERT_TRUE(SettingsStore::importReverbPresets(paths));
+    ReverbPresetValues values;
+    ASSERT_TRUE(SettingsStore::loadReverbPreset(longName, values));
+    EXPECT_EQ(values.level, 0.5f);
+    ASSERT_TRUE(SettingsStore::loadReverbPreset(other, values));
+    EXPECT_EQ(values.level, 0.25f);
+}
