@@ -1,4 +1,5 @@
 #include "SettingsTestFixture.h"
+#include "support/Sanitizers.h"
 
 #include "settings/AppSettings.h"
 
@@ -163,6 +164,10 @@ TEST(PresetFileChecksum, SumsAboveTwoToThe31AreComparedAsSignedInts)
 
 TEST_F(PresetFileTest, LargeFileWithSumAboveTwoToThe31StoresANegativeNumberAndReadsBack)
 {
+    // AddressSanitizer's realloc always copies, and Qt's INI writer grows its buffer by
+    // reallocating: writing these 10 MB takes it minutes instead of a second.
+    if (testsupport::underAddressSanitizer())
+        GTEST_SKIP() << "too slow under AddressSanitizer";
     // U+FFFD is EF BF BD in UTF-8: 619 per character.
     const QString big(3500000, QChar(0xFFFD));
     const QString path = filePath("big.tovalo");

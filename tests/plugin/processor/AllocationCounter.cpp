@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "support/Sanitizers.h"
 
 #include <cstddef>
 
@@ -14,17 +15,8 @@ inline void noteAllocation()
 }
 } // namespace
 
-// A sanitizer owns malloc itself. gcc says so with __SANITIZE_*__, clang with __has_feature.
-#if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  #define OLVANE_SANITIZER_OWNS_MALLOC 1
- #endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define OLVANE_SANITIZER_OWNS_MALLOC 1
-#endif
-
-#if OLVANE_SANITIZER_OWNS_MALLOC
+// A sanitizer owns malloc itself.
+#if defined(TESTSUPPORT_ADDRESS_SANITIZER) || defined(TESTSUPPORT_THREAD_SANITIZER)
 bool ScopedAllocationCount::available()
 {
     return false;
