@@ -301,9 +301,9 @@ private:
 
     friend class Access;
 
-    // Qt writes a QSettings with pending changes from the event loop on its own; while the
-    // journal holds fader writes that would rewrite the whole file after every step, so the
-    // store holds it back and folds instead.
+    // Qt writes a QSettings with pending changes on its own from the event loop, which during
+    // a drag would rewrite the whole file after every step; while the journal holds writes,
+    // the store holds that back and folds instead.
     class Settings : public QSettings
     {
     public:
@@ -357,8 +357,10 @@ private:
 
 // One accessor's hold on the store. Construction takes the store lock (recursive: an
 // accessor may call other accessors) and enters "V2" and the given groups; destruction ends
-// those groups, syncs when something was written, and releases the lock. File errors reported
-// while the lock is held are shown only after the outermost Access of the thread has let go.
+// those groups, syncs when something was written (appends to the journal when all that was
+// written went through setJournaledValue; nested accessors leave that to the outermost), and
+// releases the lock. File errors reported while the lock is held are shown only after the
+// outermost Access of the thread has let go.
 //
 // A nested Access (an accessor called inside another) starts from the store's root again and
 // gives the outer one its groups back when it ends.

@@ -58,6 +58,8 @@ protected:
         SettingsStore::setChannelMute(Submix::Stream, Game, true);
         for (int v = 1; v <= steps; ++v)
             SettingsStore::setChannelVolume(Submix::Stream, Game, float(v));
+        // Two writes that reach the disk together.
+        SettingsStore::WriteBatch step;
         SettingsStore::setSubmixVolume(Submix::VirtualMix1, 33.5f);
         SettingsStore::setChannelLinkedDelta(Submix::Monitor, Game, -5.25f);
     }
