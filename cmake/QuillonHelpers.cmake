@@ -26,6 +26,13 @@ endfunction()
 if(QUILLON_SANITIZE)
   add_compile_options(-fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${QUILLON_SANITIZE})
+  # Sanitizer builds only run tests: -O1 and line tables (enough for the reports' stacks)
+  # compile much faster than -O2 with full debug information.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-O1 -gline-tables-only)
+  else()
+    add_compile_options(-O1 -g1)
+  endif()
 endif()
 
 # Compiles the given JUCE modules once into a static library that everything of one
