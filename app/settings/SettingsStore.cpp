@@ -251,11 +251,32 @@ void SettingsStore::replayJournal()
     const SettingsJournal::Replay replay
         = SettingsJournal::replaySettingsJournal(bytes, SettingsJournal::baseFileOf(fileBytes));
 
-    if (replay.header != SettingsJournal::Replay::Header::Valid) {
-        qWarning().noquote() << prefix << replay.describe() << "- not applied, removed";
+    // A damaged journal is kept beside the file for a look at it.
+    const auto keepAside = [&] {
+        const QString kept = m_journal.path() + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        if (!journal.rename(kept))
+            return false;
+        qWarning().noquote() << prefix << "kept as" << kept;
+        return true;
+    };
+    const auto removeJournal = [&] {
         if (!journal.remove())
             qWarning().noquote() << prefix << "can't remove it:" << journal.errorString();
+    };
+
+    switch (replay.header) {
+    case SettingsJournal::Replay::Header::OtherBase:
+        qWarning().noquote() << prefix << replay.describe() << "- not applied, removed";
+        removeJournal();
         return;
+    case SettingsJournal::Replay::Header::Damaged:
+        qWarning().noquote() << prefix << replay.describe() << "- not applied";
+        if (bytes.isEmpty() || !keepAside())
+            removeJournal();
+        return;
+    case SettingsJournal::Replay::Header::Valid:
+        break;
     }
 
     for (const SettingsJournal::Record &record : replay.records)
@@ -274,17 +295,11 @@ void SettingsStore::replayJournal()
     } else {
         qInfo().noquote() << prefix << replay.describe() << "- applied (the program did not close)";
     }
-    if (replay.damageBeforeEnd || cutShort) {
-        // Damage inside the journal is kept for a look at it; its intact changes are applied.
-        const QString kept = m_journal.path() + QStringLiteral(".damaged");
-        QFile::remove(kept);
-        if (journal.rename(kept)) {
-            qWarning().noquote() << prefix << "kept as" << kept;
-            return;
-        }
-    }
-    if (!journal.remove())
-        qWarning().noquote() << prefix << "can't remove it:" << journal.errorString();
+    // Damage inside the journal, not just a record cut off by a crash: its intact changes are
+    // applied, and the journal is kept.
+    if ((replay.damageBeforeEnd || cutShort) && keepAside())
+        return;
+    removeJournal();
 }
 
 QString SettingsStore::sanitizeKey(const QString &name)

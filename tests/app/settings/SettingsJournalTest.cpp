@@ -246,4 +246,14 @@ TEST_F(JournalTest, DamagedJournalsGiveUpOnlyWhatIsDamaged)
     SettingsStore::createInstance();
     EXPECT_EQ(storedVolume(Submix::Stream), 2.0f);
     EXPECT_FALSE(QFile::exists(journal()));
+
+    // A journal whose header is damaged cannot be tied to the file: nothing is applied, and
+    // it is kept.
+    SettingsStore::destroyInstance();
+    writeBytes(storeFile(), file);
+    writeBytes(journal(), badHeader);
+    SettingsStore::createInstance();
+    EXPECT_EQ(storedVolume(Submix::Stream), 0.0f);
+    EXPECT_FALSE(QFile::exists(journal()));
+    EXPECT_EQ(readBytes(journal() + QStringLiteral(".damaged")), badHeader);
 }
