@@ -48,9 +48,15 @@ private:
     int m_depth = 0;
 };
 
+// Deeper than any group the program writes (six levels below the root at most) by far. A file
+// can nest thousands of levels in one key path: each level costs a walk over the path and a
+// stack frame, and such a key is nothing the program reads.
+constexpr qsizetype MaxCollectDepth = 64;
+
 void collect(QSettings &settings, GroupWalk &walk, const SettingsPath &prefix, QList<SettingsPath> &result)
 {
-    const QStringList groups = settings.childGroups();
+    const QStringList groups
+        = prefix.segments().size() < MaxCollectDepth ? settings.childGroups() : QStringList();
     for (const QString &group : groups) {
         // A key path with "//" in a file shows an unnamed group: beginGroup("") stays where it
         // is, so the walk would never end, and no key below it can be addressed anyway.

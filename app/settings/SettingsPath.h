@@ -56,6 +56,7 @@ public:
     void removeIn(QSettings &settings) const;
     // The paths, relative to the addressed group, of every key below it: depth first, the keys
     // of subgroups before the group's own keys. Empty when a segment is missing as a group.
+    // Groups more than 64 levels below the addressed one are left out.
     QList<SettingsPath> collectSubtree(QSettings &settings) const;
     // Copies every key below the addressed group to the same relative path below
     // destination; existing keys are overwritten, keys only in the destination stay.
