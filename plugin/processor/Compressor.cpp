@@ -154,9 +154,9 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
         // Detector, the channels side by side so that their recurrences overlap.
         auto* const* rows = scratch.getArrayOfWritePointers();
-        for (int i = 0; i < length; ++i)
-            for (int channel = 0; channel < numChannels; ++channel)
-                rows[2 * channel][i] = core.envelopeFilter.processSample (channel, channels[channel][start + i]);
+        const float* inputs[2] = { channels[0] + start, channels[numChannels - 1] + start };
+        float* levels[2] = { rows[0], rows[2 * (numChannels - 1)] };
+        core.envelopeFilter.processBlock (inputs, levels, numChannels, length);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {

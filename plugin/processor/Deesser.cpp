@@ -143,7 +143,7 @@ void Deesser::applyParameters()
 }
 
 template <int numChannels>
-void Deesser::splitAndDetect (float* const* channels, int start, int length, float* const* parts) noexcept
+void Deesser::split (float* const* channels, int start, int length, float* const* parts) noexcept
 {
     static_assert (numChannels == 1 || numChannels == 2);
     // The crossover states in locals, so that the stores into the parts do not send them back to memory on
@@ -160,7 +160,6 @@ void Deesser::splitAndDetect (float* const* channels, int start, int length, flo
             parts[0][i] = low;
             parts[1][i] = band;
             parts[2][i] = top;
-            parts[3][i] = bandCompressor.detect (0, band);
         }
         lowSplit.state (0) = lowState;
         highSplit.state (0) = highState;
@@ -185,7 +184,6 @@ void Deesser::splitAndDetect (float* const* channels, int start, int length, flo
                 parts[4 * channel][i] = lows[channel];
                 parts[4 * channel + 1][i] = bands[channel];
                 parts[4 * channel + 2][i] = tops[channel];
-                parts[4 * channel + 3][i] = bandCompressor.detect (channel, bands[channel]);
             }
         }
         lowSplit.setLanes (lowState);
@@ -214,9 +212,12 @@ void Deesser::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 
         auto* const* parts = scratch.getArrayOfWritePointers();
         if (numChannels == 2)
-            splitAndDetect<2> (channels, start, length, parts);
+            split<2> (channels, start, length, parts);
         else
-            splitAndDetect<1> (channels, start, length, parts);
+            split<1> (channels, start, length, parts);
+        const float* bands[2] = { parts[1], parts[4 * numChannels - 3] };
+        float* levels[2] = { parts[3], parts[4 * numChannels - 1] };
+        bandCompressor.detectBlock (bands, levels, numChannels, length);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {

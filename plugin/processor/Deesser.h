@@ -30,6 +30,12 @@ public:
     // Detector level of one channel's band sample.
     float detect (int channel, float sample) noexcept { return detector.processSample (channel, sample); }
 
+    // detect over a block of each channel's band samples: levels[c][i] for bands[c][i].
+    void detectBlock (const float* const* bands, float* const* levels, int numChannels, int numSamples) noexcept
+    {
+        detector.processBlock (bands, levels, numChannels, numSamples);
+    }
+
     // Turns a block of detector levels into gains in place: 1 below the threshold, else
     // (level / threshold)^(1/ratio - 1).
     void gainsFromLevels (float* levels, int numSamples) const noexcept
@@ -78,9 +84,8 @@ public:
 private:
     void applyParameters();
     void publishMeterValue();
-    // Splits a chunk of each channel into low, band and top and runs the band's detector.
-    template <int numChannels>
-    void splitAndDetect (float* const* channels, int start, int length, float* const* parts) noexcept;
+    // Splits a chunk of each channel into low, band and top.
+    template <int numChannels> void split (float* const* channels, int start, int length, float* const* parts) noexcept;
 
     // Settings last passed to the splitters and the compressor; NaN forces the first update. Audio thread.
     struct AppliedSettings

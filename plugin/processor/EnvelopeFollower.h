@@ -59,7 +59,51 @@ public:
         return law == Law::rms ? std::sqrt (state) : state;
     }
 
+    // processSample over a block of each channel, the channels side by side so that their recurrences overlap
+    // and with the states in locals: levels[c][i] is the level of inputs[c][i]. levels may be inputs.
+    void processBlock (const float* const* inputs, float* const* levels, int numChannels, int numSamples) noexcept
+    {
+        jassert (numChannels >= 0 && numChannels <= maxChannels);
+        if (numChannels == 2)
+            law == Law::rms ? runBlock<2, true> (inputs, levels, numSamples)
+                            : runBlock<2, false> (inputs, levels, numSamples);
+        else if (numChannels == 1)
+            law == Law::rms ? runBlock<1, true> (inputs, levels, numSamples)
+                            : runBlock<1, false> (inputs, levels, numSamples);
+    }
+
 private:
+    template <int numChannels, bool rms>
+    void runBlock (const float* const* inputs, float* const* levels, int numSamples) noexcept
+    {
+        const auto attack = attackCoefficient;
+        const auto release = releaseCoefficient;
+        const auto step = [attack, release] (float& state, float sample)
+        {
+            const auto input = rms ? sample * sample : std::abs (sample);
+            const auto coefficient = input > state ? attack : release;
+            state = input + coefficient * (state - input);
+            return rms ? std::sqrt (state) : state;
+        };
+        auto first = states[0];
+        auto second = states[(size_t)(numChannels - 1)];
+        const auto* in0 = inputs[0];
+        const auto* in1 = inputs[numChannels - 1];
+        auto* out0 = levels[0];
+        auto* out1 = levels[numChannels - 1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto x0 = in0[i];
+            const auto x1 = in1[i];
+            out0[i] = step (first, x0);
+            if constexpr (numChannels == 2)
+                out1[i] = step (second, x1);
+        }
+        states[0] = first;
+        if constexpr (numChannels == 2)
+            states[1] = second;
+    }
+
     float coefficientFor (float timeMs) const
     {
         return timeMs < 1.0e-3f
