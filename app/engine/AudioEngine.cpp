@@ -288,11 +288,18 @@ bool AudioEngine::callSetMixerConfiguration(int bufferedSamplesNum, QStringList 
 
 void AudioEngine::callStopMixer()
 {
-    AudioMixer *mixer = m_mixer.load();
-    if (!mixer)
-        return;
-    mixer->stop();
-    stopJuceMessageLoop();
+    if (AudioMixer *mixer = m_mixer.load()) {
+        mixer->stop();
+        stopJuceMessageLoop();
+    }
+    // A restart asked for by the run that just ended is void: the stop closed the device whose
+    // driver asked, and whoever starts the mixer again opens it afresh. Left pending, it would
+    // restart a mixer the user stopped, or the next run. The devices are closed here, and a
+    // driver's message in delivery ends before its device closes, so no request of the old run
+    // can still arrive.
+    m_restartTimer->stop();
+    m_restartPending.store(false);
+    ++m_stopCount;
 }
 
 void AudioEngine::callStartMixer()
@@ -308,15 +315,23 @@ void AudioEngine::callStartMixer()
 
 void AudioEngine::callRestartMixer()
 {
-    runWithEngineLock([this] {
+    // Nothing when a stop came while this work waited for the lock: the stop cancelled the
+    // request, and a request of the next run has its own timer.
+    runWithEngineLock([this, stopCount = m_stopCount] {
+        if (stopCount != m_stopCount)
+            return;
         m_restartPending.store(false);
-        Q_EMIT audioMixerRestartRequired();
+        const AudioMixer *mixer = m_mixer.load();
+        if (mixer && mixer->isRunning())
+            Q_EMIT audioMixerRestartRequired();
     });
 }
 
 void AudioEngine::callRestartMixerDelayed()
 {
-    m_restartTimer->start();
+    // A request queued while the mixer stopped was cancelled by that stop.
+    if (m_restartPending.load())
+        m_restartTimer->start();
 }
 
 void AudioEngine::callEnableMonitoring(SubmixID submix)

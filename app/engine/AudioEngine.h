@@ -74,8 +74,9 @@ public:
     bool isMixerRunning();
     void setLatency(const QString &latencyName);
     // Asks the screens, 500 ms from now, to restart the mixer. Requests while one is pending
-    // or while the mixer is stopped are dropped. Safe on any thread; never waits for a lock,
-    // so the hardware driver's thread can call it while the engine thread opens its device.
+    // or while the mixer is stopped are dropped, and stopping the mixer cancels a pending one.
+    // Safe on any thread; never waits for a lock, so the hardware driver's thread can call it
+    // while the engine thread opens its device.
     void requestMixerRestart();
 
     // The hardware driver's library and the hardware's presence (any thread; they take the
@@ -210,7 +211,8 @@ private Q_SLOTS:
     // Blocking; takes the engine lock, so the caller must not hold it.
     bool callSetMixerConfiguration(int bufferedSamplesNum, QStringList inputDevices,
                                    QStringList outputDevices, QList<SubmixID> sid);
-    // Blocking; never take the engine lock (the caller may hold it).
+    // Blocking; never take the engine lock (the caller may hold it). Stopping also cancels a
+    // pending restart.
     void callStopMixer();
     void callStartMixer();
     // Queued. Decodes the file here, then registers it under the engine lock and reports
@@ -219,9 +221,10 @@ private Q_SLOTS:
     // Queued. Saves the recording under the engine lock and reports with
     // audioSampleSaveOperationCompleted.
     void callSaveRecordedSampleToFileOffload(QString sampleId, QString filepath);
-    // The delayed-restart timer's slot: clears the pending request and signals the restart.
+    // The delayed-restart timer's slot: clears the pending request and signals the restart
+    // while the mixer runs, unless a stop came in between.
     void callRestartMixer();
-    // Queued; starts the 500 ms restart timer.
+    // Queued; starts the 500 ms restart timer, unless a stop cancelled the request.
     void callRestartMixerDelayed();
     // Blocking; never take the engine lock (the caller may hold it). The Monitor output plays
     // the submix instead of its own, or its own again.
@@ -280,8 +283,11 @@ private:
     std::atomic<AudioMixer *> m_mixer{nullptr};
 
     // Set by any thread that requests a restart, cleared by the engine thread when the
-    // restart is signalled.
+    // restart is signalled or a stop cancels it.
     std::atomic<bool> m_restartPending{false};
+    // Stops so far; tells a delayed restart whether a stop came since its timer fired (engine
+    // thread only).
+    quint64 m_stopCount = 0;
 
     // Level maps: written by output device threads, taken and emptied by the GUI thread, each
     // under its level lock.

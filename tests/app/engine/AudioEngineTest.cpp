@@ -356,8 +356,11 @@ TEST_F(AudioEngineTest, lockedWorkQueuedAheadOfBlockingStartCannotDeadlock)
         QTest::qWait(50);
         EXPECT_EQ(*restarts, 0) << "work needing the lock ran while the GUI held it";
     }
-    // In the order they were queued, once the lock is free.
-    EXPECT_TRUE(waitFor([&] { return *restarts == 2; })) << "*restarts is " << *restarts;
+    // Once the lock is free. The stop cancelled the restart queued before it; the one queued
+    // after it signals.
+    EXPECT_TRUE(waitFor([&] { return *restarts == 1; })) << "*restarts is " << *restarts;
+    QTest::qWait(50);
+    EXPECT_EQ(*restarts, 1);
     engine->stopMixer();
 }
 
