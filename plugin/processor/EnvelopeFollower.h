@@ -59,6 +59,18 @@ public:
         return law == Law::rms ? std::sqrt (state) : state;
     }
 
+    // A channel's state, for a caller that runs step on a copy held in a local over a block.
+    float& state (int channel) noexcept { return states[(size_t)channel]; }
+
+    // processSample on a state held by the caller.
+    float step (float& state, float sample) const noexcept
+    {
+        const auto input = law == Law::rms ? sample * sample : std::abs (sample);
+        const auto coefficient = input > state ? attackCoefficient : releaseCoefficient;
+        state = input + coefficient * (state - input);
+        return law == Law::rms ? std::sqrt (state) : state;
+    }
+
     // processSample over a block of each channel, the channels side by side so that their recurrences overlap
     // and with the states in locals: levels[c][i] is the level of inputs[c][i]. levels may be inputs.
     void processBlock (const float* const* inputs, float* const* levels, int numChannels, int numSamples) noexcept

@@ -121,7 +121,31 @@ void Gate::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
     const auto detectedChannels = juce::jmin (numChannels, preparedChannels);
     auto* const* channels = buffer.getArrayOfWritePointers();
 
-    if (detectedChannels > 0)
+    if (detectedChannels == 2 && numChannels == 2)
+    {
+        // The stereo case with the detector states in locals, so that the gain's stores into the channels do
+        // not send them back to memory on every sample; the same steps as the general loop below.
+        auto& rms = core.rmsFilter;
+        auto& envelope = core.envelopeFilter;
+        auto rms0 = rms.state (0), rms1 = rms.state (1);
+        auto envelope0 = envelope.state (0), envelope1 = envelope.state (1);
+        auto* left = channels[0];
+        auto* right = channels[1];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto level = 0.0f;
+            level = juce::jmax (level, envelope.step (envelope0, rms.step (rms0, left[i])));
+            level = juce::jmax (level, envelope.step (envelope1, rms.step (rms1, right[i])));
+            const auto gain = core.nextGain (level);
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+        rms.state (0) = rms0;
+        rms.state (1) = rms1;
+        envelope.state (0) = envelope0;
+        envelope.state (1) = envelope1;
+    }
+    else if (detectedChannels > 0)
     {
         for (int i = 0; i < numSamples; ++i)
         {

@@ -156,3 +156,27 @@ TEST_F (GateTest, MixDoesNotChangeTheOutput)
     for (int i = 0; i < input.getNumSamples(); ++i)
         ASSERT_EQ (full.getSample (1, i), none.getSample (1, i)) << i;
 }
+
+TEST_F (GateTest, StereoGivesWhatTheGeneralLoopGives)
+{
+    // Two channels take the stereo loop; a third, undetected channel sends the same two through the general
+    // loop. Attack and release slow enough that both coefficients and the hold are used.
+    processor.set ("GATE_ATTACK", 5.0f);
+    processor.set ("GATE_RELEASE", 40.0f);
+    const auto stereo
+        = makeSignal (2, 24000,
+                      [] (int channel, int i)
+                      {
+                          const auto loud = (i / 3000) % 2 == 0;
+                          return (loud ? 0.4f : 0.002f) * std::sin (0.01f * (float)i * (float)(channel + 1));
+                      });
+    juce::AudioBuffer<float> three (3, stereo.getNumSamples());
+    three.clear();
+    for (int channel = 0; channel < 2; ++channel)
+        three.copyFrom (channel, 0, stereo, channel, 0, stereo.getNumSamples());
+    const auto expected = run (three);
+    const auto output = run (stereo);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < stereo.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (channel, i), expected.getSample (channel, i)) << channel << " " << i;
+}
