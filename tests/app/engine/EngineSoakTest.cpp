@@ -1,7 +1,13 @@
 // The engine under restarts on the simulated hardware with the real-time clock: start,
 // monitoring, a driver reset, a device going offline and online, the hardware detached and
 // attached, the plug-in window opened and closed, stop; again and again, with sound after
-// every start and no deadlock.
+// every start, a restart for every driver reset and none for a run that ended, and no deadlock.
+//
+// The suite runs a few cycles (under a minute in a sanitizer build on a small machine). The
+// long soak sets the count in QUILLON_SOAK_CYCLES and needs an X server for the plug-in
+// window, for example (with Xvfb :170 running):
+//   DISPLAY=:170 QUILLON_SOAK_CYCLES=100 bin/engine_tests --gtest_filter='EngineSoakTest.*'
+// In a sanitizer build LeakSanitizer checks the whole run at exit (ASAN_OPTIONS=detect_leaks=1).
 #include "DeviceTestSupport.h"
 
 #include "engine/AppVstScreen.h"
@@ -14,22 +20,28 @@
 #include <QObject>
 #include <QTest>
 
+#include <atomic>
+
 namespace {
 const QString ChannelA = QStringLiteral("Virtual input A");
 const QString Microphone = QStringLiteral("Microphone (Soak Audio)");
 const QString StreamMix = StravonEndpoints::MixEndpoints[Submix::Stream];
 const QString MonitorMix = StravonEndpoints::MixEndpoints[Submix::Monitor];
-// QUILLON_SOAK_CYCLES runs the long soak; the suite runs a bounded one.
+constexpr int DefaultCycles = 4;
 int soakCycles()
 {
     bool ok = false;
     const int cycles = qEnvironmentVariableIntValue("QUILLON_SOAK_CYCLES", &ok);
-    return ok && cycles > 0 ? cycles : 10;
+    return ok && cycles > 0 ? cycles : DefaultCycles;
 }
 
+// What the engine thread does comes late while that thread paints the freshly opened plug-in
+// window: its first paint after every start loads the system's fonts, which takes seconds in a
+// sanitizer build on a busy machine. So the waits allow for that; a lost signal or a deadlock
+// still fails them.
 template <typename Condition> bool waitFor(Condition condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, 20000);
 }
 
 TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
@@ -50,9 +62,22 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
 
     AudioEngine *engine = AudioEngine::createInstance();
     ASSERT_NE(engine, nullptr);
+    // Written by the engine thread's signal; declared before the receiver, whose end
+    // disconnects it.
+    std::atomic<bool> resetAsked{false};
+    std::atomic<int> unaskedRestarts{0};
     QObject receiver;
     int restarts = 0, offline = 0, online = 0, statusChanges = 0, closing = 0;
     QObject::connect(engine, &AudioEngine::audioMixerRestartRequired, &receiver, [&] { ++restarts; });
+    // Counted where the engine signals, so that a restart that outlived its run is caught in
+    // the act: from a stop until the next reset nothing asks for one.
+    QObject::connect(
+        engine, &AudioEngine::audioMixerRestartRequired, &receiver,
+        [&] {
+            if (!resetAsked.load())
+                ++unaskedRestarts;
+        },
+        Qt::DirectConnection);
     QObject::connect(engine, &AudioEngine::audioDeviceOffline, &receiver, [&] { ++offline; });
     QObject::connect(engine, &AudioEngine::audioDeviceOnline, &receiver, [&] { ++online; });
     QObject::connect(engine, &AudioEngine::stravonDeviceStatusChanged, &receiver, [&] { ++statusChanges; });
@@ -83,6 +108,7 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
         // Detaching the hardware below may make the driver ask for a restart of its own, so
         // count from here.
         const int restartsBefore = restarts;
+        resetAsked = true;
         simulator.injectAsioMessage(AsioMessage::ResetRequest);
         EXPECT_TRUE(waitFor([&] { return restarts > restartsBefore; })) << "restarts " << restarts;
 
@@ -108,11 +134,13 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
                 Qt::BlockingQueuedConnection);
         }
         engine->stopMixer();
+        resetAsked = false;
         EXPECT_FALSE(engine->isMixerRunning());
         // Nothing of the run stays behind: no driver instance still takes host messages.
         EXPECT_EQ(simulator.liveAsioDriverCount(), 0);
         EXPECT_TRUE(waitFor([&] { return closing == cycle + 1; })) << "closing " << closing;
         EXPECT_TRUE(engine->getVstWindowTitle().isEmpty());
+        EXPECT_EQ(unaskedRestarts.load(), 0) << "a restart asked for by a run reached a later one";
         if (HasFatalFailure())
             break;
     }
