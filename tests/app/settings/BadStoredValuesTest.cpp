@@ -266,3 +266,21 @@ TEST_F(BadStoredValuesTest, LongPresetNamesExportUnderAShortenedFileName)
     ASSERT_TRUE(SettingsStore::loadReverbPreset(other, values));
     EXPECT_EQ(values.level, 0.25f);
 }
+
+// A key path nesting thousands of groups deep made the group walk of the migration and the
+// import recurse until the stack ran out. Groups that deep are nothing the program writes and
+// are left out; the rest of the file is still copied.
+TEST_F(BadStoredValuesTest, GroupsNestedFarTooDeepAreLeftOut)
+{
+    const QString path = filePath(QStringLiteral("deep.ini"));
+    QByteArray text = "[V1]\ncurrent_settings\\submixes\\0\\volume=55\ncurrent_settings\\";
+    for (int i = 0; i < 100000; ++i)
+        text += "a\\";
+    text += "key=1\n";
+    ASSERT_TRUE(writeBytes(path, text));
+
+    const ImportResult result = SettingsImporter::importFile(path);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.settings()->value(QStringLiteral("V2/current_settings/submixes/0/volume")).toInt(), 55);
+    EXPECT_FALSE(result.settings()->childGroups().contains(QStringLiteral("V1")));
+}
