@@ -23,17 +23,39 @@ function(quillon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
 
+# Sanitizer builds instrument our own code only: the JUCE modules we compile stay
+# uninstrumented, as Qt and the system libraries are, so that they build faster and the
+# AddressSanitizer and ThreadSanitizer builds share their objects through ccache. Directories
+# call quillon_sanitize_directory() after creating their JUCE targets; the plug-in marks its
+# own sources with quillon_sanitize_sources().
+set(QUILLON_SANITIZER_OPTIONS "")
 if(QUILLON_SANITIZE)
-  add_compile_options(-fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  set(QUILLON_SANITIZER_OPTIONS
+    -fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${QUILLON_SANITIZE})
-  # Sanitizer builds only run tests: -O1 and line tables (enough for the reports' stacks)
-  # compile much faster than -O2 with full debug information.
+  # These builds only run tests: -O1 and line tables (enough for the reports' stacks) compile
+  # much faster than -O2 with full debug information.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options(-O1 -gline-tables-only)
   else()
     add_compile_options(-O1 -g1)
   endif()
 endif()
+
+# Every target created after this in the calling directory (and its subdirectories) is
+# instrumented.
+macro(quillon_sanitize_directory)
+  if(QUILLON_SANITIZER_OPTIONS)
+    add_compile_options(${QUILLON_SANITIZER_OPTIONS})
+  endif()
+endmacro()
+
+# Instruments the given sources of a target that also compiles JUCE modules.
+function(quillon_sanitize_sources)
+  if(QUILLON_SANITIZER_OPTIONS)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${QUILLON_SANITIZER_OPTIONS})
+  endif()
+endfunction()
 
 # Compiles the given JUCE modules once into a static library that everything of one
 # deliverable links, carrying JUCE's include paths and definitions to its users.
