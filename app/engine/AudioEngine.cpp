@@ -60,6 +60,7 @@ AudioEngine::AudioEngine()
 AudioEngine::~AudioEngine()
 {
     if (m_engineThread.isRunning()) {
+        stopDeviceDiscovery();
         QMetaObject::invokeMethod(this, "callStopMixer", Qt::BlockingQueuedConnection);
         // The timers belong to the engine thread: stop them there before it ends. Work still
         // waiting for the engine lock is dropped with the engine.
@@ -69,7 +70,6 @@ AudioEngine::~AudioEngine()
                 m_restartTimer->stop();
                 m_juceMessageTimer->stop();
                 m_lockedWorkRetryTimer->stop();
-                m_deviceChangeTimer->stop();
                 m_pendingLockedWork.clear();
             },
             Qt::BlockingQueuedConnection);
@@ -103,6 +103,7 @@ void AudioEngine::destroyInstance()
     if (!s_instance)
         return;
     std::unique_ptr<AudioEngine> engine(s_instance);
+    engine->stopDeviceDiscovery();
     if (engine->mixer()) {
         QMetaObject::invokeMethod(engine.get(), "callStopMixer", Qt::BlockingQueuedConnection);
         engine->takeMixer().reset();

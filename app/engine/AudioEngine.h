@@ -265,6 +265,8 @@ private:
 
     // Constructor step of the device watch (creating thread, before the move).
     void startDeviceDiscovery();
+    // From the GUI thread as the engine ends: no device change is handled after it.
+    void stopDeviceDiscovery();
     // Flips the watched names whose presence in `devices` changed and signals each flip.
     // The caller holds the engine lock.
     void updateDevicePresence(const QStringList &devices, QMap<QString, bool> &watched, bool input);

@@ -46,6 +46,18 @@ void AudioEngine::startDeviceDiscovery()
             &AudioEngine::scheduleAudioDeviceChange, Qt::QueuedConnection);
 }
 
+void AudioEngine::stopDeviceDiscovery()
+{
+    // Both live on the engine thread; a check already scheduled is dropped too.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_mediaDevices->disconnect(this);
+            m_deviceChangeTimer->stop();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
 void AudioEngine::scheduleAudioDeviceChange()
 {
     // Not restarted by later notifications: the check runs at most this long after the first.
