@@ -306,6 +306,7 @@ private:
     // that gathers a burst of their change signals (engine thread only).
     SystemAudioDevices *m_mediaDevices = nullptr;
     QTimer *m_deviceChangeTimer = nullptr;
+    bool m_deviceDiscoveryStopped = false; // engine thread only
     // Watched device name -> present at the last check; written by the GUI thread
     // (setWatchedDevices) and the engine thread (device changes), under the engine lock.
     QMap<QString, bool> m_watchedInputs;

@@ -48,10 +48,12 @@ void AudioEngine::startDeviceDiscovery()
 
 void AudioEngine::stopDeviceDiscovery()
 {
-    // Both live on the engine thread; a check already scheduled is dropped too.
+    // Both live on the engine thread. Notifications already queued to it still arrive, so the
+    // flag drops them, and a check already scheduled is dropped too.
     QMetaObject::invokeMethod(
         this,
         [this] {
+            m_deviceDiscoveryStopped = true;
             m_mediaDevices->disconnect(this);
             m_deviceChangeTimer->stop();
         },
@@ -60,6 +62,8 @@ void AudioEngine::stopDeviceDiscovery()
 
 void AudioEngine::scheduleAudioDeviceChange()
 {
+    if (m_deviceDiscoveryStopped)
+        return;
     // Not restarted by later notifications: the check runs at most this long after the first.
     if (!m_deviceChangeTimer->isActive())
         m_deviceChangeTimer->start();
