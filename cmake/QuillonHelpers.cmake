@@ -50,6 +50,17 @@ macro(quillon_sanitize_directory)
   endif()
 endmacro()
 
+# ThreadSanitizer must see every synchronisation, and JUCE's spin lock, threads and message
+# queue synchronise through atomics of their own: in its build juce_core and juce_events are
+# instrumented too. Called by the directories that compile JUCE modules.
+function(quillon_sanitize_juce_threading)
+  if(QUILLON_SANITIZE MATCHES "thread")
+    set_property(SOURCE
+        ${JUCE_MODULES_DIR}/juce_core/juce_core.cpp ${JUCE_MODULES_DIR}/juce_events/juce_events.cpp
+      APPEND PROPERTY COMPILE_OPTIONS ${QUILLON_SANITIZER_OPTIONS})
+  endif()
+endfunction()
+
 # Instruments the given sources of a target that also compiles JUCE modules.
 function(quillon_sanitize_sources)
   if(QUILLON_SANITIZER_OPTIONS)

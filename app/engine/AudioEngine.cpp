@@ -5,8 +5,35 @@
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QTimer>
+#include <QtCore/qtsan_impl.h>
 
 #include <juce_events/juce_events.h>
+
+namespace {
+// Holds a submix's level lock, which the output callbacks take too. QRecursiveMutex locks
+// inside Qt, where ThreadSanitizer cannot see it, so the locker tells it (the calls are empty
+// in other builds).
+class LevelLocker
+{
+public:
+    explicit LevelLocker(QRecursiveMutex &mutex)
+        : m_mutex(mutex)
+    {
+        m_mutex.lock();
+        QtTsan::futexAcquire(&m_mutex);
+    }
+    ~LevelLocker()
+    {
+        QtTsan::futexRelease(&m_mutex);
+        m_mutex.unlock();
+    }
+    LevelLocker(const LevelLocker &) = delete;
+    LevelLocker &operator=(const LevelLocker &) = delete;
+
+private:
+    QRecursiveMutex &m_mutex;
+};
+} // namespace
 
 namespace juce {
 // Serves one message of JUCE's Linux run loop (its queue and the X11 descriptors of JUCE
@@ -187,7 +214,7 @@ void AudioEngine::getLevels(SubmixID submix, QMap<QString, ChannelLevel> &levels
     levels.clear();
     if (!Submix::isValid(submix))
         return;
-    QMutexLocker locker(&m_levelLocks[submix]);
+    const LevelLocker locker(m_levelLocks[submix]);
     levels.swap(m_levelMaps[submix]);
 }
 
@@ -201,7 +228,7 @@ QMap<QString, ChannelLevel> AudioEngine::getLevels(SubmixID submix)
 void AudioEngine::clearLevelMaps()
 {
     for (int submix = 0; submix < Submix::Count; ++submix) {
-        QMutexLocker locker(&m_levelLocks[submix]);
+        const LevelLocker locker(m_levelLocks[submix]);
         m_levelMaps[submix].clear();
     }
 }
@@ -212,7 +239,7 @@ void AudioEngine::onLevelUpdate(int submix, const QString &name, float leftDb, f
         return;
     bool newKey = false;
     {
-        QMutexLocker locker(&m_levelLocks[submix]);
+        const LevelLocker locker(m_levelLocks[submix]);
         auto &map = m_levelMaps[submix];
         auto it = map.find(name);
         newKey = it == map.end();
