@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace DspTest {
@@ -19,6 +20,17 @@ inline std::vector<float> sine(double frequency, int count, double amplitude = 1
     for (int i = 0; i < count; ++i)
         out[static_cast<std::size_t>(i)]
             = static_cast<float>(amplitude * std::cos(2.0 * Pi * frequency * i / Rate));
+    return out;
+}
+
+// Uniform white noise in [-amplitude, amplitude), the same for the same seed.
+inline std::vector<float> noise(int count, unsigned seed = 7, float amplitude = 1.0f)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> distribution(-amplitude, amplitude);
+    std::vector<float> out(static_cast<std::size_t>(count));
+    for (float &x : out)
+        x = distribution(generator);
     return out;
 }
 

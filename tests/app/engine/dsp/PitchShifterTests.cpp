@@ -27,15 +27,6 @@ void prepareShifter(BasicPitchShifter &shifter, double shift, int blockLength = 
     shifter.setParameter("shift", shift);
 }
 
-std::vector<float> noise(int count, unsigned seed = 7)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> out(static_cast<std::size_t>(count));
-    for (float &x : out)
-        x = distribution(generator);
-    return out;
-}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include "engine/dsp/ReverbPair.h"
 
+#include "DspTestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,15 +14,8 @@
 
 namespace {
 
-std::vector<float> noise(int count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-0.5f, 0.5f);
-    std::vector<float> out(static_cast<std::size_t>(count));
-    for (float &x : out)
-        x = distribution(generator);
-    return out;
-}
+using DspTest::noise;
+
 
 juce::Reverb::Parameters parameters(float roomSize, float damping, float wet, float dry, float freeze = 0.0f)
 {
@@ -90,7 +85,7 @@ constexpr float Tolerance = 1e-6f;
 
 TEST(ReverbPair, SoundsAsJuceReverbAcrossBlockLengthsRampsAndMonoBlocks)
 {
-    const auto l = noise(48000, 1), r = noise(48000, 2);
+    const auto l = noise(48000, 1, 0.5f), r = noise(48000, 2, 0.5f);
     struct Case
     {
         std::vector<int> lengths;
@@ -116,7 +111,7 @@ TEST(ReverbPair, SoundsAsJuceReverbAcrossBlockLengthsRampsAndMonoBlocks)
 
 TEST(ReverbPair, ResetAndANewRateClearTheTailAsJuceReverbDoes)
 {
-    const auto l = noise(12000, 3), r = noise(12000, 4);
+    const auto l = noise(12000, 3, 0.5f), r = noise(12000, 4, 0.5f);
     const std::vector<float> silence(12000, 0.0f);
     Comparison comparison(44100.0, parameters(0.8f, 0.2f, 1.0f, 0.0f));
     comparison.run(l, r, {480}, false);

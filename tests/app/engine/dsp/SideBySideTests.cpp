@@ -13,15 +13,8 @@
 
 namespace {
 
-std::vector<float> noise(int count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> out(static_cast<std::size_t>(count));
-    for (float &x : out)
-        x = distribution(generator);
-    return out;
-}
+using DspTest::noise;
+
 
 // Runs pairA/pairB side by side and aloneA/aloneB one by one over the same two signals in
 // blocks of the given lengths (cycled), calling change(block) first; both results must agree.
