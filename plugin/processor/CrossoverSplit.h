@@ -39,21 +39,7 @@ public:
 
     // One sample through the crossover: low is the fourth-order lowpass, high the rest, so that low + high
     // is the input through a second-order allpass.
-    void processSample (State& s, float input, float& low, float& high) const noexcept
-    {
-        const auto yH = (input - (R2 + g) * s.s1 - s.s2) * h;
-        const auto yB = g * yH + s.s1;
-        s.s1 = g * yH + yB;
-        const auto yL = g * yB + s.s2;
-        s.s2 = g * yB + yL;
-        const auto yH2 = (yL - (R2 + g) * s.s3 - s.s4) * h;
-        const auto yB2 = g * yH2 + s.s3;
-        s.s3 = g * yH2 + yB2;
-        const auto yL2 = g * yB2 + s.s4;
-        s.s4 = g * yB2 + yL2;
-        low = yL2;
-        high = yL - R2 * yB + yH - yL2;
-    }
+    void processSample (State& s, float input, float& low, float& high) const noexcept { step (s, input, low, high); }
 
     // Both channels side by side, channel c in lane c (the other lanes carry nothing): the same operations
     // lane by lane, so the same samples as processSample on each channel.
@@ -85,28 +71,28 @@ public:
         }
     }
 
-    void processLanes (LaneState& s, Lanes input, Lanes& low, Lanes& high) const noexcept
-    {
-        const Lanes gl { g, g, g, g };
-        const Lanes hl { h, h, h, h };
-        const Lanes r2 { R2, R2, R2, R2 };
-        const auto r2g = R2 + g;
-        const Lanes r2gl { r2g, r2g, r2g, r2g };
-        const auto yH = (input - r2gl * s.s1 - s.s2) * hl;
-        const auto yB = gl * yH + s.s1;
-        s.s1 = gl * yH + yB;
-        const auto yL = gl * yB + s.s2;
-        s.s2 = gl * yB + yL;
-        const auto yH2 = (yL - r2gl * s.s3 - s.s4) * hl;
-        const auto yB2 = gl * yH2 + s.s3;
-        s.s3 = gl * yH2 + yB2;
-        const auto yL2 = gl * yB2 + s.s4;
-        s.s4 = gl * yB2 + yL2;
-        low = yL2;
-        high = yL - r2 * yB + yH - yL2;
-    }
+    void processLanes (LaneState& s, Lanes input, Lanes& low, Lanes& high) const noexcept { step (s, input, low, high); }
 
 private:
+    // The filter's arithmetic, for one float or for lanes (the scalars broadcast to every lane).
+    template <typename Value, typename StateType>
+    void step (StateType& s, Value input, Value& low, Value& high) const noexcept
+    {
+        const auto r2g = R2 + g;
+        const Value yH = (input - r2g * s.s1 - s.s2) * h;
+        const Value yB = g * yH + s.s1;
+        s.s1 = g * yH + yB;
+        const Value yL = g * yB + s.s2;
+        s.s2 = g * yB + yL;
+        const Value yH2 = (yL - r2g * s.s3 - s.s4) * h;
+        const Value yB2 = g * yH2 + s.s3;
+        s.s3 = g * yH2 + yB2;
+        const Value yL2 = g * yB2 + s.s4;
+        s.s4 = g * yB2 + yL2;
+        low = yL2;
+        high = yL - R2 * yB + yH - yL2;
+    }
+
     void update()
     {
         g = (float)std::tan (juce::MathConstants<double>::pi * cutoffFrequency / sampleRate);
