@@ -5,33 +5,16 @@
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioSubmixOutput.h"
-#include "uielements/AppTextTable.h"
+#include "settings/SettingsStore.h"
 
 #include <QMutexLocker>
-
-namespace {
-QString submixDisplayText(SubmixID submix)
-{
-    switch (submix) {
-    case Submix::Stream:
-        return AppTextTable::text(AppTextTable::StreamKey);
-    case Submix::Monitor:
-        return AppTextTable::text(AppTextTable::MonitorKey);
-    case Submix::VirtualMix1:
-        return AppTextTable::text(AppTextTable::VirtualMix1Key);
-    case Submix::VirtualMix2:
-        return AppTextTable::text(AppTextTable::VirtualMix2Key);
-    default:
-        return QString();
-    }
-}
-} // namespace
 
 bool AudioMixer::showPluginWindow(SubmixID submix, const QString &channelName, const QString &deviceName,
                                   int x, int y)
 {
+    // The submix is named as everywhere else: as the store names its group.
     const QString title = QStringLiteral("Channel Name: ") + channelName + QStringLiteral(" (")
-        + submixDisplayText(submix) + QStringLiteral(")");
+        + SettingsStore::mixGroupName(submix) + QStringLiteral(")");
     juce::AudioProcessor *instance = nullptr;
     if (deviceName == SamplesChannelName) {
         AudioSubmixOutput *target = output(firstOutputOf(submix));

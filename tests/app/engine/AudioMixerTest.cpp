@@ -1,5 +1,7 @@
 #include "engine/AudioMixer.h"
 
+#include "SignalPathTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,18 +115,9 @@ TEST(AudioMixer, configurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunn
 
 TEST(AudioMixer, startAndStopAreIdempotent)
 {
-    struct NoCallbacks : AudioCallbacks, VstWindowCallbacks
+    struct NoCallbacks : QuietCallbacks, VstWindowCallbacks
     {
-        void onLevelUpdate(int, const QString &, float, float, bool) override { }
-        void onMonoBufferReady(SubmixID, const QString &) override { }
-        void onSampleLoaded(const QString &, bool) override { }
-        void onSamplePlaybackStopped(const QString &, AudioSampleStatus, SubmixID) override { }
-        void onSamplePlaybackProgress(const QString &, SubmixID, AudioSampleStatus) override { }
-        void onSampleRecordingProgress(SubmixID, int) override { }
-        void onSampleRecordingStopped(SubmixID, int) override { }
-        void onSamplePreviewPlaybackStopped(SubmixID) override { }
         void onVstWindowClose() override { }
-        void onAudioNotStarted(SubmixID, const QString &) override { }
     } first, second;
 
     AudioMixer mixer;

@@ -29,19 +29,12 @@ public:
     QList<QPair<SubmixID, QString>> notStarted;
 };
 
-class SimulatedDeviceFixture : public ::testing::Test
+class SimulatedDeviceFixture : public SimulatorFixture
 {
 protected:
     void SetUp() override
     {
-        // This thread plays JUCE's message thread, as the engine thread does while running.
-        juce::MessageManager::getInstance();
-        SimulationScenario scenario = SimulationScenario::defaults();
-        scenario.sources.clear();
-        scenario.clock = SimulatorClock::Mode::Manual;
-        scenario.systemDevices = false;
-        QString error;
-        ASSERT_TRUE(simulator().applyScenario(scenario, &error)) << error.toStdString();
+        SimulatorFixture::SetUp();
         OlvanePluginModule::setModuleFileOverride({});
     }
 
@@ -52,9 +45,6 @@ protected:
         // The engine's own tests expect no message manager between tests.
         juce::MessageManager::deleteInstance();
     }
-
-    static StravonSimulator &simulator() { return StravonSimulator::instance(); }
-    static void advanceMs(int ms) { simulator().clock().advance(std::chrono::milliseconds(ms)); }
 
     void configure(const QStringList &inputs, const QStringList &outputs, const QList<SubmixID> &submixes)
     {

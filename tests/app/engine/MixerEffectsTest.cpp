@@ -25,19 +25,10 @@ const QString MonitorOut = QStringLiteral("Monitor Mix - Tovalo Quillon");
 const QString SecondStreamOut = QStringLiteral("Speakers");
 
 // Records the spectrum tap announcements.
-class TapCallbacks : public AudioCallbacks
+class TapCallbacks : public QuietCallbacks
 {
 public:
-    void onLevelUpdate(int, const QString &, float, float, bool) override { }
     void onMonoBufferReady(SubmixID submix, const QString &name) override { ready.append({submix, name}); }
-    void onSampleLoaded(const QString &, bool) override { }
-    void onSamplePlaybackStopped(const QString &, AudioSampleStatus, SubmixID) override { }
-    void onSamplePlaybackProgress(const QString &, SubmixID, AudioSampleStatus) override { }
-    void onSampleRecordingProgress(SubmixID, int) override { }
-    void onSampleRecordingStopped(SubmixID, int) override { }
-    void onSamplePreviewPlaybackStopped(SubmixID) override { }
-    void onVstWindowClose() override { }
-    void onAudioNotStarted(SubmixID, const QString &) override { }
 
     QList<QPair<SubmixID, QString>> ready;
 };

@@ -71,8 +71,9 @@ TEST_F(SampleLoadTest, duplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithou
     for (const auto &c : refused) {
         EXPECT_FALSE(mixer.loadSample(QString::fromLatin1(c.id), folder.path(QString::fromLatin1(c.file))))
             << c.file;
-        if (QString::fromLatin1(c.id) != QLatin1String("A1"))
+        if (QString::fromLatin1(c.id) != QLatin1String("A1")) {
             EXPECT_FALSE(mixer.isSampleLoaded(QString::fromLatin1(c.id))) << c.file;
+        }
     }
     EXPECT_EQ(mixer.loadedSample(QStringLiteral("A1")), loaded);
     EXPECT_EQ(loaded->getNumSamples(), 4800) << "the loaded sample is untouched";

@@ -6,6 +6,8 @@
 #include "platform/SimulationScenario.h"
 #include "platform/StravonSimulator.h"
 
+#include "app/platform/SimulatorFixture.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <QList>
@@ -18,15 +20,27 @@
 // with the manual clock no device thread runs the same callbacks behind the test's back.
 inline void holdSimulatedDevices()
 {
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.sources.clear();
-    scenario.clock = SimulatorClock::Mode::Manual;
-    scenario.systemDevices = false;
-    StravonSimulator::instance().applyScenario(scenario);
+    StravonSimulator::instance().applyScenario(manualSilentScenario());
 }
 
+// Ignores every report; tests override the ones they look at.
+class QuietCallbacks : public AudioCallbacks
+{
+public:
+    void onLevelUpdate(int, const QString &, float, float, bool) override { }
+    void onMonoBufferReady(SubmixID, const QString &) override { }
+    void onSampleLoaded(const QString &, bool) override { }
+    void onSamplePlaybackStopped(const QString &, AudioSampleStatus, SubmixID) override { }
+    void onSamplePlaybackProgress(const QString &, SubmixID, AudioSampleStatus) override { }
+    void onSampleRecordingProgress(SubmixID, int) override { }
+    void onSampleRecordingStopped(SubmixID, int) override { }
+    void onSamplePreviewPlaybackStopped(SubmixID) override { }
+    void onVstWindowClose() override { }
+    void onAudioNotStarted(SubmixID, const QString &) override { }
+};
+
 // Records the level reports; every other report is ignored.
-class RecordingCallbacks : public AudioCallbacks
+class RecordingCallbacks : public QuietCallbacks
 {
 public:
     struct Level
@@ -42,15 +56,6 @@ public:
     {
         levels.append({submix, name, leftDb, rightDb, isChannel});
     }
-    void onMonoBufferReady(SubmixID, const QString &) override { }
-    void onSampleLoaded(const QString &, bool) override { }
-    void onSamplePlaybackStopped(const QString &, AudioSampleStatus, SubmixID) override { }
-    void onSamplePlaybackProgress(const QString &, SubmixID, AudioSampleStatus) override { }
-    void onSampleRecordingProgress(SubmixID, int) override { }
-    void onSampleRecordingStopped(SubmixID, int) override { }
-    void onSamplePreviewPlaybackStopped(SubmixID) override { }
-    void onVstWindowClose() override { }
-    void onAudioNotStarted(SubmixID, const QString &) override { }
 
     QList<Level> levelsOf(const QString &name) const
     {

@@ -10,20 +10,26 @@
 #include <atomic>
 #include <vector>
 
-// Every platform test starts from the same simulator: attached, 48000 Hz, 480-sample buffers,
-// a manual clock, silent sources, metered sinks and no real system devices.
+// The simulator every device test starts from: attached, 48000 Hz, 480-sample buffers, a
+// manual clock, silent sources, metered sinks and no real system devices.
+inline SimulationScenario manualSilentScenario()
+{
+    SimulationScenario scenario = SimulationScenario::defaults();
+    scenario.sources.clear();
+    scenario.clock = SimulatorClock::Mode::Manual;
+    scenario.systemDevices = false;
+    return scenario;
+}
+
 class SimulatorFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // This thread plays JUCE's message thread, as the engine thread does while running.
         juce::MessageManager::getInstance();
-        SimulationScenario scenario = SimulationScenario::defaults();
-        scenario.sources.clear();
-        scenario.clock = SimulatorClock::Mode::Manual;
-        scenario.systemDevices = false;
         QString error;
-        ASSERT_TRUE(simulator().applyScenario(scenario, &error)) << error.toStdString();
+        ASSERT_TRUE(simulator().applyScenario(manualSilentScenario(), &error)) << error.toStdString();
     }
 
     static StravonSimulator &simulator() { return StravonSimulator::instance(); }
