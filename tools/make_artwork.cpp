@@ -279,6 +279,24 @@ void drawWeb(QPainter &p)
     p.drawLine(QPointF(11, 44), QPointF(53, 44));
 }
 
+void drawRectArrow(QPainter &p)
+{
+    // The text button's picture: an arrow in a rounded square.
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 8, 48, 48), 8, 8);
+    p.setPen(strokePen(5));
+    p.drawLine(QPointF(20, 32), QPointF(42, 32));
+    p.drawPolyline(QPolygonF({QPointF(33, 22), QPointF(43, 32), QPointF(33, 42)}));
+}
+
+void drawCheck(QPainter &p)
+{
+    p.setPen(strokePen(8));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(12, 34), QPointF(26, 48), QPointF(52, 18)}));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -310,6 +328,8 @@ int main(int argc, char *argv[])
         {"spotify.png", drawMusic},
         {"teslaY.png", drawLetterY},
         {"web.png", drawWeb},
+        {"rect_arrow.png", drawRectArrow},
+        {"check.png", drawCheck},
     };
 
     for (const auto &[name, draw] : icons) {

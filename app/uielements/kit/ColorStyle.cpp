@@ -1,0 +1,81 @@
+#include "uielements/kit/ColorStyle.h"
+
+#include "uielements/PaintPrimitives.h"
+#include "uielements/shell/AppHints.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+namespace kit {
+
+void registerColorSet()
+{
+    static const int id = qRegisterMetaType<ColorSet>("ColorSet");
+    Q_UNUSED(id);
+}
+
+const char *const ColorStylePropertyNames[34] = {
+    "transparency",
+    "backgroundColor",
+    "baseColorRegular",
+    "baseColorFaded",
+    "baseColorInactive",
+    "textColorRegular",
+    "textColorFaded",
+    "textColorInactive",
+    "lightColorRegular",
+    "lightColorFaded",
+    "lightColorInactive",
+    "lightContrastColorRegular",
+    "lightContrastColorFaded",
+    "lightContrastColorInactive",
+    "negativeLightColorRegular",
+    "negativeLightColorFaded",
+    "negativeLightColorInactive",
+    "negativeContrastLightColorRegular",
+    "negativeContrastLightColorFaded",
+    "negativeContrastLightColorInactive",
+    "neutralLightColorRegular",
+    "neutralLightColorFaded",
+    "neutralLightColorInactive",
+    "neutralContrastLightColorRegular",
+    "neutralContrastLightColorFaded",
+    "neutralContrastLightColorInactive",
+    "baseColors",
+    "textColors",
+    "lightColors",
+    "lightContrastColors",
+    "negativeLightColors",
+    "negativeContrastLightColors",
+    "neutralLightColors",
+    "neutralContrastLightColors",
+};
+
+void fillBackground(QPainter &painter, const QWidget *widget, const ColorStyle &style)
+{
+    PaintRoundedRect fill;
+    fill.rect = widget->rect();
+    fill.brush = QBrush(style.backgroundColor, Qt::SolidPattern);
+    fill.draw(painter);
+}
+
+void applyHintTooltip(QWidget *widget, const QString &hintPath)
+{
+    widget->setToolTip(AppHints::hint(hintPath));
+}
+
+void setTransparency(QWidget *widget, ColorStyle &style, bool transparent)
+{
+    style.transparency = transparent;
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
+    widget->update();
+}
+
+float devicePixelRatio(const QWidget *widget)
+{
+    const QScreen *screen = widget->screen();
+    return screen ? float(screen->devicePixelRatio()) : 1.0f;
+}
+
+} // namespace kit

@@ -1,0 +1,182 @@
+#pragma once
+
+// The colour record that starts the property block of every kit widget, and the macros that
+// expose it (and a widget's own settings) as Qt properties. moc expands these macros, so the
+// properties they declare are real meta-object properties.
+
+#include <QColor>
+#include <QMetaType>
+#include <QString>
+
+class QEvent;
+class QPainter;
+class QWidget;
+
+// Three colours of one role: regular while the pointer is over a usable widget, faded while it
+// is not, inactive while the widget's own active flag is off.
+struct ColorSet
+{
+    ColorSet() = default;
+    ColorSet(const QColor &regularColor, const QColor &fadedColor, const QColor &inactiveColor)
+        : regular(regularColor)
+        , faded(fadedColor)
+        , inactive(inactiveColor)
+    { }
+
+    QColor regular;
+    QColor faded;
+    QColor inactive;
+
+    // The drawing-state rule every kit widget paints by.
+    const QColor &pick(bool active, bool hovered) const
+    {
+        return !active ? inactive : (hovered ? regular : faded);
+    }
+    const QColor &pick(bool hovered) const { return hovered ? regular : faded; }
+};
+Q_DECLARE_METATYPE(ColorSet)
+
+struct ColorStyle
+{
+    bool transparency = true;
+    QColor backgroundColor = QColor(Qt::transparent);
+    ColorSet baseColors = grey();
+    ColorSet textColors = light();
+    ColorSet lightColors = light();
+    ColorSet lightContrastColors = black();
+    ColorSet negativeLightColors = grey();
+    ColorSet negativeContrastLightColors = black();
+    ColorSet neutralLightColors = light();
+    ColorSet neutralContrastLightColors = black();
+
+    // The standard sets the class defaults are made of.
+    static ColorSet grey() { return {QColor(51, 51, 51), QColor(34, 34, 34), QColor(24, 24, 24)}; }
+    static ColorSet light() { return {QColor(160, 160, 160), QColor(105, 105, 105), QColor(51, 51, 51)}; }
+    static ColorSet black() { return {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)}; }
+    // The green of the slider's handle and the meter's level.
+    static ColorSet green() { return {QColor(156, 204, 86), QColor(78, 185, 108), QColor(78, 185, 108)}; }
+};
+
+namespace kit {
+
+// Registers ColorSet under the meta-type name "ColorSet" (idempotent; every kit widget calls it).
+void registerColorSet();
+
+// The 34 colour property names in declaration order.
+extern const char *const ColorStylePropertyNames[34];
+
+// Fills the whole widget with the style's background colour: the first step of every paint.
+void fillBackground(QPainter &painter, const QWidget *widget, const ColorStyle &style);
+
+// Sets the widget's tooltip from the hover-hint table for a QEvent::ToolTip.
+void applyHintTooltip(QWidget *widget, const QString &hintPath);
+
+// Shared by the property setters: writes the transparency and the opaque-paint attribute.
+void setTransparency(QWidget *widget, ColorStyle &style, bool transparent);
+
+// The device pixel ratio pictures are drawn at.
+float devicePixelRatio(const QWidget *widget);
+
+} // namespace kit
+
+// Property helpers. Every kit widget keeps its property block in a public member named props
+// (a record that derives from ColorStyle); every write through the property system stores the
+// value and repaints.
+#define QUILLON_COLOR_SINGLES(name, Name)                                                                    \
+    Q_PROPERTY(QColor name##ColorRegular READ name##ColorRegular WRITE set##Name##ColorRegular)              \
+    Q_PROPERTY(QColor name##ColorFaded READ name##ColorFaded WRITE set##Name##ColorFaded)                    \
+    Q_PROPERTY(QColor name##ColorInactive READ name##ColorInactive WRITE set##Name##ColorInactive)           \
+public:                                                                                                      \
+    QColor name##ColorRegular() const                                                                        \
+    {                                                                                                        \
+        return props.name##Colors.regular;                                                                   \
+    }                                                                                                        \
+    QColor name##ColorFaded() const                                                                          \
+    {                                                                                                        \
+        return props.name##Colors.faded;                                                                     \
+    }                                                                                                        \
+    QColor name##ColorInactive() const                                                                       \
+    {                                                                                                        \
+        return props.name##Colors.inactive;                                                                  \
+    }                                                                                                        \
+    void set##Name##ColorRegular(const QColor &color)                                                        \
+    {                                                                                                        \
+        props.name##Colors.regular = color;                                                                  \
+        update();                                                                                            \
+    }                                                                                                        \
+    void set##Name##ColorFaded(const QColor &color)                                                          \
+    {                                                                                                        \
+        props.name##Colors.faded = color;                                                                    \
+        update();                                                                                            \
+    }                                                                                                        \
+    void set##Name##ColorInactive(const QColor &color)                                                       \
+    {                                                                                                        \
+        props.name##Colors.inactive = color;                                                                 \
+        update();                                                                                            \
+    }
+
+#define QUILLON_COLOR_SET(name, Name)                                                                        \
+    Q_PROPERTY(ColorSet name##Colors READ name##Colors WRITE set##Name##Colors)                              \
+public:                                                                                                      \
+    ColorSet name##Colors() const                                                                            \
+    {                                                                                                        \
+        return props.name##Colors;                                                                           \
+    }                                                                                                        \
+    void set##Name##Colors(const ColorSet &colors)                                                           \
+    {                                                                                                        \
+        props.name##Colors = colors;                                                                         \
+        update();                                                                                            \
+    }
+
+// The 34 colour properties, in order. Put it right after Q_OBJECT; it leaves access public.
+#define QUILLON_COLOR_STYLE                                                                                  \
+    Q_PROPERTY(bool transparency READ transparency WRITE setTransparency)                                    \
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor WRITE setBackgroundColor)                         \
+public:                                                                                                      \
+    bool transparency() const                                                                                \
+    {                                                                                                        \
+        return props.transparency;                                                                           \
+    }                                                                                                        \
+    void setTransparency(bool transparent)                                                                   \
+    {                                                                                                        \
+        kit::setTransparency(this, props, transparent);                                                      \
+    }                                                                                                        \
+    QColor backgroundColor() const                                                                           \
+    {                                                                                                        \
+        return props.backgroundColor;                                                                        \
+    }                                                                                                        \
+    void setBackgroundColor(const QColor &color)                                                             \
+    {                                                                                                        \
+        props.backgroundColor = color;                                                                       \
+        update();                                                                                            \
+    }                                                                                                        \
+    QUILLON_COLOR_SINGLES(base, Base)                                                                        \
+    QUILLON_COLOR_SINGLES(text, Text)                                                                        \
+    QUILLON_COLOR_SINGLES(light, Light)                                                                      \
+    QUILLON_COLOR_SINGLES(lightContrast, LightContrast)                                                      \
+    QUILLON_COLOR_SINGLES(negativeLight, NegativeLight)                                                      \
+    QUILLON_COLOR_SINGLES(negativeContrastLight, NegativeContrastLight)                                      \
+    QUILLON_COLOR_SINGLES(neutralLight, NeutralLight)                                                        \
+    QUILLON_COLOR_SINGLES(neutralContrastLight, NeutralContrastLight)                                        \
+    QUILLON_COLOR_SET(base, Base)                                                                            \
+    QUILLON_COLOR_SET(text, Text)                                                                            \
+    QUILLON_COLOR_SET(light, Light)                                                                          \
+    QUILLON_COLOR_SET(lightContrast, LightContrast)                                                          \
+    QUILLON_COLOR_SET(negativeLight, NegativeLight)                                                          \
+    QUILLON_COLOR_SET(negativeContrastLight, NegativeContrastLight)                                          \
+    QUILLON_COLOR_SET(neutralLight, NeutralLight)                                                            \
+    QUILLON_COLOR_SET(neutralContrastLight, NeutralContrastLight)
+
+// One own property of a kit widget, read from and written to props.<name>. Leaves access public.
+#define QUILLON_KIT_PROPERTY(Type, name, Name)                                                               \
+    Q_PROPERTY(Type name READ name WRITE set##Name)                                                          \
+public:                                                                                                      \
+    Type name() const                                                                                        \
+    {                                                                                                        \
+        return props.name;                                                                                   \
+    }                                                                                                        \
+    void set##Name(const Type &value)                                                                        \
+    {                                                                                                        \
+        props.name = value;                                                                                  \
+        update();                                                                                            \
+    }

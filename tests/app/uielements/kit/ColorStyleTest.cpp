@@ -1,0 +1,153 @@
+#include "app/uielements/kit/KitTestSupport.h"
+#include "uielements/kit/ColorButtons.h"
+
+#include <QMetaProperty>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KitClass
+{
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::vector<const char *> ownProperties;
+};
+
+template <typename Widget> std::function<std::unique_ptr<QWidget>()> maker()
+{
+    return [] { return std::make_unique<Widget>(); };
+}
+
+std::vector<KitClass> kitClasses()
+{
+    return {
+        {"ColorButton",
+         maker<ColorButton>(),
+         {"icon", "iconSize", "radius", "border", "textSize", "label", "align", "iconAlign", "hint", "bold",
+          "underscored", "active"}},
+        {"ColorLightButton",
+         maker<ColorLightButton>(),
+         {"onPixmap", "offPixmap", "iconRatio", "radius", "hint", "checked"}},
+        {"ColorLightPushButton", maker<ColorLightPushButton>(), {"icon", "scaleFactor", "radius", "hint"}},
+        {"ColorSwitch",
+         maker<ColorSwitch>(),
+         {"circleColors", "circleColorRegular", "circleColorFaded", "circleColorInactive",
+          "negativeCircleColors", "negativeCircleColorRegular", "negativeCircleColorFaded",
+          "negativeCircleColorInactive", "switchWidth", "switchHeight"}},
+    };
+}
+
+// The properties a class declares itself, after QWidget's.
+std::vector<std::string> declaredProperties(const QMetaObject *meta)
+{
+    std::vector<std::string> names;
+    for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+        names.emplace_back(meta->property(i).name());
+    return names;
+}
+
+QColor rgb(int r, int g, int b)
+{
+    return QColor(r, g, b);
+}
+
+} // namespace
+
+TEST(ColorStyleProperties, EveryKitClassListsTheColourBlockThenItsOwnProperties)
+{
+    for (const KitClass &kitClass : kitClasses()) {
+        SCOPED_TRACE(kitClass.name);
+        const auto widget = kitClass.make();
+        const QMetaObject *meta = widget->metaObject();
+        EXPECT_STREQ(meta->className(), kitClass.name);
+        std::vector<std::string> expected(std::begin(kit::ColorStylePropertyNames),
+                                          std::end(kit::ColorStylePropertyNames));
+        expected.insert(expected.end(), kitClass.ownProperties.begin(), kitClass.ownProperties.end());
+        EXPECT_EQ(declaredProperties(meta), expected);
+        for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            SCOPED_TRACE(property.name());
+            EXPECT_TRUE(property.isReadable() && property.isWritable() && property.isDesignable()
+                        && property.isScriptable() && property.isStored());
+            EXPECT_FALSE(property.hasNotifySignal());
+            EXPECT_FALSE(property.isResettable());
+        }
+        EXPECT_STREQ(meta->property(meta->indexOfProperty("baseColors")).typeName(), "ColorSet");
+    }
+}
+
+TEST(ColorStyleProperties, ColorSetIsAMetaTypeNamedColorSet)
+{
+    ColorButton registers;
+    const QMetaType type = QMetaType::fromName("ColorSet");
+    ASSERT_TRUE(type.isValid());
+    EXPECT_EQ(type, QMetaType::fromType<ColorSet>());
+}
+
+TEST(ColorStyleProperties, WritingASetChangesItsThreeSingleColoursAndRepaints)
+{
+    for (const KitClass &kitClass : kitClasses()) {
+        SCOPED_TRACE(kitClass.name);
+        const auto widget = kitClass.make();
+        UpdateCounter updates(widget.get());
+        const ColorSet written(rgb(1, 2, 3), rgb(4, 5, 6), rgb(7, 8, 9));
+        ASSERT_TRUE(widget->setProperty("baseColors", QVariant::fromValue(written)));
+        EXPECT_EQ(widget->property("baseColorRegular").value<QColor>(), rgb(1, 2, 3));
+        EXPECT_EQ(widget->property("baseColorFaded").value<QColor>(), rgb(4, 5, 6));
+        EXPECT_EQ(widget->property("baseColorInactive").value<QColor>(), rgb(7, 8, 9));
+        EXPECT_GE(updates.count(), 1);
+
+        ASSERT_TRUE(widget->setProperty("neutralContrastLightColorFaded", rgb(10, 11, 12)));
+        const ColorSet read = widget->property("neutralContrastLightColors").value<ColorSet>();
+        EXPECT_EQ(read.faded, rgb(10, 11, 12));
+        EXPECT_EQ(read.regular, rgb(0, 0, 0));
+    }
+}
+
+TEST(ColorStyleProperties, TransparencyTogglesOpaquePainting)
+{
+    ColorButton button;
+    EXPECT_TRUE(button.transparency());
+    EXPECT_FALSE(button.testAttribute(Qt::WA_OpaquePaintEvent));
+    button.setProperty("transparency", false);
+    EXPECT_TRUE(button.testAttribute(Qt::WA_OpaquePaintEvent));
+    button.setProperty("transparency", true);
+    EXPECT_FALSE(button.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+TEST(ColorStyleProperties, ClassDefaultsAreTheStandardSets)
+{
+    struct Row
+    {
+        const char *set;
+        QColor regular, faded, inactive;
+    };
+    const Row standard[] = {
+        {"baseColors", rgb(51, 51, 51), rgb(34, 34, 34), rgb(24, 24, 24)},
+        {"textColors", rgb(160, 160, 160), rgb(105, 105, 105), rgb(51, 51, 51)},
+        {"lightColors", rgb(160, 160, 160), rgb(105, 105, 105), rgb(51, 51, 51)},
+        {"lightContrastColors", rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)},
+        {"negativeLightColors", rgb(51, 51, 51), rgb(34, 34, 34), rgb(24, 24, 24)},
+        {"negativeContrastLightColors", rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)},
+        {"neutralLightColors", rgb(160, 160, 160), rgb(105, 105, 105), rgb(51, 51, 51)},
+        {"neutralContrastLightColors", rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)},
+    };
+    for (const KitClass &kitClass : kitClasses()) {
+        SCOPED_TRACE(kitClass.name);
+        const auto widget = kitClass.make();
+        EXPECT_TRUE(widget->property("transparency").toBool());
+        EXPECT_EQ(widget->property("backgroundColor").value<QColor>(), QColor(Qt::transparent));
+        for (const Row &row : standard) {
+            SCOPED_TRACE(row.set);
+            const ColorSet set = widget->property(row.set).value<ColorSet>();
+            EXPECT_EQ(set.regular, row.regular);
+            EXPECT_EQ(set.faded, row.faded);
+            EXPECT_EQ(set.inactive, row.inactive);
+        }
+    }
+}

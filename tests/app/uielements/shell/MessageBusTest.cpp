@@ -1,0 +1,137 @@
+#include "uielements/shell/MessageBus.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the command of every message it receives, as "<node>:<command>".
+class RecordingNode : public mBus::Node
+{
+public:
+    RecordingNode(QString name, QStringList &log)
+        : m_name(std::move(name))
+        , m_log(log)
+    { }
+
+    std::function<void(const QString &, QDataStream &)> onReceive;
+
+    void receive(QDataStream &stream) override
+    {
+        QString command;
+        stream >> command;
+        m_log << m_name + ":" + command;
+        if (onReceive)
+            onReceive(command, stream);
+    }
+
+private:
+    QString m_name;
+    QStringList &m_log;
+};
+
+} // namespace
+
+TEST(MessageBus, AMessageOnAnEmptyBusIsHarmless)
+{
+    mBus::Bus bus;
+    {
+        mBus::Message message(bus);
+        message << "nobody listens" << 5;
+    }
+    EXPECT_TRUE(bus.isEmpty());
+}
+
+TEST(MessageBus, NestedMessagesAreDeliveredDepthFirstInListOrder)
+{
+    QStringList log;
+    mBus::Bus bus;
+    RecordingNode view("view", log), logic("logic", log);
+    mBus::attach(&view, bus);
+    mBus::attach(&logic, bus);
+    view.onReceive = [&bus](const QString &command, QDataStream &) {
+        if (command == "outer") {
+            mBus::Message inner(bus);
+            inner << "inner";
+        }
+    };
+    {
+        mBus::Message outer(bus);
+        outer << "outer";
+    }
+    EXPECT_EQ(log, QStringList({"view:outer", "view:inner", "logic:inner", "logic:outer"}));
+}
+
+TEST(MessageBus, EveryNodeReadsTheWholeMessageAndFieldsRoundTrip)
+{
+    QStringList log;
+    mBus::Bus bus;
+    RecordingNode first("first", log), second("second", log);
+    mBus::attach(&first, bus);
+    mBus::attach(&second, bus);
+
+    QPixmap picture(3, 2);
+    picture.fill(QColor(10, 20, 30));
+    struct Fields
+    {
+        QString text;
+        int number = 0;
+        bool flag = false;
+        float level = 0.0f;
+        QPixmap pixmap;
+        QColor color;
+        QDataStream::Status status = QDataStream::Ok;
+    };
+    Fields read[2];
+    auto reader = [](Fields &fields) {
+        return [&fields](const QString &, QDataStream &stream) {
+            stream >> fields.text >> fields.number >> fields.flag >> fields.level >> fields.pixmap
+                >> fields.color;
+            fields.status = stream.status();
+        };
+    };
+    first.onReceive = reader(read[0]);
+    second.onReceive = reader(read[1]);
+    {
+        mBus::Message message(bus);
+        message << "vu meter val"
+                << "Channel A" << -7 << true << 0.25f << picture << QColor(1, 2, 3, 4);
+    }
+    ASSERT_EQ(log, QStringList({"first:vu meter val", "second:vu meter val"}));
+    for (const Fields &fields : read) {
+        EXPECT_EQ(fields.status, QDataStream::Ok);
+        EXPECT_EQ(fields.text, "Channel A");
+        EXPECT_EQ(fields.number, -7);
+        EXPECT_TRUE(fields.flag);
+        EXPECT_EQ(fields.level, 0.25f);
+        EXPECT_EQ(fields.pixmap.size(), QSize(3, 2));
+        EXPECT_EQ(fields.pixmap.toImage().pixelColor(2, 1), QColor(10, 20, 30));
+        EXPECT_EQ(fields.color, QColor(1, 2, 3, 4));
+    }
+}
+
+TEST(MessageBus, ReadingPastTheFieldsGivesDefaults)
+{
+    QStringList log;
+    mBus::Bus bus;
+    RecordingNode node("node", log);
+    mBus::attach(&node, bus);
+    int extra = 42;
+    QDataStream::Status status = QDataStream::Ok;
+    node.onReceive = [&](const QString &, QDataStream &stream) {
+        stream >> extra;
+        status = stream.status();
+    };
+    {
+        mBus::Message message(bus);
+        message << "short";
+    }
+    EXPECT_EQ(extra, 0);
+    EXPECT_EQ(status, QDataStream::ReadPastEnd);
+}
