@@ -1,9 +1,13 @@
 #include "app/uielements/kit/KitTestSupport.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorCircleSlider.h"
+#include "uielements/kit/ColorSliderMeter.h"
+#include "uielements/kit/IconSelector.h"
 
 #include <QMetaProperty>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -137,6 +141,14 @@ TEST(ColorStyleProperties, ClassDefaultsAreTheStandardSets)
         {"neutralLightColors", rgb(160, 160, 160), rgb(105, 105, 105), rgb(51, 51, 51)},
         {"neutralContrastLightColors", rgb(0, 0, 0), rgb(0, 0, 0), rgb(0, 0, 0)},
     };
+    // The slider and the meter draw their light parts green, and the meter its overscale red.
+    const ColorSet green(rgb(156, 204, 86), rgb(78, 185, 108), rgb(78, 185, 108));
+    const ColorSet red(rgb(238, 53, 36), rgb(238, 53, 36), rgb(238, 53, 36));
+    const std::map<std::pair<std::string, std::string>, ColorSet> deviations = {
+        {{"ColorSliderFloat", "lightColors"}, green},
+        {{"ColorVUMeter", "lightColors"}, green},
+        {{"ColorVUMeter", "negativeLightColors"}, red},
+    };
     for (const KitClass &kitClass : kitClasses()) {
         SCOPED_TRACE(kitClass.name);
         const auto widget = kitClass.make();
@@ -145,9 +157,13 @@ TEST(ColorStyleProperties, ClassDefaultsAreTheStandardSets)
         for (const Row &row : standard) {
             SCOPED_TRACE(row.set);
             const ColorSet set = widget->property(row.set).value<ColorSet>();
-            EXPECT_EQ(set.regular, row.regular);
-            EXPECT_EQ(set.faded, row.faded);
-            EXPECT_EQ(set.inactive, row.inactive);
+            const auto deviation = deviations.find({kitClass.name, row.set});
+            const ColorSet expected = deviation != deviations.end()
+                ? deviation->second
+                : ColorSet(row.regular, row.faded, row.inactive);
+            EXPECT_EQ(set.regular, expected.regular);
+            EXPECT_EQ(set.faded, expected.faded);
+            EXPECT_EQ(set.inactive, expected.inactive);
         }
     }
 }

@@ -23,9 +23,10 @@ public:
         QCoreApplication::processEvents();
         m_count = 0;
     }
+    // Delivers the pending repaint requests (and nothing else: no timers run).
     int count()
     {
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
         return m_count;
     }
 
