@@ -297,6 +297,63 @@ void drawCheck(QPainter &p)
     p.drawPolyline(QPolygonF({QPointF(12, 34), QPointF(26, 48), QPointF(52, 18)}));
 }
 
+void drawWarning(QPainter &p)
+{
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({QPointF(32, 7), QPointF(58, 54), QPointF(6, 54)}));
+    p.setPen(strokePen(6));
+    p.drawLine(QPointF(32, 24), QPointF(32, 38));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(32, 46), 3.5, 3.5);
+}
+
+void drawCross(QPainter &p)
+{
+    p.setPen(strokePen(7));
+    p.drawLine(QPointF(14, 14), QPointF(50, 50));
+    p.drawLine(QPointF(50, 14), QPointF(14, 50));
+}
+
+// A chevron pointing down (0), up (180) or right (-90).
+void drawChevron(QPainter &p, qreal rotation)
+{
+    p.translate(32, 32);
+    p.rotate(rotation);
+    p.setPen(strokePen(7));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(-18, -9), QPointF(0, 9), QPointF(18, -9)}));
+}
+
+void drawPencil(QPainter &p)
+{
+    p.translate(32, 32);
+    p.rotate(45);
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(-7, -26, 14, 38));
+    p.drawLine(QPointF(-7, -18), QPointF(7, -18));
+    p.drawPolygon(QPolygonF({QPointF(-7, 12), QPointF(7, 12), QPointF(0, 26)}));
+}
+
+void drawPlus(QPainter &p)
+{
+    p.setPen(strokePen(7));
+    p.drawLine(QPointF(32, 12), QPointF(32, 52));
+    p.drawLine(QPointF(12, 32), QPointF(52, 32));
+}
+
+void drawAdd(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(32, 32), 26, 26);
+    p.setPen(strokePen(5));
+    p.drawLine(QPointF(32, 19), QPointF(32, 45));
+    p.drawLine(QPointF(19, 32), QPointF(45, 32));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -330,6 +387,15 @@ int main(int argc, char *argv[])
         {"web.png", drawWeb},
         {"rect_arrow.png", drawRectArrow},
         {"check.png", drawCheck},
+        {"warning.png", drawWarning},
+        {"cross.png", drawCross},
+        {"menu_closed.png", [](QPainter &p) { drawChevron(p, 0); }},
+        {"menu_opened.png", [](QPainter &p) { drawChevron(p, 180); }},
+        {"submenu.png", [](QPainter &p) { drawChevron(p, -90); }},
+        {"empty.png", [](QPainter &) {}},
+        {"pencil.png", drawPencil},
+        {"plus.png", drawPlus},
+        {"add.png", drawAdd},
     };
 
     for (const auto &[name, draw] : icons) {
