@@ -659,11 +659,7 @@ void CustomKnob::drawLabel (juce::Graphics& g, juce::Label& label)
 
 juce::Image CustomKnob::getKnobPicture()
 {
-    int size = 0;
-    const auto* data = OlvaneData::getNamedResource ("knob_strip_png", size);
-    if (data == nullptr || size <= 0)
-        return {};
-    return juce::ImageCache::getFromMemory (data, size);
+    return juce::ImageCache::getFromMemory (OlvaneData::knob_strip_png, OlvaneData::knob_strip_pngSize);
 }
 
 int CustomKnob::getFrameIndex (const juce::Slider& slider, int numFrames)

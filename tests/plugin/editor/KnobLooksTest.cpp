@@ -190,3 +190,16 @@ TEST (CustomKnobLook, DrawsTheFrameOfTheValue)
     knob.slider.setValue (0.0);
     EXPECT_FALSE (pixelIs (testsupport::render (knob.slider), x, y, lit, 24));
 }
+
+TEST (OtherLook, ComboBoxHasNoOutlineWhateverItsColour)
+{
+    OtherLookAndFeel look;
+    juce::ComboBox box;
+    box.setColour (juce::ComboBox::outlineColourId, juce::Colours::red);
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::blue);
+    box.setSize (120, 24);
+    const auto image = testsupport::draw (
+        120, 24, [&] (juce::Graphics& g) { look.drawComboBox (g, 120, 24, false, 0, 0, 120, 24, box); });
+    for (const auto& [x, y] : { std::pair { 0, 12 }, std::pair { 60, 0 }, std::pair { 119, 23 } })
+        EXPECT_TRUE (pixelIs (image, x, y, juce::Colours::blue)) << x << ", " << y;
+}

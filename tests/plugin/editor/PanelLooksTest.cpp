@@ -109,3 +109,23 @@ TEST (PanelLooks, MenuRowsHighlightGreyAndDimDisabledText)
     // A disabled highlighted row gets no grey: the black background shows.
     EXPECT_TRUE (testsupport::pixelIs (image, 110, 39, juce::Colour (0xff000000)));
 }
+
+TEST (PanelLooks, LinearSliderAtItsMinimumDrawsNoValueTrack)
+{
+    juce::CustomLook look;
+    juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    slider.setSize (200, 30);
+    const auto paint = [&] (float sliderPos)
+    {
+        return testsupport::draw (200, 30,
+                                  [&] (juce::Graphics& g) {
+                                      look.drawLinearSlider (g, 10, 0, 180, 30, sliderPos, 10.0f, 190.0f,
+                                                             juce::Slider::LinearHorizontal, slider);
+                                  });
+    };
+    const juce::Colour orange (0xffe67e22);
+    EXPECT_TRUE (testsupport::pixelIs (paint (10.0f), 50, 15, juce::Colours::black));
+    EXPECT_TRUE (testsupport::pixelIs (paint (10.0f), 10, 15, orange, 8)) << "the thumb";
+    EXPECT_TRUE (testsupport::pixelIs (paint (100.0f), 50, 15, orange, 8));
+    EXPECT_TRUE (testsupport::pixelIs (paint (100.0f), 150, 15, juce::Colours::black));
+}
