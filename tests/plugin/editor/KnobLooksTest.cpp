@@ -203,3 +203,38 @@ TEST (OtherLook, ComboBoxHasNoOutlineWhateverItsColour)
     for (const auto& [x, y] : { std::pair { 0, 12 }, std::pair { 60, 0 }, std::pair { 119, 23 } })
         EXPECT_TRUE (pixelIs (image, x, y, juce::Colours::blue)) << x << ", " << y;
 }
+
+TEST (OtherLook, PowerButtonAnswersAPressWhateverFlagsJucePasses)
+{
+    OtherLookAndFeel look;
+    juce::ToggleButton button;
+    button.setBounds (40, 40, 40, 40);
+    button.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    button.setVisible (true);
+    auto* peer = button.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto mouse = [&] (juce::Point<float> position, juce::ModifierKeys buttons)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    // A point on the symbol's ring, below its centre; the flags always say "neither hovered nor down".
+    const auto ringColour = [&]
+    {
+        return testsupport::draw (
+                   40, 40,
+                   [&] (juce::Graphics& g)
+                   { look.drawTickBox (g, button, 10.0f, 10.0f, 20.0f, 20.0f, false, true, false, false); })
+            .getPixelAt (20, 26);
+    };
+
+    // (Hovering is left out: JUCE asks the X server where the pointer is, and Xvfb does not move it.)
+    const auto grey = juce::Colour (0xff808080);
+    EXPECT_TRUE (testsupport::near (ringColour(), grey, 12)) << ringColour().toDisplayString (true);
+    mouse ({ 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier);
+    EXPECT_TRUE (testsupport::near (ringColour(), grey.darker (0.4f), 12)) << ringColour().toDisplayString (true);
+    mouse ({ 20.0f, 20.0f }, {});
+    mouse ({ -50.0f, -50.0f }, {});
+    button.removeFromDesktop();
+}
