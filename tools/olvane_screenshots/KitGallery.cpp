@@ -218,6 +218,31 @@ juce::Image popupMenu (juce::LookAndFeel& look, int rowHeight)
     return image;
 }
 
+// Captions and value fields: "Futura" labels in the three knob looks, and a text field.
+juce::Image labelSheet()
+{
+    Sheet sheet (4, 150, 36);
+    auto& driveLook = sheet.addLook<DriveLookAndFeel>();
+    auto& otherLook = sheet.addLook<OtherLookAndFeel>();
+    auto& knobLook = sheet.addLook<CustomKnob>();
+
+    const auto label = [] (const juce::String& text, juce::Colour background)
+    {
+        auto made = std::make_unique<juce::Label> (text, text);
+        made->setJustificationType (juce::Justification::centred);
+        made->setColour (juce::Label::backgroundColourId, background);
+        return made;
+    };
+    sheet.add (label ("Threshold", juce::Colour (0xff282828)), "editor look label", &driveLook);
+    sheet.add (label ("Control Mode", juce::Colours::transparentBlack), "caption look label", &otherLook);
+    sheet.add (label ("OLVANE", juce::Colour (0xff282828)), "macro knob look label", &knobLook);
+    auto field = std::make_unique<juce::TextEditor>();
+    field->setText ("My preset");
+    field->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff282828));
+    sheet.add (std::move (field), "text field, editor look", &driveLook);
+    return snapshotOf (sheet);
+}
+
 juce::Image meterSheet()
 {
     Sheet sheet (4, 200, 24);
@@ -251,6 +276,7 @@ void registerKitGallery (ScreenshotRegistry& registry)
     registry.add ("kit", "knobs_cot_look", [] { return knobSheet<juce::CoTLook> (110, 70, true); });
     registry.add ("kit", "buttons_and_toggles", buttonSheet);
     registry.add ("kit", "combo_boxes", comboSheet);
+    registry.add ("kit", "labels", labelSheet);
     registry.add ("kit", "menu_preset",
                   []
                   {
