@@ -12,6 +12,7 @@ packages=(
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  fonts-league-spartan fonts-liberation2 fonts-lato
   clang libclang-rt-14-dev
 )
 

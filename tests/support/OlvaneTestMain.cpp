@@ -1,6 +1,7 @@
 // Test main of the plug-in's suites: an isolated HOME and a JUCE message manager owned by
 // the main thread, as a host provides one.
 #include "support/TestEnvironment.h"
+#include "x11/WindowManagerAtoms.h"
 
 #include <juce_events/juce_events.h>
 
@@ -9,6 +10,7 @@
 int main(int argc, char **argv)
 {
     testsupport::isolateHome();
+    internWindowManagerAtoms();
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();

@@ -1,0 +1,245 @@
+#include "presets/PresetControls.h"
+
+namespace keffa_core
+{
+
+namespace
+{
+// The colour rule of JUCE's flat buttons, with a weaker saturation while the button has no focus.
+juce::Colour buttonFaceColour (juce::Button& button, const juce::Colour& background, bool highlighted, bool down)
+{
+    auto colour = background.withMultipliedSaturation (button.hasKeyboardFocus (true) ? 1.3f : 0.9f)
+                      .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
+    if (down || highlighted)
+        colour = colour.contrasting (down ? 0.2f : 0.05f);
+    return colour;
+}
+
+juce::Font boldHelvetica (float height)
+{
+    return juce::Font ("Helvetica", "Bold", juce::jlimit (0.1f, 10000.0f, height));
+}
+} // namespace
+
+void CustomTextButton::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                             const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted,
+                                             bool shouldDrawButtonAsDown)
+{
+    const auto area = juce::Rectangle<float> (0.5f, 0.5f, (float)juce::jmax (button.getWidth() - 1, 0),
+                                              (float)juce::jmax (button.getHeight() - 1, 0));
+    constexpr float cornerSize = 6.0f;
+
+    g.setColour (buttonFaceColour (button, backgroundColour, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown));
+    g.fillRoundedRectangle (area, cornerSize);
+
+    if (!button.getToggleState())
+    {
+        g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+        g.drawRoundedRectangle (area, cornerSize, 2.0f);
+    }
+}
+
+juce::Font CustomTextButton::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return boldHelvetica ((float)buttonHeight * 0.4f);
+}
+
+void CustomTextButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                                       bool shouldDrawButtonAsDown)
+{
+    // JUCE's classic text layout, which takes its font from getTextButtonFont above.
+    juce::LookAndFeel_V2::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+}
+
+TextButton::TextButton (const juce::String& name) : juce::TextButton (name)
+{
+    setButtonText (name);
+    setName (name);
+    setColours();
+}
+
+TextButton::~TextButton()
+{
+    setLookAndFeel (nullptr);
+}
+
+void TextButton::setColours()
+{
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff2a2a2a));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff121418));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffc471ed));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (0xffd0d0d0));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffd0d0d0));
+    setLookAndFeel (&look);
+    repaint();
+}
+
+void CustomMenu::drawPopupMenuBackground (juce::Graphics& g, int, int)
+{
+    g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+}
+
+juce::Font CustomMenu::getItemFont (int itemHeight)
+{
+    return juce::Font ((float)itemHeight * 0.5f);
+}
+
+juce::Font CustomMenu::getShortcutFont (int itemHeight)
+{
+    auto font = getItemFont (itemHeight);
+    font.setHeight (font.getHeight() * 0.4f);
+    font.setHorizontalScale (0.95f);
+    return font;
+}
+
+void CustomMenu::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                    bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                    const juce::String& text, const juce::String& shortcutKeyText,
+                                    const juce::Drawable* icon, const juce::Colour* textColourToUse)
+{
+    if (isSeparator)
+    {
+        auto r = area.reduced (5, 0);
+        r.removeFromTop (r.getHeight() / 2 - 1);
+        g.setColour (juce::Colour (0x33000000));
+        g.fillRect (r.removeFromTop (1));
+        g.setColour (juce::Colour (0x66ffffff));
+        g.fillRect (r.removeFromTop (1));
+        return;
+    }
+
+    auto textColour = textColourToUse != nullptr ? *textColourToUse : findColour (juce::PopupMenu::textColourId);
+    auto r = area.reduced (1);
+
+    if (isHighlighted)
+    {
+        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
+        g.fillRect (r);
+        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
+    }
+    else
+    {
+        g.setColour (textColour);
+    }
+
+    if (!isActive)
+        g.setOpacity (0.3f);
+
+    auto font = getItemFont (area.getHeight());
+    const auto maxFontHeight = (float)area.getHeight() / 1.3f;
+    if (font.getHeight() > maxFontHeight)
+        font.setHeight (maxFontHeight);
+    g.setFont (font);
+
+    const auto iconArea = r.removeFromLeft ((r.getHeight() * 5) / 4).reduced (3).toFloat();
+    if (icon != nullptr)
+    {
+        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                          1.0f);
+    }
+    else if (isTicked)
+    {
+        const auto tick = getTickShape (1.0f);
+        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea, true));
+    }
+
+    if (hasSubMenu)
+    {
+        const auto arrowH = 0.6f * getPopupMenuFont().getAscent();
+        const auto x = (float)r.removeFromRight ((int)arrowH).getX();
+        const auto halfH = (float)r.getCentreY();
+        juce::Path arrow;
+        arrow.addTriangle (x, halfH - arrowH * 0.5f, x, halfH + arrowH * 0.5f, x + arrowH * 0.6f, halfH);
+        g.fillPath (arrow);
+    }
+
+    r.removeFromRight (3);
+    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        g.setFont (getShortcutFont (area.getHeight()));
+        g.drawText (shortcutKeyText, r, juce::Justification::centredRight, true);
+    }
+}
+
+float CustomMenu::getCornerSize (const juce::ComboBox& box)
+{
+    return box.findParentComponentOfClass<juce::ChoicePropertyComponent>() != nullptr ? 0.0f : 6.0f;
+}
+
+void CustomMenu::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    const auto cornerSize = getCornerSize (box);
+
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, cornerSize);
+    g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float)juce::jmax (width - 1, 0), (float)juce::jmax (height - 1, 0), cornerSize,
+                            2.0f);
+
+    const auto zoneX = (int)(width - width * 0.1);
+    const auto zoneWidth = (int)(width * 0.1);
+    const auto zoneY = (int)(height * 0.3);
+    const auto zoneHeight = (int)(height * 0.4);
+    const auto centreY = zoneY + zoneHeight / 2;
+
+    juce::Path chevron;
+    chevron.startNewSubPath ((float)(zoneX + 2), (float)(centreY - 2));
+    chevron.lineTo ((float)(zoneX + zoneWidth / 2), (float)(centreY + 2));
+    chevron.lineTo ((float)(zoneX + zoneWidth - 2), (float)(centreY - 2));
+    g.setColour (box.findColour (juce::ComboBox::textColourId));
+    g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+void CustomMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (5, 0, box.getWidth(), box.getHeight());
+    label.setFont (boldHelvetica ((float)box.getHeight() * 0.4f));
+}
+
+void CustomMenu::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    // Full alpha even while the box is disabled: the placeholder names what the menu is for.
+    g.setColour (box.findColour (juce::ComboBox::textColourId).withAlpha (1.0f));
+    const auto font = label.getLookAndFeel().getLabelFont (label);
+    g.setFont (font);
+    g.drawFittedText (box.getTextWhenNothingSelected(),
+                      juce::Rectangle<int> (10, 0, label.getWidth(), label.getHeight()), label.getJustificationType(),
+                      juce::jmax (1, (int)((float)label.getHeight() / font.getHeight())),
+                      label.getMinimumHorizontalScale());
+}
+
+Menu::Menu() : juce::ComboBox (juce::String())
+{
+    setLookAndFeel (&look);
+
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xffcccccc));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffcccccc));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
+    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0x00ffffff));
+    setColour (juce::ComboBox::buttonColourId, juce::Colour (0x00ffffff));
+    setColour (juce::PopupMenu::backgroundColourId, popupBackground);
+    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff336699));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (0x00ffffff));
+
+    // The popup is drawn by the look from its own colour table.
+    auto& popupLook = getLookAndFeel();
+    popupLook.setColour (juce::ComboBox::textColourId, juce::Colour (0xffd0d0d0));
+    popupLook.setColour (juce::ComboBox::buttonColourId, juce::Colour (0xffe67e22));
+    popupLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffd0d0d0));
+    popupLook.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xff202020));
+    popupLook.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
+    popupLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff1d1f22));
+    popupLook.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffd0d0d0));
+    popupLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xfff5f5f5));
+    popupLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff336699));
+}
+
+Menu::~Menu()
+{
+    setLookAndFeel (nullptr);
+}
+
+} // namespace keffa_core

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "editor/EmbeddedFonts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace keffa_core
+{
+
+// Look of the preset bars' buttons: rounded corners of 6, a 2-pixel outline only while the button is off,
+// bold "Helvetica" text at 0.4 of the button's height.
+class CustomTextButton : public juce::LookAndFeel_V4
+{
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+
+private:
+    SharedDefaultLook defaultLook;
+};
+
+// The "Prev" and "Next" buttons of the whole-plug-in preset bar.
+class TextButton : public juce::TextButton
+{
+public:
+    explicit TextButton (const juce::String& name);
+    ~TextButton() override;
+
+    // Sets the bar's colours and the button's own look, then repaints.
+    void setColours();
+
+private:
+    CustomTextButton look;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextButton)
+};
+
+// Look of the preset menus: a rounded face with a chevron, bold "Helvetica" text, flat popup rows.
+class CustomMenu : public juce::LookAndFeel_V4
+{
+public:
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    void drawComboBoxTextWhenNothingSelected (juce::Graphics&, juce::ComboBox&, juce::Label&) override;
+
+    // The fonts of a popup row of the given height and of its shortcut text.
+    static juce::Font getItemFont (int itemHeight);
+    static juce::Font getShortcutFont (int itemHeight);
+
+    // The face's corner: square inside a property panel's choice row, 6 elsewhere.
+    static float getCornerSize (const juce::ComboBox&);
+
+private:
+    SharedDefaultLook defaultLook;
+};
+
+// The preset menu of the whole-plug-in and module preset bars.
+class Menu : public juce::ComboBox
+{
+public:
+    Menu();
+    ~Menu() override;
+
+private:
+    CustomMenu look;
+    juce::Colour popupBackground { 0xff000000 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Menu)
+};
+
+} // namespace keffa_core

@@ -1,0 +1,44 @@
+// Runs the plug-in's screenshot program into a temporary folder and checks every picture it lists:
+// present, of the listed size and not blank.
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
+{
+    const juce::File program (juce::String (QUILLON_BIN_DIR) + "/OlvaneScreenshots");
+    ASSERT_TRUE (program.existsAsFile());
+    juce::TemporaryFile folder;
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (child.start (juce::StringArray { program.getFullPathName(), folder.getFile().getFullPathName() }));
+    const auto output = child.readAllProcessOutput();
+    ASSERT_EQ (child.getExitCode(), 0u) << output;
+
+    juce::StringArray manifest;
+    manifest.addLines (folder.getFile().getChildFile ("olvane-manifest.txt").loadFileAsString().trim());
+    std::set<juce::String> areas;
+    for (const auto& line : manifest)
+    {
+        const auto fields = juce::StringArray::fromTokens (line, " ", "");
+        ASSERT_EQ (fields.size(), 3) << line;
+        const auto picture = juce::ImageFileFormat::loadFrom (folder.getFile().getChildFile (fields[0]));
+        ASSERT_TRUE (picture.isValid()) << fields[0];
+        EXPECT_EQ (picture.getWidth(), fields[1].getIntValue()) << fields[0];
+        EXPECT_EQ (picture.getHeight(), fields[2].getIntValue()) << fields[0];
+
+        // Not blank: a picture of one colour shows nothing.
+        const auto first = picture.getPixelAt (0, 0);
+        bool varied = false;
+        for (int y = 0; y < picture.getHeight() && !varied; y += 3)
+            for (int x = 0; x < picture.getWidth() && !varied; x += 3)
+                varied = picture.getPixelAt (x, y) != first;
+        EXPECT_TRUE (varied) << fields[0] << " is blank";
+        areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
+    }
+    EXPECT_GE (manifest.size(), 15);
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit" }));
+    EXPECT_TRUE (folder.getFile().getChildFile ("artwork/knob_strip.png").existsAsFile());
+}

@@ -1,0 +1,42 @@
+// Renders the Olvane plug-in's kit and screens in fixed named states into OUTDIR/<area>/<state>.png,
+// and lists them with their sizes in OUTDIR/olvane-manifest.txt. Run it under an X server
+// (tools/screenshots.sh starts Xvfb).
+//
+//   build/bin/OlvaneScreenshots OUTDIR
+
+#include "ScreenshotRegistry.h"
+
+#include "editor/EmbeddedFonts.h"
+#include "x11/WindowManagerAtoms.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: OlvaneScreenshots OUTDIR\n";
+        return 2;
+    }
+
+    internWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const SharedDefaultLook defaultLook;
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    if (!folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    ScreenshotRegistry registry;
+    registerKitGallery (registry);
+    registerArtworkSheets (registry);
+
+    juce::StringArray manifest;
+    const auto failures = registry.renderAll (folder, manifest);
+    folder.getChildFile ("olvane-manifest.txt").replaceWithText (manifest.joinIntoString ("\n") + "\n");
+    std::cout << manifest.size() << " plug-in screenshots in " << folder.getFullPathName() << "\n";
+    return failures == 0 ? 0 : 1;
+}
