@@ -128,7 +128,7 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
-    // Written by the editor and the loaders (message thread, or a host's state thread) under mappingLock;
+    // Written through writeMappings by the editor and the loaders (message thread, or a host's state thread);
     // the macro reads the published snapshot instead, from any thread.
     MappingRangeTable mappingRanges;
     juce::HashMap<juce::String, bool> mappingEnabled;
