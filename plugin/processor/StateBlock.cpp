@@ -88,7 +88,7 @@ bool startsWith (const char* p, const char* prefix)
 }
 
 // Past the reference at p (an '&'), or null when it is not one of the five predefined entities (any letter
-// case, as the parser takes them) or a character reference to a character XML allows.
+// case, as the parser takes them) or a character reference to a Unicode character other than 0.
 const char* skipReference (const char* p)
 {
     ++p;
@@ -122,8 +122,8 @@ const char* skipReference (const char* p)
             return nullptr;
         code = code * (hex ? 16 : 10) + value;
     }
-    const auto allowed = code == 0x9 || code == 0xa || code == 0xd || (code >= 0x20 && code <= 0xd7ff)
-        || (code >= 0xe000 && code <= 0xfffd) || (code >= 0x10000 && code <= 0x10ffff);
+    // JUCE's writer turns every character but printable ASCII into such a reference, control characters too.
+    const auto allowed = code >= 1 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
     if (*p != ';' || !allowed)
         return nullptr;
     return p + 1;

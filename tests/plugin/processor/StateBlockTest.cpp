@@ -93,12 +93,12 @@ TEST (StateBlock, RoundTripIntoANewInstance)
     source.compressorEditorAdvanced = false;
     source.editorScale = 4;
     // The preset number and name only ever come from a block.
-    setState (
-        source,
-        blockAround (
-            textOf (stateOf (source)).replace ("id=\"1\" Message=\"Custom\"", "id=\"7\" Message=\"Talk &amp; Co\"")));
+    setState (source,
+              blockAround (textOf (stateOf (source))
+                               .replace ("id=\"1\" Message=\"Custom\"",
+                                         "id=\"7\" Message=\"Talk &amp; Co &#233;&#1;&#128512;\"")));
     const auto block = stateOf (source);
-    EXPECT_TRUE (textOf (block).contains ("<Preset id=\"7\" Message=\"Talk &amp; Co\"/>"));
+    EXPECT_TRUE (textOf (block).contains ("<Preset id=\"7\" Message=\"Talk &amp; Co &#233;&#1;&#128512;\"/>"));
 
     EditableProcessor target;
     setState (target, block);
@@ -113,7 +113,9 @@ TEST (StateBlock, RoundTripIntoANewInstance)
     EXPECT_FALSE (target.compressorEditorAdvanced);
     EXPECT_EQ (target.editorScale, 4);
     EXPECT_EQ (target.currentPresetId, 7);
-    EXPECT_EQ (target.currentPresetName, "Talk & Co");
+    EXPECT_EQ (target.currentPresetName,
+               juce::String ("Talk & Co ") + juce::String::charToString (0xe9) + juce::String::charToString (1)
+                   + juce::String::charToString (0x1f600));
 }
 
 TEST (StateBlock, RefusedBlocksChangeNothingAndSendNothing)
@@ -274,7 +276,10 @@ TEST (StateBlock, ParserRefusesMarkupItCannotTakeSafely)
         { "declaration, comment, blanks", "\n  <?xml version=\"1.0\"?>\r\n<a><!-- note --><b/></a>", true },
         { "predefined and numeric references", "<a x=\"&AMP;&lt;&#60;&#x3C;\">&gt;&quot;&apos;&#233;</a>", true },
         { "undeclared entity", "<a x=\"&a;\"/>", false },
-        { "character XML forbids", "<a>&#0;</a>", false },
+        { "character 0", "<a>&#0;</a>", false },
+        { "beyond Unicode", "<a>&#x110000;</a>", false },
+        // JUCE's writer escapes control characters and everything beyond ASCII by number.
+        { "control character and emoji as written", "<a x=\"&#1;&#128512;\"/>", true },
         { "reference without end", "<a>&#60</a>", false },
         { "markup in comments, CDATA and values", "<a><!-- <b><c><d> --><![CDATA[<b><c>]]><b x=\"<c>\"/></a>", true },
         { "unterminated comment", "<a><!-- </a>", false },
