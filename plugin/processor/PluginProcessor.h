@@ -216,7 +216,8 @@ private:
     PendingEditorState pendingEditorState; // written by a state restore off the message thread
     MessageThreadCall editorStateCall { [this] { applyPendingEditorState(); } };
 
-    // Clears editorKnownOpen as the editor goes, so that the macro off the message thread stops with it.
+    // Keeps editorKnownOpen in step with the editor: set as createEditor makes one, cleared as it goes, so that
+    // the macro off the message thread stops with it.
     struct EditorWatch : juce::ComponentListener
     {
         explicit EditorWatch (std::atomic<bool>& knownOpenToClear) : knownOpen (knownOpenToClear) { }
