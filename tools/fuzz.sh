@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in the AddressSanitizer build (clang, build-asan/) and runs each for
-# a bounded time (QUILLON_FUZZ_SECONDS, 45 by default) from its committed seeds (label fuzz).
+# a bounded time (QUILLON_FUZZ_SECONDS, 60 by default) from its committed seeds (label fuzz).
 # Part of README command 2. Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLON_FUZZ_BUILD_DIR:-${QUILLON_ASAN_BUILD_DIR:-$root/build-asan}}
-seconds=${QUILLON_FUZZ_SECONDS:-45}
+seconds=${QUILLON_FUZZ_SECONDS:-60}
 
 QUILLON_BUILD_DIR=$build \
 QUILLON_TARGETS="settings_import_fuzz olvane_state_fuzz olvane_preset_fuzz mixer_preset_fuzz vfx_preset_fuzz eq_preset_fuzz settings_store_fuzz" \

@@ -176,6 +176,14 @@ void OlvaneAudioProcessor::publishMappings()
     macroMappings.publish (makeMappingSnapshot());
 }
 
+void OlvaneAudioProcessor::writeMappings (
+    const std::function<void (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& enabled)>& write)
+{
+    const juce::ScopedLock lock (mappingLock);
+    write (mappingRanges, mappingEnabled);
+    publishMappings();
+}
+
 void OlvaneAudioProcessor::applyMacro (const juce::String& changedParameterId)
 {
     if (ScopedMacroMute::isMuted (this, changedParameterId))

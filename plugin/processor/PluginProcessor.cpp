@@ -105,12 +105,7 @@ OlvaneAudioProcessor::OlvaneAudioProcessor()
     mainGraph = std::make_unique<juce::AudioProcessorGraph>();
     pluginName = "Olvane";
 
-    Gate::addMappingRanges (mappingRanges);
-    Deesser::addMappingRanges (mappingRanges);
-    Equalizer::addMappingRanges (mappingRanges);
-    Compressor::addMappingRanges (mappingRanges);
-    for (MappingRangeTable::Iterator entry (mappingRanges); entry.next();)
-        mappingEnabled.set (entry.getKey(), false);
+    resetAllMappings();
 
     parameterValues.gateBypass = apvts.getRawParameterValue (ParameterId::gateBypass);
     parameterValues.compressorBypass = apvts.getRawParameterValue (ParameterId::compressorBypass);
@@ -431,7 +426,31 @@ Sundrop::ProcessorBase* OlvaneAudioProcessor::getModuleProcessor (int index) con
 
 juce::AudioProcessorEditor* OlvaneAudioProcessor::createEditor()
 {
+    auto* editor = makeEditor();
+    editorWatch.watch (editor);
+    return editor;
+}
+
+juce::AudioProcessorEditor* OlvaneAudioProcessor::makeEditor()
+{
     return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void OlvaneAudioProcessor::EditorWatch::watch (juce::Component* editor)
+{
+    if (auto* previous = watched.getComponent())
+        previous->removeComponentListener (this);
+    watched = editor;
+    if (editor != nullptr)
+        editor->addComponentListener (this);
+    knownOpen.store (editor != nullptr);
+}
+
+void OlvaneAudioProcessor::EditorWatch::componentBeingDeleted (juce::Component& component)
+{
+    component.removeComponentListener (this);
+    watched = nullptr;
+    knownOpen.store (false);
 }
 
 bool OlvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

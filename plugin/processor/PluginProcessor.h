@@ -66,12 +66,14 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override;
+    // The editor, watched so that the macro off the message thread knows when it is gone.
+    juce::AudioProcessorEditor* createEditor() final;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override { }
-    const juce::String getProgramName (int) override { return {}; }
+    // Hosts list the one program by this name; a nameless program fails VST3 conformity checks.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override { }
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -98,8 +100,12 @@ public:
 
     // Resynchronises after a load: the preset broadcast, the macro over every module, the de-esser time link.
     void refreshAll();
-    // Makes the macro see the current mapping tables; call after writing them (the loaders do).
+    // Makes the macro see the current mapping tables.
     void publishMappings();
+    // Every write of mappingRanges and mappingEnabled goes through here: the write runs under mappingLock and
+    // the macro sees its result at once, on any thread.
+    void writeMappings (
+        const std::function<void (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& enabled)>& write);
     void loadModulePreset (const juce::XmlElement& element);
     juce::ValueTree createGatePresetTree();
     juce::ValueTree createDeEsserPresetTree();
@@ -122,7 +128,7 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
-    // Written by the editor and the loaders (message thread, or a host's state thread) under mappingLock;
+    // Written through writeMappings by the editor and the loaders (message thread, or a host's state thread);
     // the macro reads the published snapshot instead, from any thread.
     MappingRangeTable mappingRanges;
     juce::HashMap<juce::String, bool> mappingEnabled;
@@ -157,8 +163,9 @@ public:
     SpectrumAnalyserFifo analyser;
     juce::AudioBuffer<float> analyserBuffer; // audio thread; sized by prepareToPlay
 
-    // Last member, so that it is destroyed first.
-    keffa_core::MainPresetBrowser presetBrowser;
+protected:
+    // The editor that createEditor hands to the host; a subclass may offer another.
+    virtual juce::AudioProcessorEditor* makeEditor();
 
 private:
     void initialiseGraph();
@@ -198,6 +205,7 @@ private:
     };
     ActiveEditor findActiveEditor();
     std::unique_ptr<MacroMappingSnapshot> makeMappingSnapshot();
+    void resetAllMappings(); // the module defaults, every flag false
     void resetModuleMappings (int module);
     void syncEditorWithParameters (OlvaneEditorLink& link);
     void applyPendingEditorState();
@@ -208,5 +216,24 @@ private:
     PendingEditorState pendingEditorState; // written by a state restore off the message thread
     MessageThreadCall editorStateCall { [this] { applyPendingEditorState(); } };
 
+    // Keeps editorKnownOpen in step with the editor: set as createEditor makes one, cleared as it goes, so that
+    // the macro off the message thread stops with it.
+    struct EditorWatch : juce::ComponentListener
+    {
+        explicit EditorWatch (std::atomic<bool>& knownOpenToClear) : knownOpen (knownOpenToClear) { }
+        ~EditorWatch() override { watch (nullptr); }
+        void watch (juce::Component* editor);
+        void componentBeingDeleted (juce::Component&) override;
+
+        std::atomic<bool>& knownOpen;
+        juce::Component::SafePointer<juce::Component> watched; // message thread
+    };
+    EditorWatch editorWatch { editorKnownOpen };
+
+public:
+    // Last member, so that it is destroyed first.
+    keffa_core::MainPresetBrowser presetBrowser;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessor)
 };

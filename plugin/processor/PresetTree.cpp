@@ -206,40 +206,55 @@ juce::ValueTree OlvaneAudioProcessor::createParameterMappingTree (const MappingR
 }
 
 //==============================================================================
+void OlvaneAudioProcessor::resetAllMappings()
+{
+    writeMappings (
+        [] (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& enabled)
+        {
+            ranges.clear();
+            Gate::addMappingRanges (ranges);
+            Deesser::addMappingRanges (ranges);
+            Equalizer::addMappingRanges (ranges);
+            Compressor::addMappingRanges (ranges);
+            for (MappingRangeTable::Iterator entry (ranges); entry.next();)
+                enabled.set (entry.getKey(), false);
+        });
+}
+
 void OlvaneAudioProcessor::resetModuleMappings (int module)
 {
-    const juce::ScopedLock lock (mappingLock);
+    writeMappings (
+        [module] (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& enabled)
+        {
+            const auto disable = [&enabled] (const auto& ids)
+            {
+                for (const auto& id : ids)
+                    enabled.set (id, false);
+            };
 
-    const auto disable = [this] (const auto& ids)
-    {
-        for (const auto& id : ids)
-            mappingEnabled.set (id, false);
-    };
-
-    switch (module)
-    {
-    case gateModule:
-        Gate::addMappingRanges (mappingRanges);
-        disable (gateParameterIds);
-        break;
-    case deEsserModule:
-        Deesser::addMappingRanges (mappingRanges);
-        disable (deEsserParameterIds);
-        break;
-    case equalizerModule:
-    {
-        Equalizer::addMappingRanges (mappingRanges);
-        for (const auto& parameter : EqualizerSettings::getParameters())
-            mappingEnabled.set (parameter->getParameterID(), false);
-        break;
-    }
-    case compressorModule:
-        Compressor::addMappingRanges (mappingRanges);
-        disable (compressorParameterIds);
-        break;
-    default:
-        break;
-    }
+            switch (module)
+            {
+            case gateModule:
+                Gate::addMappingRanges (ranges);
+                disable (gateParameterIds);
+                break;
+            case deEsserModule:
+                Deesser::addMappingRanges (ranges);
+                disable (deEsserParameterIds);
+                break;
+            case equalizerModule:
+                Equalizer::addMappingRanges (ranges);
+                for (const auto& parameter : EqualizerSettings::getParameters())
+                    enabled.set (parameter->getParameterID(), false);
+                break;
+            case compressorModule:
+                Compressor::addMappingRanges (ranges);
+                disable (compressorParameterIds);
+                break;
+            default:
+                break;
+            }
+        });
 }
 
 void OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
@@ -249,17 +264,7 @@ void OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
 
     if (element.getTagName().equalsIgnoreCase (pluginPresetType.toString()))
     {
-        {
-            const juce::ScopedLock lock (mappingLock);
-            mappingRanges.clear();
-            Gate::addMappingRanges (mappingRanges);
-            Deesser::addMappingRanges (mappingRanges);
-            Equalizer::addMappingRanges (mappingRanges);
-            Compressor::addMappingRanges (mappingRanges);
-            for (MappingRangeTable::Iterator entry (mappingRanges); entry.next();)
-                mappingEnabled.set (entry.getKey(), false);
-            publishMappings();
-        }
+        resetAllMappings();
 
         for (const auto* tag : moduleTags)
             if (const auto* module = findChild (element, tag))
@@ -289,24 +294,24 @@ void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
 
     if (const auto* mappings = findChild (element, tag + "Mappings"))
     {
-        {
-            const juce::ScopedLock lock (mappingLock);
-            for (auto* child : mappings->getChildIterator())
+        writeMappings (
+            [mappings] (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& enabledFlags)
             {
-                if (child->getTagName() != parameterMappingType.toString())
-                    continue;
+                for (auto* child : mappings->getChildIterator())
+                {
+                    if (child->getTagName() != parameterMappingType.toString())
+                        continue;
 
-                const auto id = child->getStringAttribute (idProperty);
-                const auto start = (float)readNumberAttribute (*child, startProperty.toString()).value_or (0.0);
-                const auto end = (float)readNumberAttribute (*child, endProperty.toString()).value_or (0.0);
-                const auto enabled = child->hasAttribute (bypassProperty.toString())
-                    && (bool)juce::var (child->getStringAttribute (bypassProperty));
+                    const auto id = child->getStringAttribute (idProperty);
+                    const auto start = (float)readNumberAttribute (*child, startProperty.toString()).value_or (0.0);
+                    const auto end = (float)readNumberAttribute (*child, endProperty.toString()).value_or (0.0);
+                    const auto enabled = child->hasAttribute (bypassProperty.toString())
+                        && (bool)juce::var (child->getStringAttribute (bypassProperty));
 
-                mappingRanges.set (id, ModdedNormalisableRange<float> (start, end, 0.0f, 1.0f, false));
-                mappingEnabled.set (id, enabled);
-            }
-            publishMappings();
-        }
+                    ranges.set (id, ModdedNormalisableRange<float> (start, end, 0.0f, 1.0f, false));
+                    enabledFlags.set (id, enabled);
+                }
+            });
 
         // At most one offset: the first the element carries, set without running the macro.
         for (const auto* offsetId : offsetIds)
@@ -323,11 +328,14 @@ void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
         }
     }
 
-    if (const auto* parameters = findChild (element, tag + "Parameters"))
+    // An element with more attributes than there are parameters is no preset's, and it is skipped: JUCE reaches
+    // an attribute by its position only, so walking a long list would take time growing with its square.
+    const auto* parameters = findChild (element, tag + "Parameters");
+    if (parameters != nullptr && parameters->getNumAttributes() <= getParameters().size())
     {
         // The processor keeps listening: a new de-esser threshold relinks the de-esser times before the element's
         // own times, which follow it, are applied.
-        for (int i = 0; i < parameters->getNumAttributes(); ++i)
+        for (int i = 0, count = parameters->getNumAttributes(); i < count; ++i)
         {
             auto* parameter = apvts.getParameter (parameters->getAttributeName (i));
             if (parameter == nullptr)

@@ -365,3 +365,91 @@ TEST (OlvaneValidation, EveryRateWithChangingBlockSizes)
         }
     }
 }
+
+// Component states crafted to crash or freeze a host (through the parser's recursion, entity expansion, or a
+// walk over 60000 attributes), and random mutations of them: each is refused or loaded, and the instance keeps
+// working. Refused originals leave the instance's state as it was.
+TEST (OlvaneValidation, CraftedStatesAreRefusedOrLoaded)
+{
+    testsupport::PluginHost host;
+    auto instance = host.createInstance (48000.0, 256);
+    ASSERT_NE (instance, nullptr) << host.error();
+    instance->prepareToPlay (48000.0, 256);
+
+    constexpr int levels = 60000;
+    const auto opening = juce::String::repeatedString ("<a>", levels);
+    const auto closing = juce::String::repeatedString ("</a>", levels);
+    juce::MemoryOutputStream attributes;
+    for (int i = 0; i < levels; ++i)
+        attributes << " A" << i << "=\"" << i % 10 << "\"";
+    const std::pair<const char*, juce::String> inputs[] = {
+        { "entity expanding itself",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <!DOCTYPE SavingState2 [<!ENTITY a \"&xa;\">]><SavingState2>"
+          "<PluginPreset VOLUME_KNOB=\"&a;\" OLVANE=\"0.5\"/></SavingState2>" },
+        { "closing tags in a comment", "<SavingState2><!--" + closing + "-->" + opening },
+        { "closing tags in a CDATA section", "<SavingState2><![CDATA[" + closing + "]]>" + opening },
+        { "empty-tag ends in text", "<SavingState2>" + juce::String::repeatedString ("/>", levels) + opening },
+        { "60000 attributes",
+          "<SavingState2><PluginPreset OLVANE=\"0.5\"><Gate><GateParameters" + attributes.toString()
+              + "/></Gate></PluginPreset></SavingState2>" },
+    };
+
+    const auto restore = [&instance] (const juce::MemoryBlock& pluginBlock)
+    {
+        const auto state = hostStateAround (pluginBlock);
+        instance->setStateInformation (state.getData(), (int)state.getSize());
+    };
+    const auto stillWorks = [&instance]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        std::mt19937 noise (5);
+        fillNoiseAndSine (buffer, noise, 0);
+        juce::MidiBuffer midi;
+        instance->processBlock (buffer, midi);
+        for (auto* parameter : instance->getParameters())
+            if (!std::isfinite (parameter->getValue()))
+                return false;
+        return allFinite (buffer) && pluginBlockOf (*instance).getSize() > 9;
+    };
+
+    std::mt19937 random (23);
+    const char* const tokens[] = { "<a>", "</a>", "/>", "<!--", "-->", "<![CDATA[", "]]>", "&a;", "&#60;", "\"", "<" };
+    for (const auto& [name, text] : inputs)
+    {
+        SCOPED_TRACE (name);
+        const auto before = pluginBlockOf (*instance);
+        restore (pluginBlockAround (text));
+        EXPECT_EQ (pluginBlockOf (*instance), before);
+        ASSERT_TRUE (stillWorks());
+
+        // Mutations: bytes dropped or changed, and markup put in, near the start, the middle or the end.
+        const auto original = text.toStdString();
+        for (int round = 0; round < 12; ++round)
+        {
+            auto mutated = original;
+            for (int edit = 0; edit < 4; ++edit)
+            {
+                const auto region = random() % 3;
+                const auto span = juce::jmin<size_t> (mutated.size(), 300);
+                const auto position = region == 0 ? random() % span
+                    : region == 1                 ? mutated.size() / 2 + random() % span / 2
+                                                  : mutated.size() - 1 - random() % span;
+                switch (random() % 3)
+                {
+                case 0:
+                    mutated.erase (position, 1 + random() % 8);
+                    break;
+                case 1:
+                    mutated[position] = (char)(32 + random() % 95);
+                    break;
+                default:
+                    mutated.insert (position, tokens[random() % std::size (tokens)]);
+                    break;
+                }
+            }
+            restore (pluginBlockAround (juce::String::fromUTF8 (mutated.data(), (int)mutated.size())));
+            ASSERT_TRUE (stillWorks()) << "round " << round;
+        }
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}

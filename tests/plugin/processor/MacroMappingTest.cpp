@@ -242,3 +242,43 @@ TEST (MacroMapping, MacroOnAnAudioThreadAllocatesNothing)
     EXPECT_EQ (allocations, 0);
     EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -1.0f + 2.0f * 0.95f);
 }
+
+// A module preset without mappings (as the desktop program's equaliser files are) resets the module's mappings;
+// the macro on a host thread must see the reset, not the tables before it.
+TEST (MacroMapping, HostThreadSeesMappingsResetByAModulePreset)
+{
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+    processor.openEditor();
+
+    const auto gatePreset = juce::parseXML ("<Gate><GateParameters GATE_THRESHOLD=\"-50\"/></Gate>");
+    processor.loadPreset (*gatePreset);
+    ASSERT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -50.0f);
+
+    std::thread host ([&] { processor.set (ParameterId::olvane, 0.75f); });
+    host.join();
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -50.0f);
+}
+
+// Off the message thread, while the audio callback holds the callback lock, the macro goes by what it last
+// knew of the editor; closing the editor must end that knowledge.
+TEST (MacroMapping, HostThreadMacroStopsWhenTheEditorCloses)
+{
+    EditableProcessor processor;
+    processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+    const auto moveOnHostThreadWhileCallbackLockIsBusy = [&processor] (float position)
+    {
+        const juce::ScopedLock busy (processor.getCallbackLock());
+        std::thread host ([&] { processor.set (ParameterId::olvane, position); });
+        host.join();
+    };
+
+    processor.openEditor();
+    moveOnHostThreadWhileCallbackLockIsBusy (0.75f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
+
+    processor.closeEditor();
+    moveOnHostThreadWhileCallbackLockIsBusy (0.25f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.5f);
+}

@@ -49,11 +49,11 @@ TEST (PluginProcessor, IdentityAndHostFacingAnswers)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "Renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
 
     ASSERT_EQ (processor.getBusCount (true), 1);
     ASSERT_EQ (processor.getBusCount (false), 1);
@@ -197,13 +197,15 @@ TEST (PluginProcessor, BlocksLongerOrWiderThanPreparedStayFinite)
 {
     OlvaneAudioProcessor processor;
     processor.prepareToPlay (48000.0, 64);
-    auto buffer = makeSine (2, 1000);
+    // Four channels where the buses have two, and a block far longer than prepared.
+    auto buffer = makeSine (4, 1000);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
-    for (int channel = 0; channel < 2; ++channel)
+    for (int channel = 0; channel < 4; ++channel)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i)));
+            ASSERT_TRUE (std::isfinite (buffer.getSample (channel, i))) << channel;
     EXPECT_GT (buffer.getMagnitude (0, 900, 100), 0.1f);
+    EXPECT_GT (buffer.getMagnitude (1, 900, 100), 0.1f);
 
     juce::AudioBuffer<float> empty (2, 0);
     processor.processBlock (empty, midi);
@@ -255,17 +257,47 @@ TEST (PluginProcessor, PresetFileIsStandardXmlText)
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PluginPreset")) << text;
 
-    // Unreadable and unparsable files load nothing and do not fail.
-    const auto broken = file.getSiblingFile ("Broken.xml");
-    broken.replaceWithText ("not <xml");
-    processor.presetBrowser.loadPresetFile (broken);
+    // Unreadable, unparsable and crafted files load nothing and do not fail.
+    setPlain (processor, "GATE_HOLD", 321.0f);
+    const auto stateOf = [&processor]
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    };
+    const auto before = stateOf();
+    const std::pair<const char*, juce::String> refused[] = {
+        { "Broken.xml", "not <xml" },
+        // Sends JUCE's own XML parser into an endless loop.
+        { "Crafted.xml", "<??><t E=\"\"><??>n" },
+        { "Entity.xml", "<!DOCTYPE PluginPreset [<!ENTITY a \"&a;\">]><PluginPreset VOLUME_KNOB=\"&a;\"/>" },
+        { "Deep.xml",
+          "<PluginPreset><!--" + juce::String::repeatedString ("</a>", 1000) + "-->"
+              + juce::String::repeatedString ("<a>", 1000) },
+    };
+    for (const auto& [name, text] : refused)
+    {
+        const auto refusedFile = file.getSiblingFile (name);
+        refusedFile.replaceWithText (text);
+        processor.presetBrowser.loadPresetFile (refusedFile);
+        EXPECT_EQ (stateOf(), before) << name;
+    }
     processor.presetBrowser.loadPresetFile (file.getSiblingFile ("Missing.xml"));
+    EXPECT_EQ (stateOf(), before);
     EXPECT_FALSE (processor.presetBrowser.presetExists ("Missing"));
 
-    // A crafted file that sends JUCE's own XML parser into an endless loop is refused.
-    const auto crafted = file.getSiblingFile ("Crafted.xml");
-    crafted.replaceWithText ("<??><t E=\"\"><??>n");
-    processor.presetBrowser.loadPresetFile (crafted);
+    // A file in UTF-16 with its byte-order mark is read like one in UTF-8.
+    const auto utf16 = file.getSiblingFile ("Utf16.xml");
+    utf16.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<PluginPreset VOLUME_KNOB=\"-6\" "
+                           "OLVANE=\"0.75\"><Gate><GateParameters GATE_HOLD=\"444\"/></Gate></PluginPreset>",
+                           true, true);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (utf16.loadFileAsData (bytes));
+    ASSERT_EQ ((unsigned char)bytes[0], 0xff);
+    processor.presetBrowser.loadPresetFile (utf16);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("VOLUME_KNOB")->load(), -6.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("OLVANE")->load(), 0.75f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("GATE_HOLD")->load(), 444.0f);
 }
 
 // Instances made on the message thread, prepared and run on audio threads at the same time, and deleted in

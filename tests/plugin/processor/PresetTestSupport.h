@@ -51,7 +51,7 @@ public:
 class EditableProcessor : public OlvaneAudioProcessor
 {
 public:
-    juce::AudioProcessorEditor* createEditor() override { return new StandInEditor (*this); }
+    juce::AudioProcessorEditor* makeEditor() override { return new StandInEditor (*this); }
 
     StandInEditor* openEditor() { return dynamic_cast<StandInEditor*> (createEditorIfNeeded()); }
     void closeEditor() { delete getActiveEditor(); }
@@ -74,12 +74,12 @@ public:
 
     void setMapping (const juce::String& id, float start, float end, bool enabled)
     {
-        {
-            const juce::ScopedLock lock (mappingLock);
-            mappingRanges.set (id, ModdedNormalisableRange<float> (start, end));
-            mappingEnabled.set (id, enabled);
-        }
-        publishMappings();
+        writeMappings (
+            [&] (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& flags)
+            {
+                ranges.set (id, ModdedNormalisableRange<float> (start, end));
+                flags.set (id, enabled);
+            });
     }
 
     // Mappings that follow the macro (entries of the range table whose flag is set).

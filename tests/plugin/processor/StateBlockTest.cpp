@@ -40,7 +40,22 @@ void setState (OlvaneAudioProcessor& processor, const juce::MemoryBlock& block)
 const juce::String miscOfFreshInstance
     = "<Misc><Preset id=\"1\" Message=\"Custom\"/><Mode isOn=\"0\" isGateEditorInAdvancedMode=\"1\" "
       "isDeEsserEditorInAdvancedMode=\"1\" isEqualizerEditorInAdvancedMode=\"1\" "
-      "isCompressorEditorInAdvancedMode=\"1\" editorScale=\"2\"/></Misc>";
+      "isCompressorEditorInAdvancedMode=\"1\" editorScale=\"2\" FFT_BYPASS=\"0\"/></Misc>";
+// Inputs that each overflowed the stack through the parser's recursion, past an earlier nesting count.
+std::vector<std::pair<const char*, juce::String>> stackOverflowInputs()
+{
+    constexpr int levels = 60000;
+    const auto opening = juce::String::repeatedString ("<a>", levels);
+    const auto closing = juce::String::repeatedString ("</a>", levels);
+    return {
+        { "entity expanding itself",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <!DOCTYPE SavingState2 [<!ENTITY a \"&xa;\">]><SavingState2>"
+          "<PluginPreset VOLUME_KNOB=\"&a;\" OLVANE=\"0.5\"/></SavingState2>" },
+        { "closing tags in a comment", "<SavingState2><!--" + closing + "-->" + opening },
+        { "closing tags in a CDATA section", "<SavingState2><![CDATA[" + closing + "]]>" + opening },
+        { "empty-tag ends in text", "<SavingState2>" + juce::String::repeatedString ("/>", levels) + opening },
+    };
+}
 } // namespace
 
 TEST (StateBlock, BytesOfAFreshInstance)
@@ -78,12 +93,12 @@ TEST (StateBlock, RoundTripIntoANewInstance)
     source.compressorEditorAdvanced = false;
     source.editorScale = 4;
     // The preset number and name only ever come from a block.
-    setState (
-        source,
-        blockAround (
-            textOf (stateOf (source)).replace ("id=\"1\" Message=\"Custom\"", "id=\"7\" Message=\"Talk &amp; Co\"")));
+    setState (source,
+              blockAround (textOf (stateOf (source))
+                               .replace ("id=\"1\" Message=\"Custom\"",
+                                         "id=\"7\" Message=\"Talk &amp; Co &#233;&#1;&#128512;\"")));
     const auto block = stateOf (source);
-    EXPECT_TRUE (textOf (block).contains ("<Preset id=\"7\" Message=\"Talk &amp; Co\"/>"));
+    EXPECT_TRUE (textOf (block).contains ("<Preset id=\"7\" Message=\"Talk &amp; Co &#233;&#1;&#128512;\"/>"));
 
     EditableProcessor target;
     setState (target, block);
@@ -98,7 +113,9 @@ TEST (StateBlock, RoundTripIntoANewInstance)
     EXPECT_FALSE (target.compressorEditorAdvanced);
     EXPECT_EQ (target.editorScale, 4);
     EXPECT_EQ (target.currentPresetId, 7);
-    EXPECT_EQ (target.currentPresetName, "Talk & Co");
+    EXPECT_EQ (target.currentPresetName,
+               juce::String ("Talk & Co ") + juce::String::charToString (0xe9) + juce::String::charToString (1)
+                   + juce::String::charToString (0x1f600));
 }
 
 TEST (StateBlock, RefusedBlocksChangeNothingAndSendNothing)
@@ -127,6 +144,8 @@ TEST (StateBlock, RefusedBlocksChangeNothingAndSendNothing)
         cases.push_back ({ "broken utf-8", blockAround (juce::String::fromUTF8 (bytes.data(), (int)bytes.size())) });
     }
     cases.push_back ({ "nesting", blockAround ("<SavingState2>" + juce::String::repeatedString ("<a>", 100000)) });
+    for (const auto& [name, text] : stackOverflowInputs())
+        cases.push_back ({ name, blockAround (text) });
 
     for (const auto& c : cases)
     {
@@ -242,12 +261,89 @@ TEST (StateBlock, RestoreOnAHostThread)
 
 TEST (StateBlock, ParserRefusesMarkupItCannotTakeSafely)
 {
-    EXPECT_NE (parsePresetXml ("<a><b><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/></b></a>"), nullptr);
-    EXPECT_EQ (parsePresetXml (juce::String::repeatedString ("<a>", 65)), nullptr);
-    EXPECT_EQ (parsePresetXml (juce::String::fromUTF8 ("<a x=\"\xe2\x82\"/>\xe2")), nullptr);
-    EXPECT_NE (parsePresetXml (juce::String::fromUTF8 ("<a x=\"\xe2\x82\xac\"/>")), nullptr);
-    // A processing instruction followed by text inside an element would keep the parser busy for ever.
-    EXPECT_EQ (parsePresetXml ("<??><t E=\"\"><??>n"), nullptr);
-    EXPECT_EQ (parsePresetXml ("<a><?x?></a>"), nullptr);
-    EXPECT_NE (parsePresetXml ("\n  <?xml version=\"1.0\"?>\r\n<a><!-- note --><b/></a>"), nullptr);
+    const auto deep = [] (int levels)
+    { return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels); };
+    const std::vector<std::tuple<const char*, juce::String, bool>> cases = {
+        { "wide but shallow", "<a><b><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/><c/></b></a>", true },
+        { "eight levels", deep (8), true },
+        { "nine levels", deep (9), false },
+        { "unclosed nesting", juce::String::repeatedString ("<a>", 65), false },
+        { "broken utf-8", juce::String::fromUTF8 ("<a x=\"\xe2\x82\"/>\xe2"), false },
+        { "euro sign", juce::String::fromUTF8 ("<a x=\"\xe2\x82\xac\"/>"), true },
+        // A processing instruction followed by text inside an element would keep the parser busy for ever.
+        { "instruction before text", "<??><t E=\"\"><??>n", false },
+        { "instruction inside", "<a><?x?></a>", false },
+        { "declaration, comment, blanks", "\n  <?xml version=\"1.0\"?>\r\n<a><!-- note --><b/></a>", true },
+        { "predefined and numeric references", "<a x=\"&AMP;&lt;&#60;&#x3C;\">&gt;&quot;&apos;&#233;</a>", true },
+        { "undeclared entity", "<a x=\"&a;\"/>", false },
+        { "character 0", "<a>&#0;</a>", false },
+        { "beyond Unicode", "<a>&#x110000;</a>", false },
+        // JUCE's writer escapes control characters and everything beyond ASCII by number.
+        { "control character and emoji as written", "<a x=\"&#1;&#128512;\"/>", true },
+        { "reference without end", "<a>&#60</a>", false },
+        { "markup in comments, CDATA and values", "<a><!-- <b><c><d> --><![CDATA[<b><c>]]><b x=\"<c>\"/></a>", true },
+        { "unterminated comment", "<a><!-- </a>", false },
+        { "unterminated CDATA", "<a><![CDATA[ </a>", false },
+        { "other declaration", "<a><!ELEMENT a ANY></a>", false },
+        { "unquoted value", "<a x=1><b/></a>", false },
+        { "text before the root", "x<a/>", false },
+        { "anything after the root", "<a/><<<<<!DOCTYPE", true },
+    };
+    for (const auto& [name, text, accepted] : cases)
+        EXPECT_EQ (parsePresetXml (text) != nullptr, accepted) << name;
+
+    for (const auto& [name, text] : stackOverflowInputs())
+        EXPECT_EQ (parsePresetXml (text), nullptr) << name;
+}
+
+// A state with 60000 attributes is refused before parsing (in a fresh process the parser took a third of a
+// second just to keep their names); a parameters element with more attributes than there are parameters is no
+// preset's, and it is skipped while the rest of the block applies.
+TEST (StateBlock, ElementsWithFarTooManyAttributes)
+{
+    const auto stateWithGateAttributes = [] (int count)
+    {
+        juce::MemoryOutputStream attributes;
+        for (int i = 0; i < count; ++i)
+            attributes << " A" << i << "=\"" << i % 10 << "\"";
+        attributes << " GATE_HOLD=\"500\"";
+        return blockAround ("<SavingState2><PluginPreset OLVANE=\"0.25\"><Gate><GateParameters" + attributes.toString()
+                            + "/></Gate><Compressor><CompressorParameters COMPRESSOR_RATIO=\"4\"/></Compressor>"
+                              "</PluginPreset><Misc><Mode editorScale=\"3\"/></Misc></SavingState2>");
+    };
+
+    {
+        EditableProcessor processor;
+        const auto before = stateOf (processor);
+        setState (processor, stateWithGateAttributes (60000));
+        EXPECT_EQ (stateOf (processor), before);
+    }
+
+    EditableProcessor processor;
+    const auto holdBefore = processor.value (ParameterId::gateHold);
+    setState (processor, stateWithGateAttributes (processor.getParameters().size()));
+    dispatchPendingMessages();
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateHold), holdBefore);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorRatio), 4.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::olvane), 0.25f);
+    EXPECT_EQ (processor.editorScale, 3);
+}
+
+// The analyser switch is no preset value, but a host's save and restore brings it back; a block without it
+// (as older versions wrote) leaves it as it is.
+TEST (StateBlock, AnalyserSwitchTravelsWithTheState)
+{
+    EditableProcessor source;
+    source.set (ParameterId::fftBypass, 1.0f);
+    const auto block = stateOf (source);
+    EXPECT_TRUE (textOf (block).contains ("editorScale=\"2\" FFT_BYPASS=\"1\"/>"));
+
+    EditableProcessor target;
+    setState (target, block);
+    EXPECT_FLOAT_EQ (target.value (ParameterId::fftBypass), 1.0f);
+
+    setState (target, blockAround ("<SavingState2><Misc><Mode editorScale=\"1\"/></Misc></SavingState2>"));
+    EXPECT_FLOAT_EQ (target.value (ParameterId::fftBypass), 1.0f);
+    setState (target, blockAround ("<SavingState2><Misc><Mode FFT_BYPASS=\"0\"/></Misc></SavingState2>"));
+    EXPECT_FLOAT_EQ (target.value (ParameterId::fftBypass), 0.0f);
 }
