@@ -31,8 +31,10 @@ bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, c
     // tables.
     if (submixes.size() < outputs.size())
         return false;
+    // ... and no two outputs feed one submix: they would share its rings, plug-in instances
+    // and effect chains from two device threads.
     for (qsizetype j = 0; j < outputs.size(); ++j) {
-        if (!Submix::isValid(submixes.at(j)))
+        if (!Submix::isValid(submixes.at(j)) || submixes.mid(0, j).contains(submixes.at(j)))
             return false;
     }
 
@@ -231,7 +233,8 @@ int AudioMixer::lastOutputOf(SubmixID submix) const
 
 void AudioMixer::enableMonitoring(SubmixID submix)
 {
-    if (submix == Submix::Monitor)
+    // Monitoring lives only while the mixer runs: a start would not undo flags set before it.
+    if (submix == Submix::Monitor || !m_running.load())
         return;
     disableMonitoring();
     const int monitoredIndex = lastOutputOf(submix);

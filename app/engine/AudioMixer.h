@@ -58,7 +58,7 @@ public:
 
     // Replaces the configuration; the caller has stopped the mixer. Refused (returns false,
     // nothing changes) while running, or when `submixes` does not name a submix from 0 to 3
-    // for every output.
+    // for every output, or names one submix for two outputs.
     bool setConfiguration(int ringCapacity, const QStringList &inputs, const QStringList &outputs,
                           const QList<SubmixID> &submixes);
     // While running: the configured names and each output's submix. Otherwise the lists stay

@@ -206,6 +206,36 @@ TEST_F(DeviceOpeningTest, NotStartedOutputPlaysNothingAndOthersRun)
     EXPECT_EQ(simulator().sink(Headset)->peak(), 0.0f);
 }
 
+// A device that takes one client at a time, named by two submixes: the second opening fails
+// as any failed opening does, and the first submix keeps sounding on it.
+TEST_F(DeviceOpeningTest, SecondSubmixOnAnOutputDeviceInUseDoesNotStartAndTheFirstSounds)
+{
+    const QString channel = QStringLiteral("Virtual input A");
+    ASSERT_TRUE(simulator().addSystemDevice(Headset, false, 48000));
+    configure({channel}, {Headset, Headset}, {Submix::Stream, Submix::VirtualMix1});
+    mixer.setLatencyMode(AudioMixer::UltraLow);
+    mixer.start(&callbacks, nullptr);
+    ASSERT_EQ(callbacks.notStarted.size(), 1);
+    EXPECT_EQ(callbacks.notStarted.at(0).first, Submix::VirtualMix1);
+    EXPECT_EQ(callbacks.notStarted.at(0).second, Headset);
+
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, 0.5f);
+    for (SubmixID submix : {Submix::Stream, Submix::VirtualMix1}) {
+        mixer.unmuteChannel(submix, channel);
+        mixer.setChannelVolume(submix, channel, 0.0f);
+        mixer.setSubmixVolume(submix, 0.0f);
+    }
+    advanceMs(200);
+    EXPECT_NEAR(simulator().sink(Headset)->peak(), 0.5f, 0.01f) << "Stream alone, not a sum of two";
+
+    // Once the mixer closed it, the device opens again.
+    mixer.stop();
+    configure({channel}, {Headset}, {Submix::VirtualMix1});
+    callbacks.notStarted.clear();
+    mixer.start(&callbacks, nullptr);
+    EXPECT_TRUE(callbacks.notStarted.isEmpty());
+}
+
 TEST_F(DeviceOpeningTest, InstancesPerInputAndOutputArePreparedForTheirSubmix)
 {
     simulator().addSystemDevice(Headset, false, 44100);

@@ -396,6 +396,32 @@ TEST_F(MonitoringTest, monitoringMonitorItselfOrASubmixWithoutOutputChangesNothi
     EXPECT_FALSE(withoutMonitor.output(0)->isSilenced());
 }
 
+// Monitoring exists only while running: asked for while configured but stopped, it changes
+// nothing, and the next run plays the submix on its own output.
+TEST_F(MonitoringTest, monitoringAskedForWhileStoppedLeavesTheNextRunPlaying)
+{
+    mixer.stop();
+    ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic}, {StreamOut, MonitorOut, MixOut},
+                                       {Submix::Stream, Submix::Monitor, Submix::VirtualMix1}));
+    mixer.enableMonitoring(Submix::VirtualMix1);
+    EXPECT_EQ(mixer.monitoredOutput(), Submix::None);
+    EXPECT_FALSE(monitor().isMonitoring());
+    EXPECT_FALSE(mix1().isSilenced());
+
+    mixer.start(&callbacks, nullptr);
+    prepareInput(channel(), Mic, &callbacks);
+    mix1().resetForOpening(MixOut, &callbacks);
+    mix1().prepareBlocks(48000.0, 480);
+    mix1().setOutputVolumeDb(0.0f);
+    for (int run = 0; run < 2; ++run) {
+        feed(channel(), Submix::VirtualMix1, constant(480, 0.5f), constant(480, 0.5f));
+        DeviceBlock played(2, 480);
+        runOutput(mix1(), played);
+        EXPECT_TRUE(allNear(played.data[0], 0.5f)) << "run " << run;
+        mixer.disableMonitoring();
+    }
+}
+
 TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
 {
     mixer.muteChannel(Submix::VirtualMix1, Mic);
