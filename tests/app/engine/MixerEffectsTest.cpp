@@ -345,7 +345,7 @@ TEST_F(MixerEffectsTest, tapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissi
     EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::Stream, Mic)));
     EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::Stream, QStringLiteral("Unknown"))));
     EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix1, StreamOut)));
-    EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix2, SamplesChannelName)));
+    EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix1, SamplesChannelName)));
     // An output with nothing in its tap gives one channel and no samples.
     const auto &nothing = mixer.readSpectrumTap(Submix::Stream, StreamOut);
     EXPECT_EQ(nothing.getNumChannels(), 1);
