@@ -5,6 +5,17 @@
 #include "engine/AudioOutputStages.h"
 #include "engine/AudioSubmixOutput.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+float saneVolumeDb(float db)
+{
+    return std::isnan(db) ? LevelMeter::SilenceDb
+                          : std::clamp(db, LevelMeter::SilenceDb, AudioMixer::MaxVolumeDb);
+}
+} // namespace
+
 AudioMixer::AudioMixer() = default;
 
 // The engine stops the mixer before it deletes it; nothing is closed here.
@@ -90,6 +101,9 @@ void AudioMixer::start(AudioCallbacks *callbacks, VstWindowCallbacks *windowCall
     m_running.store(true);
     m_callbacks = callbacks;
     m_windowCallbacks = windowCallbacks;
+    // Monitoring begins with each run: one asked for while stopped is ended on the device
+    // objects it marked, so no output stays silenced for a monitor that is not running.
+    disableMonitoring();
     m_monitoredOutput = Submix::None;
     // Capture devices open first, then the submix outputs, each with latencyMode(): an output
     // prepares the plug-in instances and effect chains that opening the inputs created.
@@ -187,7 +201,7 @@ void AudioMixer::unmuteChannel(SubmixID submix, const QString &name)
 void AudioMixer::setChannelVolume(SubmixID submix, const QString &name, float db)
 {
     if (AudioMixerInput *channel = Submix::isValid(submix) ? input(inputIndex(name)) : nullptr)
-        channel->setVolumeDb(submix, db);
+        channel->setVolumeDb(submix, saneVolumeDb(db));
 }
 
 void AudioMixer::muteSamples(SubmixID submix)
@@ -210,7 +224,7 @@ void AudioMixer::setSamplesVolume(SubmixID submix, float db)
 {
     for (const auto &output : m_outputs) {
         if (output->submix() == submix)
-            output->setSamplesVolumeDb(db);
+            output->setSamplesVolumeDb(saneVolumeDb(db));
     }
 }
 
@@ -218,7 +232,7 @@ void AudioMixer::setSubmixVolume(SubmixID submix, float db)
 {
     for (const auto &output : m_outputs) {
         if (output->submix() == submix)
-            output->setOutputVolumeDb(db);
+            output->setOutputVolumeDb(saneVolumeDb(db));
     }
 }
 
@@ -233,8 +247,7 @@ int AudioMixer::lastOutputOf(SubmixID submix) const
 
 void AudioMixer::enableMonitoring(SubmixID submix)
 {
-    // Monitoring lives only while the mixer runs: a start would not undo flags set before it.
-    if (submix == Submix::Monitor || !m_running.load())
+    if (submix == Submix::Monitor)
         return;
     disableMonitoring();
     const int monitoredIndex = lastOutputOf(submix);

@@ -90,7 +90,10 @@ public:
     AudioSubmixOutput *output(int index) const;
 
     // Channel and submix levels. GUI thread under the engine lock; each writes one value the
-    // device threads read. An unknown name, or an output's, changes nothing.
+    // device threads read. An unknown name, or an output's, changes nothing. Volumes are
+    // kept within SilenceDb to MaxVolumeDb (not a number counts as silence): a damaged stored
+    // value must not drive the gains to overflow.
+    static constexpr float MaxVolumeDb = 12.0f;
     void muteChannel(SubmixID submix, const QString &name);
     void unmuteChannel(SubmixID submix, const QString &name);
     void setChannelVolume(SubmixID submix, const QString &name, float db);

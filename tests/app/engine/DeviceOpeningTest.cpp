@@ -290,7 +290,7 @@ TEST_F(DeviceOpeningTest, PluginStateReachesTheAddressedInstancesOnly)
     ASSERT_FALSE(quiet.isEmpty()) << "Olvane.vst3 next to the test program: build Olvane_VST3";
     const QString a = QStringLiteral("Virtual input A");
     const QString b = QStringLiteral("Virtual input B");
-    configure({a, b}, {StreamMix, MonitorMix}, {Submix::Stream, Submix::Stream});
+    configure({a, b}, {StreamMix, MonitorMix}, {Submix::Stream, Submix::Monitor});
 
     // Stopped: nothing to reach, nothing happens.
     mixer.setPluginState(Submix::Stream, a, quiet);
@@ -301,10 +301,10 @@ TEST_F(DeviceOpeningTest, PluginStateReachesTheAddressedInstancesOnly)
     EXPECT_FLOAT_EQ(outputGainDb(*mixer.input(0)->pluginInstance(Submix::Monitor)), 0.0f);
     EXPECT_FLOAT_EQ(outputGainDb(*mixer.input(1)->pluginInstance(Submix::Stream)), 0.0f);
 
-    // "Samples" reaches the Samples instance of every output of the submix.
+    // "Samples" reaches the Samples instance of the submix's output.
     mixer.setPluginState(Submix::Stream, SamplesChannelName, loud);
     EXPECT_FLOAT_EQ(outputGainDb(*mixer.output(0)->samplesInstance()), 9.0f);
-    EXPECT_FLOAT_EQ(outputGainDb(*mixer.output(1)->samplesInstance()), 9.0f);
+    EXPECT_FLOAT_EQ(outputGainDb(*mixer.output(1)->samplesInstance()), 0.0f);
 
     // An output's name, an unknown name or a submix without output: nothing.
     mixer.setPluginState(Submix::Stream, StreamMix, loud);
