@@ -236,6 +236,26 @@ TEST_F(DeviceOpeningTest, SecondSubmixOnAnOutputDeviceInUseDoesNotStartAndTheFir
     EXPECT_TRUE(callbacks.notStarted.isEmpty());
 }
 
+// The factory layout's hardware channel: the device's own microphone opens as a system
+// capture device and sounds in the mix.
+TEST_F(DeviceOpeningTest, TheHardwaresMicrophoneOpensAndSoundsInTheMix)
+{
+    const QString microphone = StravonEndpoints::HardwareInput;
+    simulator().source(microphone)->setSine(500.0, 0.5f);
+    configure({microphone}, {StreamMix}, {Submix::Stream});
+    mixer.setLatencyMode(AudioMixer::UltraLow);
+    mixer.start(&callbacks, nullptr);
+    EXPECT_TRUE(callbacks.notStarted.isEmpty());
+    ASSERT_NE(mixer.input(0)->deviceManager().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(mixer.input(0)->deviceManager().getCurrentAudioDevice()->getName(),
+              juce::String(microphone.toStdString()));
+    mixer.unmuteChannel(Submix::Stream, microphone);
+    mixer.setChannelVolume(Submix::Stream, microphone, 0.0f);
+    mixer.setSubmixVolume(Submix::Stream, 0.0f);
+    advanceMs(200);
+    EXPECT_NEAR(simulator().sink(StreamMix)->peak(), 0.5f, 0.01f);
+}
+
 TEST_F(DeviceOpeningTest, InstancesPerInputAndOutputArePreparedForTheirSubmix)
 {
     simulator().addSystemDevice(Headset, false, 44100);
