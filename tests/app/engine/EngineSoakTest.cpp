@@ -1,7 +1,8 @@
 // The engine under restarts on the simulated hardware with the real-time clock: start,
 // monitoring, a driver reset, a device going offline and online, the hardware detached and
 // attached, the plug-in window opened and closed, stop; again and again, with sound after
-// every start, a restart for every driver reset and none for a run that ended, and no deadlock.
+// every start and after every re-attach, the plug-in window where it was put, a restart for
+// every driver reset and none for a run that ended, and no deadlock.
 //
 // The suite runs a few cycles (under a minute in a sanitizer build on a small machine). The
 // long soak sets the count in QUILLON_SOAK_CYCLES and needs an X server for the plug-in
@@ -84,6 +85,18 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
     QObject::connect(engine, &AudioEngine::vstWindowIsAboutToClose, &receiver, [&] { ++closing; });
     engine->setWatchedDevices({Microphone}, {});
     SignalSink &stream = *simulator.sink(StreamMix);
+    // Where the plug-in window stands, asked on the engine thread that owns it.
+    const auto windowPosition = [engine] {
+        juce::Point<int> position(-1, -1);
+        QMetaObject::invokeMethod(
+            engine,
+            [&] {
+                if (AppVstScreen *window = engine->mixer()->pluginWindow())
+                    position = window->getScreenPosition();
+            },
+            Qt::BlockingQueuedConnection);
+        return position;
+    };
 
     const int cycles = soakCycles();
     for (int cycle = 0; cycle < cycles; ++cycle) {
@@ -104,6 +117,8 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
         ASSERT_TRUE(engine->showOlvaneWindow(Submix::Stream, QStringLiteral("A"), ChannelA, 100 + cycle, 100))
             << "Olvane.vst3 next to the test program: build Olvane_VST3";
         engine->setVstWindowMoveRequest(200, 150 + cycle, true);
+        const juce::Point<int> placement(200, 150 + cycle);
+        EXPECT_TRUE(waitFor([&] { return windowPosition() == placement; })) << "the window did not move";
 
         // Detaching the hardware below may make the driver ask for a restart of its own, so
         // count from here.
@@ -122,6 +137,10 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
         EXPECT_TRUE(waitFor([&] { return statusChanges > statusBefore; }));
         simulator.setAttached(true);
         EXPECT_TRUE(waitFor([&] { return statusChanges > statusBefore + 1; }));
+        // The hardware back: its sound flows again and the window stays where it was put.
+        stream.resetMeter();
+        EXPECT_TRUE(waitFor([&] { return stream.peak() > 0.01f; })) << "no sound after the re-attach";
+        EXPECT_EQ(windowPosition(), placement);
 
         // The window closes by its button or with the mixer, in turn.
         if (cycle % 2 == 0) {
