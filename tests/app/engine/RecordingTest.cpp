@@ -255,6 +255,10 @@ TEST_F(RecordingTest, aPreviewStopsARecordingRunningOnAnotherOutput)
     EXPECT_EQ(outputOf(Submix::Stream).recorder(), nullptr);
     EXPECT_EQ(mixer.recordedLength(), 3 * Block);
 
+    // The Stream output reports to callbacks of its own, so that only the engine's data is
+    // shared between the two threads.
+    QuietCallbacks streamReports;
+    outputOf(Submix::Stream).resetForOpening(outputOf(Submix::Stream).name(), &streamReports);
     std::vector<float> heard;
     std::thread recordingSide([&] {
         for (int k = 0; k < 4; ++k)
