@@ -4,12 +4,13 @@
 // every start and after every re-attach, the plug-in window where it was put, a restart for
 // every driver reset and none for a run that ended, and no deadlock.
 //
-// The suite runs a few cycles (under a minute in a sanitizer build on a small machine). The
-// long soak sets the count in QUILLON_SOAK_CYCLES and needs an X server for the plug-in
-// window, for example (with Xvfb :170 running):
+// The suite runs a few cycles, a hundred in the AddressSanitizer build (about two minutes);
+// QUILLON_SOAK_CYCLES sets another count. It needs an X server for the plug-in window, for
+// example (with Xvfb :170 running):
 //   DISPLAY=:170 QUILLON_SOAK_CYCLES=100 bin/engine_tests --gtest_filter='EngineSoakTest.*'
 // In a sanitizer build LeakSanitizer checks the whole run at exit (ASAN_OPTIONS=detect_leaks=1).
 #include "DeviceTestSupport.h"
+#include "support/Sanitizers.h"
 
 #include "engine/AppVstScreen.h"
 #include "engine/AudioEngine.h"
@@ -28,7 +29,9 @@ const QString ChannelA = QStringLiteral("Virtual input A");
 const QString Microphone = QStringLiteral("Microphone (Soak Audio)");
 const QString StreamMix = StravonEndpoints::MixEndpoints[Submix::Stream];
 const QString MonitorMix = StravonEndpoints::MixEndpoints[Submix::Monitor];
-constexpr int DefaultCycles = 4;
+// The AddressSanitizer build runs the long soak, so that LeakSanitizer sees what a hundred
+// restarts leave behind; elsewhere a few cycles.
+constexpr int DefaultCycles = testsupport::underAddressSanitizer() ? 100 : 4;
 int soakCycles()
 {
     bool ok = false;
