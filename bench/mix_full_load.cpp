@@ -3,6 +3,9 @@
 // Olvane instance in its worst-case settings on every channel of every submix, the four output
 // equalisers on, the spectrum taps read every 100 ms and the Stream submix monitored.
 // One iteration is one second of audio; the clock runs every device's callback on this thread.
+// fullLoadSilentSecond is the same mix gone quiet after a signal: every source silent and
+// every channel muted, the Samples channel idle, with six seconds for the filters' tails to die
+// away first. Silence must cost no more than sound.
 // Counters: core_percent is the share of one core that one second of audio costs;
 // realtime_factor how many seconds of audio one second of this core renders.
 // Needs Olvane.vst3 next to the program (build target Olvane_VST3).
@@ -171,9 +174,23 @@ public:
         return true;
     }
 
+    // Every source falls silent and every channel is muted in every submix; the effects keep
+    // running on what follows the signal.
+    void silence()
+    {
+        for (const QString &endpoint : StravonEndpoints::ChannelEndpoints)
+            simulator().source(endpoint)->setSilence();
+        for (SubmixID submix = 0; submix < Submix::Count; ++submix) {
+            for (int i = 0; i < static_cast<int>(StravonEndpoints::ChannelEndpoints.size()); ++i)
+                mixer.muteChannel(submix, StravonEndpoints::virtualInputName(i));
+        }
+    }
+
     void stop()
     {
         mixer.stop();
+        // As the engine at stop: JUCE's shut-down objects first.
+        juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
     }
 
@@ -199,7 +216,7 @@ private:
     AudioMixer mixer;
 };
 
-void fullLoadSecond(benchmark::State &state)
+void measureFullLoad(benchmark::State &state, bool silent)
 {
     FullLoad load;
     if (!load.start()) {
@@ -209,6 +226,11 @@ void fullLoadSecond(benchmark::State &state)
     }
     // One second to fill the rings and settle the effects.
     load.runOneSecond();
+    if (silent) {
+        load.silence();
+        for (int second = 0; second < 6; ++second)
+            load.runOneSecond();
+    }
     for (auto _ : state)
         load.runOneSecond();
     // Seconds of CPU per second of audio, as percent of one core, and its inverse.
@@ -218,7 +240,18 @@ void fullLoadSecond(benchmark::State &state)
         = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
     load.stop();
 }
+
+void fullLoadSecond(benchmark::State &state)
+{
+    measureFullLoad(state, false);
+}
 BENCHMARK(fullLoadSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void fullLoadSilentSecond(benchmark::State &state)
+{
+    measureFullLoad(state, true);
+}
+BENCHMARK(fullLoadSilentSecond)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
 

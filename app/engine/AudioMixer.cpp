@@ -5,6 +5,17 @@
 #include "engine/AudioOutputStages.h"
 #include "engine/AudioSubmixOutput.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+float saneVolumeDb(float db)
+{
+    return std::isnan(db) ? LevelMeter::SilenceDb
+                          : std::clamp(db, LevelMeter::SilenceDb, AudioMixer::MaxVolumeDb);
+}
+} // namespace
+
 AudioMixer::AudioMixer() = default;
 
 // The engine stops the mixer before it deletes it; nothing is closed here.
@@ -31,8 +42,10 @@ bool AudioMixer::setConfiguration(int ringCapacity, const QStringList &inputs, c
     // tables.
     if (submixes.size() < outputs.size())
         return false;
+    // ... and no two outputs feed one submix: they would share its rings, plug-in instances
+    // and effect chains from two device threads.
     for (qsizetype j = 0; j < outputs.size(); ++j) {
-        if (!Submix::isValid(submixes.at(j)))
+        if (!Submix::isValid(submixes.at(j)) || submixes.mid(0, j).contains(submixes.at(j)))
             return false;
     }
 
@@ -88,6 +101,9 @@ void AudioMixer::start(AudioCallbacks *callbacks, VstWindowCallbacks *windowCall
     m_running.store(true);
     m_callbacks = callbacks;
     m_windowCallbacks = windowCallbacks;
+    // Monitoring begins with each run: one asked for while stopped is ended on the device
+    // objects it marked, so no output stays silenced for a monitor that is not running.
+    disableMonitoring();
     m_monitoredOutput = Submix::None;
     // Capture devices open first, then the submix outputs, each with latencyMode(): an output
     // prepares the plug-in instances and effect chains that opening the inputs created.
@@ -185,7 +201,7 @@ void AudioMixer::unmuteChannel(SubmixID submix, const QString &name)
 void AudioMixer::setChannelVolume(SubmixID submix, const QString &name, float db)
 {
     if (AudioMixerInput *channel = Submix::isValid(submix) ? input(inputIndex(name)) : nullptr)
-        channel->setVolumeDb(submix, db);
+        channel->setVolumeDb(submix, saneVolumeDb(db));
 }
 
 void AudioMixer::muteSamples(SubmixID submix)
@@ -208,7 +224,7 @@ void AudioMixer::setSamplesVolume(SubmixID submix, float db)
 {
     for (const auto &output : m_outputs) {
         if (output->submix() == submix)
-            output->setSamplesVolumeDb(db);
+            output->setSamplesVolumeDb(saneVolumeDb(db));
     }
 }
 
@@ -216,7 +232,7 @@ void AudioMixer::setSubmixVolume(SubmixID submix, float db)
 {
     for (const auto &output : m_outputs) {
         if (output->submix() == submix)
-            output->setOutputVolumeDb(db);
+            output->setOutputVolumeDb(saneVolumeDb(db));
     }
 }
 

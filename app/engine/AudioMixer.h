@@ -58,7 +58,7 @@ public:
 
     // Replaces the configuration; the caller has stopped the mixer. Refused (returns false,
     // nothing changes) while running, or when `submixes` does not name a submix from 0 to 3
-    // for every output.
+    // for every output, or names one submix for two outputs.
     bool setConfiguration(int ringCapacity, const QStringList &inputs, const QStringList &outputs,
                           const QList<SubmixID> &submixes);
     // While running: the configured names and each output's submix. Otherwise the lists stay
@@ -90,7 +90,10 @@ public:
     AudioSubmixOutput *output(int index) const;
 
     // Channel and submix levels. GUI thread under the engine lock; each writes one value the
-    // device threads read. An unknown name, or an output's, changes nothing.
+    // device threads read. An unknown name, or an output's, changes nothing. Volumes are
+    // kept within SilenceDb to MaxVolumeDb (not a number counts as silence): a damaged stored
+    // value must not drive the gains to overflow.
+    static constexpr float MaxVolumeDb = 12.0f;
     void muteChannel(SubmixID submix, const QString &name);
     void unmuteChannel(SubmixID submix, const QString &name);
     void setChannelVolume(SubmixID submix, const QString &name, float db);

@@ -105,6 +105,9 @@ void AudioMixerInput::audioDeviceIOCallbackWithContext(const float *const *input
                                                        int numSamples,
                                                        const juce::AudioIODeviceCallbackContext &)
 {
+    // Flush-to-zero and denormals-are-zero: decaying filter states on silence would otherwise
+    // compute on subnormal numbers, many times slower, for as long as the silence lasts.
+    const juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock locker(m_deviceManager->getAudioCallbackLock());
     if (!m_armed.load(std::memory_order_acquire))
         return;

@@ -284,8 +284,9 @@ void AudioMixer::startPreview(SubmixID submix)
     if (target == nullptr)
         return;
     // One preview at a time: an earlier one on another output lets go of the recording
-    // before its fields change.
-    detachRecording(false, true);
+    // before its fields change. A running recording stops too (keeping what it holds): its
+    // output's callback would append to the buffer and move the positions the preview reads.
+    detachRecording(true, true);
     m_recording.buffer = m_recordingBuffer.get();
     m_recordingSubmix = submix;
     underRenderLock(*target, [&] {

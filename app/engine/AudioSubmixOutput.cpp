@@ -108,6 +108,9 @@ void AudioSubmixOutput::audioDeviceIOCallbackWithContext(const float *const *, i
                                                          int numOutputChannels, int numSamples,
                                                          const juce::AudioIODeviceCallbackContext &)
 {
+    // Flush-to-zero and denormals-are-zero: decaying filter states on silence would otherwise
+    // compute on subnormal numbers, many times slower, for as long as the silence lasts.
+    const juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock locker(m_deviceManager->getAudioCallbackLock());
     if (m_preparedDeviceBlockLength <= 0 || m_blockLength <= 0) {
         for (int ch = 0; ch < numOutputChannels; ++ch) {

@@ -5,12 +5,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +61,24 @@ std::unique_ptr<juce::AudioFormatReader> createReader(SampleFormat format, const
     }
     }
     return reader;
+}
+
+// How many sample frames of `frameBytes` bytes the file's bytes can hold: those after the
+// "data" chunk's header of a RIFF WAVE file, or at most the whole file for other layouts.
+juce::int64 wavFramesPresent(const QByteArray &data, int frameBytes)
+{
+    qint64 start = 0;
+    if (data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WAVE") {
+        for (qint64 at = 12; at + 8 <= data.size();) {
+            const auto size = qFromLittleEndian<quint32>(data.constData() + at + 4);
+            if (std::memcmp(data.constData() + at, "data", 4) == 0) {
+                start = at + 8;
+                break;
+            }
+            at += 8 + static_cast<qint64>(size) + (size & 1);
+        }
+    }
+    return (data.size() - start) / std::max(frameBytes, 1);
 }
 
 // What the interpolator makes of a steady signal of 1.
@@ -132,12 +151,19 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     const std::unique_ptr<juce::AudioFormatReader> reader = createReader(format, data);
     if (reader == nullptr || reader->numChannels < 1)
         return nullptr;
-    const juce::int64 length = reader->lengthInSamples;
-    if (length < 0 || length > std::numeric_limits<int>::max())
+    // The header's figures come from outside: the rate, the length and (for WAV) the room the
+    // audio takes are checked before anything is allocated for them.
+    const double rate = reader->sampleRate;
+    if (!(rate >= SampleFiles::MinFileRate && rate <= SampleFiles::MaxFileRate))
         return nullptr;
-    // Every sample frame of a WAV file takes at least a byte: a header that claims more is
-    // damaged, and believing it would allocate for audio that is not there.
-    if (format == SampleFormat::Wav && length > data.size())
+    const juce::int64 length = reader->lengthInSamples;
+    if (length < 0
+        || static_cast<double>(length) * SampleTiming::SampleRate / rate > SampleFiles::MaxSampleSamples)
+        return nullptr;
+    // A WAV header that claims more frames than the file holds is damaged (cut short, say):
+    // the rest would be made up of zeros.
+    if (format == SampleFormat::Wav
+        && length > wavFramesPresent(data, static_cast<int>(reader->numChannels) * reader->bitsPerSample / 8))
         return nullptr;
 
     auto buffer = std::make_unique<juce::AudioBuffer<float>>(2, static_cast<int>(length));
@@ -145,8 +171,7 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     if (!reader->read(buffer.get(), 0, static_cast<int>(length), 0, true, true))
         return nullptr;
 
-    const double rate = reader->sampleRate;
-    if (rate <= 0.0 || std::abs(rate - SampleTiming::SampleRate) < 0.5 || length == 0)
+    if (std::abs(rate - SampleTiming::SampleRate) < 0.5 || length == 0)
         return buffer;
 
     // Played unconverted, a 44100 Hz file would run 8.8% fast and sound sharp.

@@ -17,8 +17,15 @@ namespace SampleFiles {
 // more channels the first two are used, and a file at another rate is converted. The path
 // is opened with Qt's file access, so ":/resources/..." paths into the compiled-in
 // resources work too. Null when the file cannot be opened, has another suffix, no reader
-// accepts it or reading fails.
+// accepts it or reading fails; and, checked before anything is allocated for the audio, when
+// its rate lies outside MinFileRate to MaxFileRate, it would last longer than
+// MaxSampleSamples at 48000 Hz, or its header claims more audio than the file holds.
 std::unique_ptr<juce::AudioBuffer<float>> decode(const QString &path);
+
+constexpr double MinFileRate = 8000.0;
+constexpr double MaxFileRate = 192000.0;
+// Ten minutes at 48000 Hz.
+constexpr int MaxSampleSamples = 600 * 48000;
 
 // Converts one channel from `sourceRate` to 48000 Hz (windowed-sinc interpolation, low-passed
 // first when the source rate is higher). The result has round(count × 48000 / rate) samples.

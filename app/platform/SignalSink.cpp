@@ -36,7 +36,8 @@ bool SignalSink::captureToWavFile(const QString &path, double sampleRate, QStrin
     std::unique_ptr<juce::AudioFormatWriter> writer;
     if (stream) {
         juce::WavAudioFormat format;
-        writer.reset(format.createWriterFor(stream.get(), sampleRate, 2, 16, {}, 0));
+        // 32 bits: IEEE float, so the file holds exactly the samples the program sent.
+        writer.reset(format.createWriterFor(stream.get(), sampleRate, 2, 32, {}, 0));
         if (writer)
             stream.release(); // the writer owns it now
     }

@@ -14,7 +14,7 @@ class AudioFormatWriter;
 
 // What a simulated endpoint receives: the program's mix arriving on a Mix endpoint, or what it
 // plays into a simulated loudspeaker. Always metered; optionally captured to memory or to a
-// WAV file. Written on the simulated device threads, read from any thread.
+// 32-bit float WAV file. Written on the simulated device threads, read from any thread.
 class SignalSink
 {
 public:

@@ -95,6 +95,8 @@ void SimulatedBlockBuffers::setSize(int ins, int outs, int frames)
 
 void SimulatedBlockBuffers::runCallback(juce::AudioIODeviceCallback &callback, int numSamples)
 {
+    // As an audio driver's thread runs: subnormal numbers flushed to zero.
+    const juce::ScopedNoDenormals noDenormals;
     outputBuffer.clear();
     for (size_t i = 0; i < outputPointers.size(); ++i)
         outputPointers[i] = outputBuffer.getWritePointer(static_cast<int>(i));
@@ -351,6 +353,11 @@ juce::String SimulatedEndpointDevice::open(const juce::BigInteger &inputChannels
                                            int bufferSizeSamples)
 {
     close();
+    if (outputEndpoint) {
+        const void *client = nullptr;
+        if (!outputEndpoint->outputClient.compare_exchange_strong(client, this))
+            return "The device is in use by another client";
+    }
     // Shared-mode Windows audio runs at the endpoint's own rate whatever is asked for.
     bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : getDefaultBufferSize();
     activeInputs = inputEndpoint ? inputChannels : juce::BigInteger();
@@ -369,6 +376,10 @@ void SimulatedEndpointDevice::close()
 {
     stop();
     opened = false;
+    if (outputEndpoint) {
+        const void *client = this;
+        outputEndpoint->outputClient.compare_exchange_strong(client, nullptr);
+    }
 }
 
 void SimulatedEndpointDevice::start(juce::AudioIODeviceCallback *newCallback)

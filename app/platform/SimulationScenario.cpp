@@ -14,6 +14,7 @@ const QString SourcePrefix = QStringLiteral("source ");
 const QString SinkPrefix = QStringLiteral("sink ");
 const QString InputPrefix = QStringLiteral("input ");
 const QString OutputPrefix = QStringLiteral("output ");
+const QString MicrophoneSection = QStringLiteral("microphone");
 
 // "Stream" -> "Stream Mix - Tovalo Quillon", "Virtual Mix 1" -> "Virtual Mix 1 - Tovalo Quillon".
 QString mixEndpointForSink(const QString &label)
@@ -104,6 +105,11 @@ private:
             kind = Kind::Device;
         } else if (name == QLatin1String("driver")) {
             kind = Kind::Driver;
+        } else if (name == MicrophoneSection) {
+            // The hardware's own capture input.
+            endpoint = StravonEndpoints::HardwareInput;
+            kind = Kind::Source;
+            scenario->sources[endpoint] = SimulationScenario::Signal{};
         } else if (name.startsWith(SourcePrefix)) {
             endpoint = channelEndpointForSource(name.mid(SourcePrefix.size()).trimmed());
             if (endpoint.isEmpty())

@@ -48,7 +48,8 @@ struct SimulationScenario
     unsigned apiMajor = 5, apiMinor = 12;
     long vendorCommandResult = 1;
     QString driverErrorMessage;
-    // [source A] .. [source F], keyed by endpoint name.
+    // [source A] .. [source F] and [microphone] (the hardware's "Audio Input (Stravon)"),
+    // keyed by endpoint name; a missing one is silent.
     QMap<QString, Signal> sources;
     // [sink Stream] .. [sink Virtual Mix 2], keyed by endpoint name.
     QMap<QString, Capture> sinks;

@@ -72,6 +72,12 @@ StravonSimulator::StravonSimulator()
         endpoint->hardware = true;
         endpoints.push_back(endpoint);
     }
+    // The hardware's own microphone input: a capture device whose source is what it picks up.
+    auto microphone = std::make_shared<SimulatedEndpoint>();
+    microphone->name = StravonEndpoints::HardwareInput;
+    microphone->input = true;
+    microphone->hardware = true;
+    endpoints.push_back(microphone);
     QString error;
     const SimulationScenario scenario = scenarioFromEnvironment(&error);
     QString applyError;
@@ -129,7 +135,9 @@ bool StravonSimulator::applyScenario(const SimulationScenario &scenario, QString
             endpoints.end());
         for (const auto &endpoint : endpoints) {
             QString why;
-            if (!endpoint->input) {
+            // Sources: the channel endpoints and the microphone (silent unless the scenario
+            // says otherwise); sinks: the mix endpoints.
+            if (!endpoint->input || endpoint->name == StravonEndpoints::HardwareInput) {
                 const auto signal = scenario.sources.value(endpoint->name);
                 if (!applySignal(endpoint->source, signal, &why))
                     problems << why;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,6 +33,9 @@ struct SimulatedEndpoint
     int fixedRate = 0; // native rate of an extra device; 0: the hardware's rate
     SignalSource source;
     SignalSink sink;
+    // The device object that plays into this endpoint: like a device in exclusive use, it
+    // takes one client at a time, and a second opening fails until the first closes.
+    std::atomic<const void *> outputClient{nullptr};
 };
 
 // The simulated Tovalo Stravon: one per process. It holds presence, the hardware's sample rate

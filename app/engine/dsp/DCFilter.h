@@ -5,6 +5,8 @@
 
 #include "engine/dsp/DSPBlock.h"
 
+#include <cmath>
+
 struct DCFilterParams
 {
     enum Index { Bypass, Src };
@@ -40,7 +42,7 @@ public:
             dc += (x - dc) * Smoothing;
             block.samples[i] = x - dc;
         }
-        estimate = dc;
+        estimate = settled(dc);
     }
 
     // left on one block and right on another, the two channels side by side so that their
@@ -66,13 +68,18 @@ public:
             l[i] = x - dcLeft;
             r[i] = y - dcRight;
         }
-        left.estimate = dcLeft;
-        right.estimate = dcRight;
+        left.estimate = settled(dcLeft);
+        right.estimate = settled(dcRight);
     }
 
 private:
     // 2^-11: a time constant of about 2048 samples.
     static constexpr float Smoothing = 0.00048828125f;
+
+    // On zeros the estimate decays towards 0 but, without flush-to-zero, rounds to a
+    // subnormal value that never leaves; far below any audible level it is taken as 0.
+    static float settled(float dc) { return std::abs(dc) < SettledLevel ? 0.0f : dc; }
+    static constexpr float SettledLevel = 1.0e-30f;
 
     friend DCFilterParamBase<DCFilter>;
     void applyParameter(int, double) { }

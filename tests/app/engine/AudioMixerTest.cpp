@@ -55,6 +55,7 @@ TEST(AudioMixer, configurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeeps
         {"no submix", {Submix::Stream, Submix::None}},
         {"negative", {-1, Submix::Monitor}},
         {"far out of range", {Submix::Stream, 1000}},
+        {"one submix for both outputs", {Submix::Monitor, Submix::Monitor}},
     };
     for (const auto &c : cases) {
         AudioMixer mixer;

@@ -206,6 +206,56 @@ TEST_F(DeviceOpeningTest, NotStartedOutputPlaysNothingAndOthersRun)
     EXPECT_EQ(simulator().sink(Headset)->peak(), 0.0f);
 }
 
+// A device that takes one client at a time, named by two submixes: the second opening fails
+// as any failed opening does, and the first submix keeps sounding on it.
+TEST_F(DeviceOpeningTest, SecondSubmixOnAnOutputDeviceInUseDoesNotStartAndTheFirstSounds)
+{
+    const QString channel = QStringLiteral("Virtual input A");
+    ASSERT_TRUE(simulator().addSystemDevice(Headset, false, 48000));
+    configure({channel}, {Headset, Headset}, {Submix::Stream, Submix::VirtualMix1});
+    mixer.setLatencyMode(AudioMixer::UltraLow);
+    mixer.start(&callbacks, nullptr);
+    ASSERT_EQ(callbacks.notStarted.size(), 1);
+    EXPECT_EQ(callbacks.notStarted.at(0).first, Submix::VirtualMix1);
+    EXPECT_EQ(callbacks.notStarted.at(0).second, Headset);
+
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, 0.5f);
+    for (SubmixID submix : {Submix::Stream, Submix::VirtualMix1}) {
+        mixer.unmuteChannel(submix, channel);
+        mixer.setChannelVolume(submix, channel, 0.0f);
+        mixer.setSubmixVolume(submix, 0.0f);
+    }
+    advanceMs(200);
+    EXPECT_NEAR(simulator().sink(Headset)->peak(), 0.5f, 0.01f) << "Stream alone, not a sum of two";
+
+    // Once the mixer closed it, the device opens again.
+    mixer.stop();
+    configure({channel}, {Headset}, {Submix::VirtualMix1});
+    callbacks.notStarted.clear();
+    mixer.start(&callbacks, nullptr);
+    EXPECT_TRUE(callbacks.notStarted.isEmpty());
+}
+
+// The factory layout's hardware channel: the device's own microphone opens as a system
+// capture device and sounds in the mix.
+TEST_F(DeviceOpeningTest, TheHardwaresMicrophoneOpensAndSoundsInTheMix)
+{
+    const QString microphone = StravonEndpoints::HardwareInput;
+    simulator().source(microphone)->setSine(500.0, 0.5f);
+    configure({microphone}, {StreamMix}, {Submix::Stream});
+    mixer.setLatencyMode(AudioMixer::UltraLow);
+    mixer.start(&callbacks, nullptr);
+    EXPECT_TRUE(callbacks.notStarted.isEmpty());
+    ASSERT_NE(mixer.input(0)->deviceManager().getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ(mixer.input(0)->deviceManager().getCurrentAudioDevice()->getName(),
+              juce::String(microphone.toStdString()));
+    mixer.unmuteChannel(Submix::Stream, microphone);
+    mixer.setChannelVolume(Submix::Stream, microphone, 0.0f);
+    mixer.setSubmixVolume(Submix::Stream, 0.0f);
+    advanceMs(200);
+    EXPECT_NEAR(simulator().sink(StreamMix)->peak(), 0.5f, 0.01f);
+}
+
 TEST_F(DeviceOpeningTest, InstancesPerInputAndOutputArePreparedForTheirSubmix)
 {
     simulator().addSystemDevice(Headset, false, 44100);
@@ -260,7 +310,7 @@ TEST_F(DeviceOpeningTest, PluginStateReachesTheAddressedInstancesOnly)
     ASSERT_FALSE(quiet.isEmpty()) << "Olvane.vst3 next to the test program: build Olvane_VST3";
     const QString a = QStringLiteral("Virtual input A");
     const QString b = QStringLiteral("Virtual input B");
-    configure({a, b}, {StreamMix, MonitorMix}, {Submix::Stream, Submix::Stream});
+    configure({a, b}, {StreamMix, MonitorMix}, {Submix::Stream, Submix::Monitor});
 
     // Stopped: nothing to reach, nothing happens.
     mixer.setPluginState(Submix::Stream, a, quiet);
@@ -271,10 +321,10 @@ TEST_F(DeviceOpeningTest, PluginStateReachesTheAddressedInstancesOnly)
     EXPECT_FLOAT_EQ(outputGainDb(*mixer.input(0)->pluginInstance(Submix::Monitor)), 0.0f);
     EXPECT_FLOAT_EQ(outputGainDb(*mixer.input(1)->pluginInstance(Submix::Stream)), 0.0f);
 
-    // "Samples" reaches the Samples instance of every output of the submix.
+    // "Samples" reaches the Samples instance of the submix's output.
     mixer.setPluginState(Submix::Stream, SamplesChannelName, loud);
     EXPECT_FLOAT_EQ(outputGainDb(*mixer.output(0)->samplesInstance()), 9.0f);
-    EXPECT_FLOAT_EQ(outputGainDb(*mixer.output(1)->samplesInstance()), 9.0f);
+    EXPECT_FLOAT_EQ(outputGainDb(*mixer.output(1)->samplesInstance()), 0.0f);
 
     // An output's name, an unknown name or a submix without output: nothing.
     mixer.setPluginState(Submix::Stream, StreamMix, loud);

@@ -42,7 +42,10 @@ protected:
     {
         mixer.stop();
         OlvanePluginModule::setModuleFileOverride({});
-        // The engine's own tests expect no message manager between tests.
+        // The engine's own tests expect no message manager between tests. As the engine at
+        // stop, JUCE's shut-down objects (its timer thread among them) go first, so that the
+        // next message manager of this process starts with fresh ones.
+        juce::DeletedAtShutdown::deleteAll();
         juce::MessageManager::deleteInstance();
     }
 

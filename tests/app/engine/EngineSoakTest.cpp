@@ -1,14 +1,16 @@
 // The engine under restarts on the simulated hardware with the real-time clock: start,
 // monitoring, a driver reset, a device going offline and online, the hardware detached and
 // attached, the plug-in window opened and closed, stop; again and again, with sound after
-// every start, a restart for every driver reset and none for a run that ended, and no deadlock.
+// every start and after every re-attach, the plug-in window where it was put, a restart for
+// every driver reset and none for a run that ended, and no deadlock.
 //
-// The suite runs a few cycles (under a minute in a sanitizer build on a small machine). The
-// long soak sets the count in QUILLON_SOAK_CYCLES and needs an X server for the plug-in
-// window, for example (with Xvfb :170 running):
+// The suite runs a few cycles, a hundred in the AddressSanitizer build (about two minutes);
+// QUILLON_SOAK_CYCLES sets another count. It needs an X server for the plug-in window, for
+// example (with Xvfb :170 running):
 //   DISPLAY=:170 QUILLON_SOAK_CYCLES=100 bin/engine_tests --gtest_filter='EngineSoakTest.*'
 // In a sanitizer build LeakSanitizer checks the whole run at exit (ASAN_OPTIONS=detect_leaks=1).
 #include "DeviceTestSupport.h"
+#include "support/Sanitizers.h"
 
 #include "engine/AppVstScreen.h"
 #include "engine/AudioEngine.h"
@@ -27,7 +29,9 @@ const QString ChannelA = QStringLiteral("Virtual input A");
 const QString Microphone = QStringLiteral("Microphone (Soak Audio)");
 const QString StreamMix = StravonEndpoints::MixEndpoints[Submix::Stream];
 const QString MonitorMix = StravonEndpoints::MixEndpoints[Submix::Monitor];
-constexpr int DefaultCycles = 4;
+// The AddressSanitizer build runs the long soak, so that LeakSanitizer sees what a hundred
+// restarts leave behind; elsewhere a few cycles.
+constexpr int DefaultCycles = testsupport::underAddressSanitizer() ? 100 : 4;
 int soakCycles()
 {
     bool ok = false;
@@ -84,6 +88,18 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
     QObject::connect(engine, &AudioEngine::vstWindowIsAboutToClose, &receiver, [&] { ++closing; });
     engine->setWatchedDevices({Microphone}, {});
     SignalSink &stream = *simulator.sink(StreamMix);
+    // Where the plug-in window stands, asked on the engine thread that owns it.
+    const auto windowPosition = [engine] {
+        juce::Point<int> position(-1, -1);
+        QMetaObject::invokeMethod(
+            engine,
+            [&] {
+                if (AppVstScreen *window = engine->mixer()->pluginWindow())
+                    position = window->getScreenPosition();
+            },
+            Qt::BlockingQueuedConnection);
+        return position;
+    };
 
     const int cycles = soakCycles();
     for (int cycle = 0; cycle < cycles; ++cycle) {
@@ -104,6 +120,8 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
         ASSERT_TRUE(engine->showOlvaneWindow(Submix::Stream, QStringLiteral("A"), ChannelA, 100 + cycle, 100))
             << "Olvane.vst3 next to the test program: build Olvane_VST3";
         engine->setVstWindowMoveRequest(200, 150 + cycle, true);
+        const juce::Point<int> placement(200, 150 + cycle);
+        EXPECT_TRUE(waitFor([&] { return windowPosition() == placement; })) << "the window did not move";
 
         // Detaching the hardware below may make the driver ask for a restart of its own, so
         // count from here.
@@ -122,6 +140,10 @@ TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
         EXPECT_TRUE(waitFor([&] { return statusChanges > statusBefore; }));
         simulator.setAttached(true);
         EXPECT_TRUE(waitFor([&] { return statusChanges > statusBefore + 1; }));
+        // The hardware back: its sound flows again and the window stays where it was put.
+        stream.resetMeter();
+        EXPECT_TRUE(waitFor([&] { return stream.peak() > 0.01f; })) << "no sound after the re-attach";
+        EXPECT_EQ(windowPosition(), placement);
 
         // The window closes by its button or with the mixer, in turn.
         if (cycle % 2 == 0) {

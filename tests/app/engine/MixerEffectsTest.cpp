@@ -22,7 +22,7 @@ const QString Mic = QStringLiteral("Microphone (USB)");
 const QString Line = QStringLiteral("A - Channel Tovalo Quillon");
 const QString StreamOut = QStringLiteral("Stream Mix - Tovalo Quillon");
 const QString MonitorOut = QStringLiteral("Monitor Mix - Tovalo Quillon");
-const QString SecondStreamOut = QStringLiteral("Speakers");
+const QString MixOut = QStringLiteral("Speakers");
 
 // Records the spectrum tap announcements.
 class TapCallbacks : public QuietCallbacks
@@ -33,15 +33,15 @@ public:
     QList<QPair<SubmixID, QString>> ready;
 };
 
-// Two channels; two Stream outputs around a Monitor output; no output for the virtual mixes.
+// Two channels; outputs for Stream, Monitor and Virtual Mix 2; none for Virtual Mix 1.
 class MixerEffectsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         holdSimulatedDevices();
-        ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic, Line}, {StreamOut, MonitorOut, SecondStreamOut},
-                                           {Submix::Stream, Submix::Monitor, Submix::Stream}));
+        ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic, Line}, {StreamOut, MonitorOut, MixOut},
+                                           {Submix::Stream, Submix::Monitor, Submix::VirtualMix2}));
     }
     void start() { mixer.start(&callbacks, nullptr); }
 
@@ -170,15 +170,15 @@ TEST_F(MixerEffectsTest, effectSettersReachTheChannelOfTheSubmixOnly)
     }
 }
 
-TEST_F(MixerEffectsTest, samplesSettersChangeTheSamplesEffectsOfEveryOutputOfTheSubmix)
+TEST_F(MixerEffectsTest, samplesSettersChangeTheSamplesEffectsOfTheSubmixOutputOnly)
 {
     start();
     for (const auto &c : Setters) {
         SCOPED_TRACE(c.name);
         c.set(mixer, Submix::Stream, SamplesChannelName);
         EXPECT_TRUE(c.changed(*mixer.output(0)->samplesEffect(c.slot)));
-        EXPECT_TRUE(c.changed(*mixer.output(2)->samplesEffect(c.slot)));
         EXPECT_FALSE(c.changed(*mixer.output(1)->samplesEffect(c.slot)));
+        EXPECT_FALSE(c.changed(*mixer.output(2)->samplesEffect(c.slot)));
         for (int i = 0; i < mixer.inputCount(); ++i)
             EXPECT_FALSE(c.changed(*mixer.input(i)->effect(Submix::Stream, c.slot)));
     }
@@ -218,11 +218,11 @@ TEST_F(MixerEffectsTest, effectSettersWorkWhileTheSubmixIsMonitored)
 {
     start();
     mixer.enableMonitoring(Submix::Stream);
-    ASSERT_EQ(mixer.monitoredOutput(), 2);
+    ASSERT_EQ(mixer.monitoredOutput(), 0);
     mixer.setDelayFx(Submix::Stream, Mic, true, 100.0f, 0.0f, 20000.0f, 1.0f);
     mixer.setDelayFx(Submix::Stream, SamplesChannelName, true, 100.0f, 0.0f, 20000.0f, 1.0f);
     EXPECT_TRUE(channelEffect<TFXDelay>(0, Submix::Stream, ChannelEffect::Delay).isEnabled());
-    EXPECT_TRUE(samplesEffect<TFXDelay>(2, ChannelEffect::Delay).isEnabled());
+    EXPECT_TRUE(samplesEffect<TFXDelay>(0, ChannelEffect::Delay).isEnabled());
     mixer.disableMonitoring();
 }
 
@@ -242,6 +242,62 @@ TEST_F(MixerEffectsTest, aChannelEffectSoundsInItsSubmixOutput)
     EXPECT_LT(played, 0.25 / std::sqrt(2.0) * 0.1);
 }
 
+// Silence after a signal, as on a muted or idle channel: every effect settles to zeros and
+// normal numbers, never to subnormal ones that cost many times the work of a signal.
+TEST_F(MixerEffectsTest, fiveSecondsOfSilenceAfterASignalLeaveNoSubnormalInAnyEffect)
+{
+    start();
+    openOutput(0, StreamOut);
+    using Set = std::function<void(AudioMixer &)>;
+    const std::pair<const char *, Set> effects[] = {
+        {"delay",
+         [](AudioMixer &m) { m.setDelayFx(Submix::Stream, Mic, true, 250.0f, 0.5f, 8000.0f, 0.7f); }},
+        {"reverb",
+         [](AudioMixer &m) { m.setReverbFx(Submix::Stream, Mic, true, 10.0f, 8000.0f, 20000.0f, 0.5f); }},
+        {"telephone", [](AudioMixer &m) { m.setTelephoneFx(Submix::Stream, Mic, true, 1.0f); }},
+        {"pitch",
+         [](AudioMixer &m) {
+             m.setVoiceFx(Submix::Stream, Mic, true, TFXVoiceChanger::PitchShift, 4.0f, 1.0f,
+                          TFXVoiceChanger::Large);
+         }},
+        {"disguise",
+         [](AudioMixer &m) {
+             m.setVoiceFx(Submix::Stream, Mic, true, TFXVoiceChanger::Disguise, 0.0f, 1.0f,
+                          TFXVoiceChanger::Large);
+         }},
+        {"robot",
+         [](AudioMixer &m) {
+             m.setVoiceFx(Submix::Stream, Mic, true, TFXVoiceChanger::Robot, 0.0f, 1.0f,
+                          TFXVoiceChanger::Large);
+         }},
+    };
+    for (const auto &[name, set] : effects) {
+        SCOPED_TRACE(name);
+        set(mixer);
+        const std::vector<float> silence(Block, 0.0f);
+        int subnormals = 0;
+        for (int block = 0; block < 20 + 500; ++block) {
+            if (block < 20) {
+                feed(0, Submix::Stream, 440.0, block * Block);
+            } else {
+                ASSERT_TRUE(mixer.input(0)->ring(Submix::Stream).write(0, silence.data(), Block));
+                ASSERT_TRUE(mixer.input(0)->ring(Submix::Stream).write(1, silence.data(), Block));
+            }
+            const auto out = render(0);
+            if (block >= 20 + 400) {
+                for (float sample : out)
+                    subnormals += std::fpclassify(sample) == FP_SUBNORMAL ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(subnormals, 0);
+        mixer.setDelayFx(Submix::Stream, Mic, false, 0.0f, 0.0f, 8000.0f, 0.0f);
+        mixer.setReverbFx(Submix::Stream, Mic, false, 0.0f, 8000.0f, 20000.0f, 0.0f);
+        mixer.setTelephoneFx(Submix::Stream, Mic, false, 0.0f);
+        mixer.setVoiceFx(Submix::Stream, Mic, false, TFXVoiceChanger::PitchShift, 0.0f, 0.0f,
+                         TFXVoiceChanger::Large);
+    }
+}
+
 TEST_F(MixerEffectsTest, equaliserBandsGoToTheFirstOutputOfTheSubmixWhileRunning)
 {
     mixer.setOutputEqBand(Submix::Stream, StreamOut, 2, true, BandsFilterCore::Peak, 1000.0f, 0.707f, 2.0f);
@@ -253,9 +309,8 @@ TEST_F(MixerEffectsTest, equaliserBandsGoToTheFirstOutputOfTheSubmixWhileRunning
                           0.707f, 2.0f);
     EXPECT_EQ(equaliser(0).band(2).type, BandsFilterCore::Flat) << "input or unknown name";
 
-    // Named by the second Stream output, the band still goes to the first.
-    mixer.setOutputEqBand(Submix::Stream, SecondStreamOut, 2, true, BandsFilterCore::Peak, 1000.0f, 0.707f,
-                          2.0f);
+    // Named by another output, the band still goes to the submix's own.
+    mixer.setOutputEqBand(Submix::Stream, MixOut, 2, true, BandsFilterCore::Peak, 1000.0f, 0.707f, 2.0f);
     EXPECT_EQ(equaliser(0).band(2).type, BandsFilterCore::Peak);
     EXPECT_EQ(equaliser(0).band(2).gain, 2.0f);
     EXPECT_EQ(equaliser(2).band(2).type, BandsFilterCore::Flat);
@@ -289,8 +344,8 @@ TEST_F(MixerEffectsTest, tapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissi
     start();
     EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::Stream, Mic)));
     EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::Stream, QStringLiteral("Unknown"))));
-    EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix2, StreamOut)));
-    EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix2, SamplesChannelName)));
+    EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix1, StreamOut)));
+    EXPECT_TRUE(isEmpty(mixer.readSpectrumTap(Submix::VirtualMix1, SamplesChannelName)));
     // An output with nothing in its tap gives one channel and no samples.
     const auto &nothing = mixer.readSpectrumTap(Submix::Stream, StreamOut);
     EXPECT_EQ(nothing.getNumChannels(), 1);

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -238,6 +239,41 @@ TEST_F(RecordingTest, thePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsIt
     mixer.startPreview(Submix::Stream);
     play(Submix::Stream);
     EXPECT_EQ(callbacks.previewStopped, QList<SubmixID>{Submix::Stream});
+}
+
+// A preview while another submix records: the recording stops where it is, so the two output
+// threads never share the buffer or its positions (ThreadSanitizer watches this test).
+TEST_F(RecordingTest, aPreviewStopsARecordingRunningOnAnotherOutput)
+{
+    configure({Submix::Stream, Submix::Monitor});
+    mixer.registerSample(Source, makeSample(48000, 0.0f, true));
+    mixer.triggerSample(Source, Submix::Stream);
+    ASSERT_TRUE(mixer.startRecording(Submix::Stream));
+    for (int k = 0; k < 3; ++k)
+        play(Submix::Stream);
+    mixer.startPreview(Submix::Monitor);
+    EXPECT_EQ(outputOf(Submix::Stream).recorder(), nullptr);
+    EXPECT_EQ(mixer.recordedLength(), 3 * Block);
+
+    // The Stream output reports to callbacks of its own, so that only the engine's data is
+    // shared between the two threads.
+    QuietCallbacks streamReports;
+    outputOf(Submix::Stream).resetForOpening(outputOf(Submix::Stream).name(), &streamReports);
+    std::vector<float> heard;
+    std::thread recordingSide([&] {
+        for (int k = 0; k < 4; ++k)
+            play(Submix::Stream);
+    });
+    for (int k = 0; k < 4; ++k) {
+        const auto block = play(Submix::Monitor);
+        heard.insert(heard.end(), block.begin(), block.end());
+    }
+    recordingSide.join();
+    EXPECT_EQ(mixer.recordedLength(), 3 * Block);
+    for (int i = 0; i < 3 * Block; i += 53)
+        ASSERT_NEAR(heard[static_cast<size_t>(i)], rampValue(i), 1e-6) << i;
+    EXPECT_EQ(heard[3 * Block + 10], 0.0f);
+    EXPECT_EQ(callbacks.previewStopped, QList<SubmixID>{Submix::Monitor});
 }
 
 // What the engine's sample signals said, received on this thread: the engine emits them on

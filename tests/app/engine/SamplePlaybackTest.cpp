@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -116,6 +117,80 @@ TEST_F(SampleLoadTest, filesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
         for (size_t i = 200; i < 9600; i += 97)
             ASSERT_NEAR(played[i], expected[i], 3e-3) << rate << " at " << i;
         mixer.stopSample(id, Submix::Stream);
+    }
+}
+
+// A PCM WAV file made byte by byte: its header claims `claimedFrames` frames of `bits`-bit
+// mono audio at `rate`, and `presentFrames` frames of a quiet ramp follow.
+QByteArray handMadeWav(quint32 rate, quint16 bits, quint32 claimedFrames, quint32 presentFrames)
+{
+    const quint32 frameBytes = bits / 8u;
+    QByteArray bytes;
+    const auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    const auto put16 = [&](quint16 v) {
+        bytes.append(static_cast<char>(v & 0xFF));
+        bytes.append(static_cast<char>(v >> 8));
+    };
+    bytes.append("RIFF");
+    put32(36u + claimedFrames * frameBytes);
+    bytes.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate * frameBytes);
+    put16(static_cast<quint16>(frameBytes));
+    put16(bits);
+    bytes.append("data");
+    put32(claimedFrames * frameBytes);
+    for (quint32 i = 0; i < presentFrames * frameBytes; ++i)
+        bytes.append(static_cast<char>(bits == 8 ? 128 + (i % 16) : (i % 16)));
+    return bytes;
+}
+
+// Files from outside whose headers lie or ask too much: refused before the audio is allocated
+// (a 1 Hz file would become 48000 times longer, a claimed 2^31 frames several gigabytes);
+// the edges of the accepted rates load.
+TEST_F(SampleLoadTest, filesWithImpossibleRatesLengthsOrTooLittleDataAreRefused)
+{
+    TestFolder folder;
+    QByteArray whole = handMadeWav(48000, 16, 9600, 9600);
+    std::mt19937 random(24);
+    QByteArray noise(4096, '\0');
+    for (char &byte : noise)
+        byte = static_cast<char>(random() & 0xFF);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        int loadedLength; // -1: refused
+    } cases[] = {
+        {"1 Hz", handMadeWav(1, 16, 200, 200), -1},
+        {"10 MHz", handMadeWav(10000000, 16, 48000, 48000), -1},
+        {"2^31 frames claimed", handMadeWav(48000, 8, 0x80000000u, 1000), -1},
+        {"cut in half", whole.left(whole.size() / 2), -1},
+        {"header claims four times the data", handMadeWav(48000, 16, 4 * 2400, 2400), -1},
+        {"zero bytes", QByteArray(), -1},
+        {"random bytes", noise, -1},
+        {"8000 Hz for more than 10 minutes", handMadeWav(8000, 8, 601 * 8000, 601 * 8000), -1},
+        {"8000 Hz", handMadeWav(8000, 8, 8000, 8000), 48000},
+        {"192000 Hz", handMadeWav(192000, 16, 19200, 19200), 4800},
+        {"whole", whole, 9600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString::fromLatin1(c.name);
+        const QString path = folder.path(QStringLiteral("%1.wav").arg(id));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(mixer.loadSample(id, path), c.loadedLength >= 0);
+        const juce::AudioBuffer<float> *loaded = mixer.loadedSample(id);
+        EXPECT_EQ(loaded != nullptr ? loaded->getNumSamples() : -1, c.loadedLength);
     }
 }
 

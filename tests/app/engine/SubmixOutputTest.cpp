@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -396,6 +397,32 @@ TEST_F(MonitoringTest, monitoringMonitorItselfOrASubmixWithoutOutputChangesNothi
     EXPECT_FALSE(withoutMonitor.output(0)->isSilenced());
 }
 
+// Monitoring asked for while the mixer is configured but stopped ends with the next start:
+// that run plays the submix on its own output, before and after monitoring is turned off.
+TEST_F(MonitoringTest, monitoringAskedForWhileStoppedLeavesTheNextRunPlaying)
+{
+    mixer.stop();
+    ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic}, {StreamOut, MonitorOut, MixOut},
+                                       {Submix::Stream, Submix::Monitor, Submix::VirtualMix1}));
+    mixer.enableMonitoring(Submix::VirtualMix1);
+
+    mixer.start(&callbacks, nullptr);
+    EXPECT_EQ(mixer.monitoredOutput(), Submix::None);
+    EXPECT_FALSE(monitor().isMonitoring());
+    EXPECT_FALSE(mix1().isSilenced());
+    prepareInput(channel(), Mic, &callbacks);
+    mix1().resetForOpening(MixOut, &callbacks);
+    mix1().prepareBlocks(48000.0, 480);
+    mix1().setOutputVolumeDb(0.0f);
+    for (int run = 0; run < 2; ++run) {
+        feed(channel(), Submix::VirtualMix1, constant(480, 0.5f), constant(480, 0.5f));
+        DeviceBlock played(2, 480);
+        runOutput(mix1(), played);
+        EXPECT_TRUE(allNear(played.data[0], 0.5f)) << "run " << run;
+        mixer.disableMonitoring();
+    }
+}
+
 TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
 {
     mixer.muteChannel(Submix::VirtualMix1, Mic);
@@ -425,6 +452,32 @@ TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
     EXPECT_EQ(mix1().outputVolumeDb(), 0.0f);
     mixer.unmuteSamples(Submix::Monitor);
     EXPECT_FALSE(monitor().samplesMuted());
+}
+
+// Volumes restored from a damaged backup stay within -100 to +12 dB, so no stage overflows.
+TEST_F(MonitoringTest, volumesAreKeptWithinSilenceAndTwelveDecibels)
+{
+    const struct
+    {
+        float given;
+        float kept;
+    } cases[] = {
+        {1e30f, 12.0f},
+        {std::numeric_limits<float>::infinity(), 12.0f},
+        {-1e30f, -100.0f},
+        {-std::numeric_limits<float>::infinity(), -100.0f},
+        {std::numeric_limits<float>::quiet_NaN(), -100.0f},
+        {3.1f, 3.1f},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        mixer.setChannelVolume(Submix::Stream, Mic, c.given);
+        mixer.setSamplesVolume(Submix::Monitor, c.given);
+        mixer.setSubmixVolume(Submix::Monitor, c.given);
+        EXPECT_EQ(channel().volumeDb(Submix::Stream), c.kept);
+        EXPECT_EQ(monitor().samplesVolumeDb(), c.kept);
+        EXPECT_EQ(monitor().outputVolumeDb(), c.kept);
+    }
 }
 
 // Notes which stage saw which block, in order.

@@ -261,9 +261,15 @@ TEST_F(SimulatedAudioDevicesTest, ExtraInputPlaysPushedSamplesAndOutputCapturesT
         format.createReaderFor(wav.createInputStream().release(), true));
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->lengthInSamples, 960);
+    EXPECT_TRUE(reader->usesFloatingPointData);
+    EXPECT_EQ(reader->bitsPerSample, 32u);
     juce::AudioBuffer<float> back(2, 960);
     reader->read(&back, 0, 960, 0, true, true);
-    EXPECT_NEAR(back.getSample(0, 500), 0.5f, 1e-4);
+    // Exactly what was played: no rounding to 16 bits, no offset.
+    for (int i = 0; i < 960; ++i) {
+        ASSERT_EQ(back.getSample(0, i), loop.received[static_cast<size_t>(i)]) << i;
+        ASSERT_EQ(back.getSample(1, i), loop.received[static_cast<size_t>(i)]) << i;
+    }
     reader.reset();
     wav.deleteFile();
 }

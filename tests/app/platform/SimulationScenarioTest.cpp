@@ -210,3 +210,25 @@ TEST_F(SimulationScenarioTest, MissingWavFileIsReportedAndTheRestApplies)
     EXPECT_EQ(simulator().sampleRate(), 96000);
     EXPECT_EQ(simulator().source(StravonEndpoints::ChannelEndpoints[3])->kind(), SignalSource::Kind::Silence);
 }
+
+// The hardware's own microphone: listed while the hardware is attached under the name the
+// factory layout gives it, silent by default, its signal set by the [microphone] section.
+TEST_F(SimulationScenarioTest, TheHardwaresMicrophoneIsListedWhileAttachedAndSilentUnlessTheScenarioSays)
+{
+    EXPECT_TRUE(simulator().inputDeviceNames().contains(StravonEndpoints::HardwareInput));
+    ASSERT_NE(simulator().source(StravonEndpoints::HardwareInput), nullptr);
+    EXPECT_EQ(simulator().source(StravonEndpoints::HardwareInput)->kind(), SignalSource::Kind::Silence);
+    EXPECT_EQ(SimulationScenario::defaults().sources.value(StravonEndpoints::HardwareInput).kind,
+              SignalSource::Kind::Silence);
+    simulator().setAttached(false);
+    EXPECT_FALSE(simulator().inputDeviceNames().contains(StravonEndpoints::HardwareInput));
+    EXPECT_EQ(simulator().endpoint(StravonEndpoints::HardwareInput, true), nullptr);
+    simulator().setAttached(true);
+
+    const SimulationScenario s = parsed(QStringLiteral("[microphone]\nsignal = sine\nfrequency = 200\n"));
+    EXPECT_EQ(s.sources.value(StravonEndpoints::HardwareInput).kind, SignalSource::Kind::Sine);
+    EXPECT_EQ(s.sources.value(StravonEndpoints::HardwareInput).frequencyHz, 200.0);
+    QString error;
+    ASSERT_TRUE(simulator().applyScenario(s, &error)) << error.toStdString();
+    EXPECT_EQ(simulator().source(StravonEndpoints::HardwareInput)->kind(), SignalSource::Kind::Sine);
+}

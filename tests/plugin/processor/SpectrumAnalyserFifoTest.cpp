@@ -130,17 +130,18 @@ TEST (SpectrumAnalyserFifo, ThousandHertzAt48kPeaksInBin42Or43)
 }
 
 // Frames are whole: with the writer pushing frames of one constant value each, every frame the display takes
-// is constant, whatever the two threads interleave.
+// is constant, whatever the two threads interleave. The run lasts until the display has taken a number of
+// frames, so it checks as much however the threads are scheduled.
 TEST (SpectrumAnalyserFifo, FramesNeverTearBetweenThreads)
 {
     SpectrumAnalyserFifo fifo;
-    std::atomic<bool> done { false };
+    std::atomic<bool> enough { false };
 
     std::thread audio (
         [&]
         {
             std::vector<float> frame (frameSize);
-            for (int n = 1; n <= 3000; ++n)
+            for (int n = 1; !enough; n = n % 3000 + 1)
             {
                 // One call per frame: a clear request is carried out at the start of a call, so frames stay
                 // aligned to the calls.
@@ -149,11 +150,11 @@ TEST (SpectrumAnalyserFifo, FramesNeverTearBetweenThreads)
                 if (n % 500 == 0)
                     fifo.clearFromAudioThread();
             }
-            done = true;
         });
 
+    constexpr int framesToSee = 100;
     int framesSeen = 0, tornFrames = 0;
-    while (!done)
+    while (framesSeen < framesToSee)
     {
         const auto [magnitudes, ready] = fifo.pullFrame();
         if (!ready || magnitudes[0] == 0.0f)
@@ -166,7 +167,7 @@ TEST (SpectrumAnalyserFifo, FramesNeverTearBetweenThreads)
         if (framesSeen % 10 == 0)
             fifo.clear();
     }
+    enough = true;
     audio.join();
-    EXPECT_GT (framesSeen, 0);
     EXPECT_EQ (tornFrames, 0);
 }

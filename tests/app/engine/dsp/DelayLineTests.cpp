@@ -193,6 +193,38 @@ TEST(DCFilter, StepResponseDecaysWithTimeConstantOf2048Samples)
     }
 }
 
+// Silence after a signal ends in exact zeros, alone and in pairs, so that no filter after it
+// is left computing on subnormal numbers (this runs without flush-to-zero).
+TEST(DCFilter, SilenceAfterASignalSettlesToExactZero)
+{
+    constexpr int FiveSeconds = 5 * 48000;
+    auto signalThenSilence = [] {
+        std::vector<float> samples = sine(50.0, 4800, 0.5);
+        samples.resize(samples.size() + FiveSeconds, 0.0f);
+        for (std::size_t i = 0; i < 4800; ++i)
+            samples[i] += 0.25f; // an offset for the estimate to follow
+        return samples;
+    };
+    DCFilter alone;
+    alone.prepare();
+    std::vector<float> single = signalThenSilence();
+    runBlocks(alone, single, 480);
+    EXPECT_EQ(single.back(), 0.0f);
+
+    DCFilter left, right;
+    left.prepare();
+    right.prepare();
+    std::vector<float> l = signalThenSilence(), r = signalThenSilence();
+    for (std::size_t at = 0; at < l.size(); at += 480) {
+        DSPChannelBlock lb{480, l.data() + at};
+        DSPChannelBlock rb{480, r.data() + at};
+        DCFilter::processPair(left, right, lb, rb);
+    }
+    EXPECT_EQ(l.back(), 0.0f);
+    EXPECT_EQ(r.back(), 0.0f);
+    EXPECT_EQ(l, single);
+}
+
 TEST(DCFilter, BypassAndSourceIndexLeaveTheSignalAsItIs)
 {
     DCFilter filter;
