@@ -297,6 +297,19 @@ void drawCheck(QPainter &p)
     p.drawPolyline(QPolygonF({QPointF(12, 34), QPointF(26, 48), QPointF(52, 18)}));
 }
 
+void drawWarning(QPainter &p)
+{
+    // The message box's sign: an exclamation mark in a triangle with rounded corners.
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygonF({QPointF(32, 7), QPointF(59, 55), QPointF(5, 55)}));
+    p.setPen(strokePen(6));
+    p.drawLine(QPointF(32, 23), QPointF(32, 38));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(32, 47), 3.5, 3.5);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -330,6 +343,7 @@ int main(int argc, char *argv[])
         {"web.png", drawWeb},
         {"rect_arrow.png", drawRectArrow},
         {"check.png", drawCheck},
+        {"warning.png", drawWarning},
     };
 
     for (const auto &[name, draw] : icons) {
