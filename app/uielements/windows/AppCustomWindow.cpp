@@ -177,10 +177,12 @@ void AppCustomWindow::paintEvent(QPaintEvent *)
     fill(painter, m_frameRects[TitleArea], titleColor);
 
     if (m_content) {
-        PaintPixmap icon(windowIcon().pixmap(m_frameRects[IconArea].size()));
+        const QPixmap iconPicture = windowIcon().pixmap(m_frameRects[IconArea].size());
+        PaintPixmap icon(iconPicture);
         icon.rect = m_frameRects[IconArea];
         icon.scale = 0.5f;
-        icon.draw(painter, dpr, true);
+        if (!iconPicture.isNull())
+            icon.draw(painter, dpr, true);
         paintTitle(painter);
     }
 
