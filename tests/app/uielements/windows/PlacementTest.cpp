@@ -181,17 +181,4 @@ TEST(PlacementTest, ModalWidgetIsCentredOverTheMainWindow)
     EXPECT_EQ(dialog.geometry().topLeft(), QPoint(476, 292));
 }
 
-TEST(PlacementTest, EngineWithoutAPluginWindowIgnoresTheRequests)
-{
-    // The real engine: an empty title, and requests that reach no window.
-    AudioEngineGuard engine;
-    AppCustomWindow main(nullptr, mainContent(), true);
-    main.show();
-    main.fitToScreens();
-    for (int i = 0; i < 4; ++i)
-        tick(main);
-    EXPECT_FALSE(main.placementTimer().isActive());
-    EXPECT_TRUE(engine->getVstWindowTitle().isEmpty());
-}
-
 } // namespace

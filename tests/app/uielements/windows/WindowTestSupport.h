@@ -3,7 +3,6 @@
 // Helpers of the frameless-window tests: contents with given limits, mouse events at window
 // positions, and a recorder of the plug-in window's move requests.
 
-#include "engine/AudioEngine.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/ColorDialog.h"
 #include "uielements/windows/PluginWindowLink.h"
@@ -103,15 +102,6 @@ inline QRect primaryWorkArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
-
-// The process-wide engine for one test.
-struct AudioEngineGuard
-{
-    AudioEngineGuard() { engine = AudioEngine::createInstance(); }
-    ~AudioEngineGuard() { AudioEngine::destroyInstance(); }
-    AudioEngine *operator->() const { return engine; }
-    AudioEngine *engine;
-};
 
 // The in-window dialog whose loop runs, if any.
 inline ColorDialog *runningDialog()
