@@ -96,7 +96,8 @@ public:
     void applyMacro (const juce::String& changedParameterId);
     void linkDeesserTimes();
     juce::ValueTree createPresetTree();
-    void loadPreset (const juce::XmlElement& element);
+    // The loaders return how many values they left out because they were no finite numbers.
+    int loadPreset (const juce::XmlElement& element);
 
     // Resynchronises after a load: the preset broadcast, the macro over every module, the de-esser time link.
     void refreshAll();
@@ -106,7 +107,9 @@ public:
     // the macro sees its result at once, on any thread.
     void writeMappings (
         const std::function<void (MappingRangeTable& ranges, juce::HashMap<juce::String, bool>& enabled)>& write);
-    void loadModulePreset (const juce::XmlElement& element);
+    int loadModulePreset (const juce::XmlElement& element);
+    // A module's mapping entries back to their defaults, every one off (ModuleIndex order).
+    void resetModuleMappings (int module);
     juce::ValueTree createGatePresetTree();
     juce::ValueTree createDeEsserPresetTree();
     juce::ValueTree createEqualizerPresetTree();
@@ -206,7 +209,6 @@ private:
     ActiveEditor findActiveEditor();
     std::unique_ptr<MacroMappingSnapshot> makeMappingSnapshot();
     void resetAllMappings(); // the module defaults, every flag false
-    void resetModuleMappings (int module);
     void syncEditorWithParameters (OlvaneEditorLink& link);
     void applyPendingEditorState();
 

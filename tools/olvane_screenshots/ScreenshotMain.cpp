@@ -33,6 +33,7 @@ int main (int argc, char** argv)
     ScreenshotRegistry registry;
     registerKitGallery (registry);
     registerArtworkSheets (registry);
+    registerPresetBars (registry);
 
     juce::StringArray manifest;
     const auto failures = registry.renderAll (folder, manifest);

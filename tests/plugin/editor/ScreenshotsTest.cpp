@@ -39,6 +39,6 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
     }
     EXPECT_GE (manifest.size(), 15);
-    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit" }));
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit", "presets" }));
     EXPECT_TRUE (folder.getFile().getChildFile ("artwork/knob_strip.png").existsAsFile());
 }
