@@ -216,11 +216,13 @@ PresetFile PresetFile::openForRead(const QString &path)
         return file;
     }
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    // QSettings parses the sections only when keys are read: a line it cannot parse shows in
+    // the status only after that.
+    const QStringList keys = settings->allKeys();
     if (settings->status() != QSettings::NoError) {
         reportError(cantReadMessage(path));
         return file;
     }
-    const QStringList keys = settings->allKeys();
     for (const QString &key : keys) {
         if (!isOutsideChecksum(key))
             continue;
