@@ -7,7 +7,9 @@
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <utility>
@@ -108,12 +110,18 @@ ImportResult SettingsImporter::importFile(const QString &path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return result;
 
-    QSettings file(path, QSettings::IniFormat);
-    // An unreadable or malformed file is not a file with fewer keys. QSettings parses the
-    // sections only when keys are read, so the status is looked at after that.
-    const QStringList keys = file.allKeys();
-    if (file.status() != QSettings::NoError)
+    // An unreadable or malformed file is not a file with fewer keys.
+    QString copyPath;
+    QStringList keys;
+    std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath, &keys);
+    const auto removeCopy = qScopeGuard([&copy, &copyPath] {
+        copy.reset();
+        if (!copyPath.isEmpty())
+            QFile::remove(copyPath);
+    });
+    if (!copy || copy->status() != QSettings::NoError)
         return result;
+    QSettings &file = *copy;
 
     for (const QString &key : keys) {
         if (!PresetFile::isOutsideChecksum(key))

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 #include <QtDebug>
@@ -191,7 +192,7 @@ void SettingsStore::keepPreviousFile()
         return;
     m_previousFileKept = true;
     const QString path = m_settings->fileName();
-    if (!QFile::exists(path))
+    if (!QFileInfo(path).isFile())
         return;
     const QString kept = previousFilePath(path);
     QFile::remove(kept);
