@@ -24,7 +24,7 @@ case "$kind" in
     build=${QUILLON_TSAN_BUILD_DIR:-$root/build-tsan}
     sanitizers=thread
     label=tsan
-    targets="engine_tests platform_tests plugin_processor_tests"
+    targets="engine_tests platform_tests plugin_processor_tests settings_tests uielements_tests"
     export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
     ;;
   *) echo "tools/sanitize.sh: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;
