@@ -54,6 +54,15 @@ protected:
         return text;
     }
 
+    // A folder where the settings file should be: unwritable even for the superuser.
+    void makeStoreUnwritable()
+    {
+        SettingsStore::destroyInstance();
+        QFile::remove(storeFile());
+        ASSERT_TRUE(QDir().mkpath(storeFile()));
+        SettingsStore::createInstance();
+    }
+
     RecordedErrors errors;
 };
 
@@ -223,11 +232,7 @@ TEST_F(DamagedFilesTest, UnwritableStoreIsReportedOnceAndNothingClaimsSuccess)
 {
     firstStart();
     ASSERT_TRUE(SettingsStore::backupTo(folder(), "all.tovalo"));
-    SettingsStore::destroyInstance();
-    ASSERT_TRUE(QFile::remove(storeFile()));
-    // A folder where the file should be: unwritable even for the superuser.
-    ASSERT_TRUE(QDir().mkpath(storeFile()));
-    SettingsStore::createInstance();
+    makeStoreUnwritable();
     EXPECT_TRUE(errors.messages.isEmpty());
 
     SettingsStore::markStartupScreenDone();
@@ -246,6 +251,21 @@ TEST_F(DamagedFilesTest, UnwritableStoreIsReportedOnceAndNothingClaimsSuccess)
     // The restore itself reports, since the store said so once already.
     EXPECT_FALSE(SettingsImporter::restoreFile(filePath("all.tovalo")));
     EXPECT_EQ(errors.messages, once + QStringList{PresetFile::CantWriteFileMessage});
+}
+
+// The engine thread finds the store unwritable when a plug-in window closes: the report
+// reaches the file-error route on the GUI thread, through its event loop.
+TEST_F(DamagedFilesTest, UnwritableStoreFoundOnTheEngineThreadIsReportedOnTheGuiThread)
+{
+    makeStoreUnwritable();
+    bool saved = true;
+    std::thread engine(
+        [&saved] { saved = SettingsStore::saveOlvaneState(QStringLiteral("Mic"), Submix::Stream, "state"); });
+    engine.join();
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(errors.messages.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors.messages, QStringList{PresetFile::cantWriteMessage(storeFile())});
 }
 
 // The engine thread saves a plug-in state while the GUI thread runs its event loop, where Qt
