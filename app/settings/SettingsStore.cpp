@@ -134,15 +134,6 @@ QString SettingsStore::previousFilePath(const QString &settingsFile)
     return settingsFile + QStringLiteral(".previous");
 }
 
-QString SettingsStore::settingsFilePath()
-{
-    SettingsStore *store = instance();
-    if (!store)
-        return QString();
-    QMutexLocker locker(&store->m_lock);
-    return store->m_settings->fileName();
-}
-
 // QSettings parses the file's sections only when keys are read, and a section it cannot parse
 // shows in the status of the object that read it first. So all keys are read here, at once.
 // The file itself would be rewritten without the damaged part at the first write: it is

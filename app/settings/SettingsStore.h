@@ -91,8 +91,6 @@ public:
     // thread); the accessors that return a result then return false.
     static QString damagedFilePath(const QString &settingsFile);
     static QString previousFilePath(const QString &settingsFile);
-    // The settings file's path; empty without an instance.
-    static QString settingsFilePath();
 
     // ---- Names ---------------------------------------------------------------------------
     // A user-chosen name becomes one group or file name only through sanitizeKey: every "\"
