@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
+#include <QtCore/qtsan_impl.h>
 #include <QtDebug>
 
 #include <sys/stat.h>
@@ -24,6 +25,36 @@ const QString SettingsStore::ApplicationName = QStringLiteral("TovaloQuillon");
 std::atomic<SettingsStore *> SettingsStore::s_instance{nullptr};
 
 namespace {
+// The store lock as ThreadSanitizer sees it: Qt's lock lives in the uninstrumented Qt
+// library, so taking and releasing it are announced.
+void lockStore(QRecursiveMutex &lock)
+{
+    lock.lock();
+    QtTsan::futexAcquire(&lock);
+}
+
+void unlockStore(QRecursiveMutex &lock)
+{
+    QtTsan::futexRelease(&lock);
+    lock.unlock();
+}
+
+class StoreLocker
+{
+public:
+    explicit StoreLocker(QRecursiveMutex &lock)
+        : m_lock(lock)
+    {
+        lockStore(m_lock);
+    }
+    ~StoreLocker() { unlockStore(m_lock); }
+    StoreLocker(const StoreLocker &) = delete;
+    StoreLocker &operator=(const StoreLocker &) = delete;
+
+private:
+    QRecursiveMutex &m_lock;
+};
+
 // Guards only the creation and the deletion of the instance.
 QRecursiveMutex &creationLock()
 {
@@ -44,7 +75,7 @@ SettingsStore::SettingsStore()
     m_foldTimer.setSingleShot(true);
     m_foldTimer.setInterval(JournalFoldDelayMs);
     QObject::connect(&m_foldTimer, &QTimer::timeout, &m_foldTimer, [this] {
-        QMutexLocker locker(&m_lock);
+        const StoreLocker locker(m_lock);
         if (m_journal.isOpen())
             syncFile();
     });
@@ -54,7 +85,7 @@ SettingsStore::SettingsStore()
 
 SettingsStore::~SettingsStore()
 {
-    QMutexLocker locker(&m_lock);
+    const StoreLocker locker(m_lock);
     if (m_journal.isOpen())
         syncFile();
 }
@@ -95,7 +126,7 @@ void SettingsStore::foldJournal()
     SettingsStore *store = instance();
     if (!store)
         return;
-    QMutexLocker locker(&store->m_lock);
+    const StoreLocker locker(store->m_lock);
     if (store->m_journal.isOpen())
         store->syncFile();
 }
@@ -422,7 +453,7 @@ void SettingsStore::Access::lock()
 {
     m_store = SettingsStore::instance();
     Q_ASSERT_X(m_store, "SettingsStore::Access", "the settings store does not exist");
-    m_store->m_lock.lock();
+    lockStore(m_store->m_lock);
     ++m_store->m_accessDepth;
     // File errors reported from here on wait until the lock is released, so that no message
     // box runs its event loop inside the innermost lock of the program.
@@ -479,7 +510,7 @@ SettingsStore::Access::~Access()
         s.beginGroup(group);
     m_store->m_openGroups = m_savedGroups;
 
-    m_store->m_lock.unlock();
+    unlockStore(m_store->m_lock);
     PresetFile::releaseErrorReports();
 }
 
