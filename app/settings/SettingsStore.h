@@ -115,6 +115,7 @@ public:
     // reach the file-error strategy (after the store lock is released).
     static bool backupTo(const QString &dir, const QString &fileName);
     // Replaces every root group of the store by the keys of source (all but its checksum).
+    // False, reported, when the settings file cannot be written.
     static bool replaceAll(QSettings &source);
     static bool replaceAll(QSettings *source) { return source && replaceAll(*source); }
 
