@@ -25,7 +25,7 @@ case "$kind" in
     sanitizers=thread
     label=tsan
     # Olvane.vst3 next to the tests: the device-opening, end-to-end and soak suites host it.
-    targets="engine_tests platform_tests plugin_processor_tests Olvane_VST3"
+    targets="engine_tests platform_tests plugin_processor_tests settings_tests uielements_tests Olvane_VST3"
     export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
     ;;
   *) echo "tools/sanitize.sh: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;

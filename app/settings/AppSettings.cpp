@@ -38,6 +38,9 @@ void SettingsStore::markStartupScreenDone()
 // would otherwise nest and its state would never be found again.
 bool SettingsStore::loadOlvaneState(const QString &deviceName, SubmixID submix, QByteArray &state)
 {
+    // An empty name would address the submix's group itself.
+    if (deviceName.isEmpty())
+        return false;
     Access access{AppSettingsKeys::OlvaneState, QString::number(submix)};
     const QString key = sanitizeKey(deviceName);
     if (!access.childKeys().contains(key))
@@ -48,7 +51,9 @@ bool SettingsStore::loadOlvaneState(const QString &deviceName, SubmixID submix, 
 
 bool SettingsStore::saveOlvaneState(const QString &deviceName, SubmixID submix, const QByteArray &state)
 {
+    if (deviceName.isEmpty())
+        return false;
     Access access{AppSettingsKeys::OlvaneState, QString::number(submix)};
     access.setValue(sanitizeKey(deviceName), state);
-    return true;
+    return access.sync();
 }

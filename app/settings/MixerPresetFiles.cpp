@@ -119,5 +119,5 @@ bool SettingsStore::importMixerPreset(QSettings &file)
     }
     store.endArray();
     access.markWritten();
-    return true;
+    return access.sync();
 }

@@ -167,6 +167,7 @@ PresetFile::PresetFile(PresetFile &&other) noexcept
     : m_settings(std::move(other.m_settings))
     , m_path(std::move(other.m_path))
     , m_partPath(std::move(other.m_partPath))
+    , m_copyPath(std::move(other.m_copyPath))
 {
     other.reset();
 }
@@ -178,6 +179,7 @@ PresetFile &PresetFile::operator=(PresetFile &&other) noexcept
         m_settings = std::move(other.m_settings);
         m_path = std::move(other.m_path);
         m_partPath = std::move(other.m_partPath);
+        m_copyPath = std::move(other.m_copyPath);
         other.reset();
     }
     return *this;
@@ -193,6 +195,7 @@ void PresetFile::reset()
     m_settings.reset();
     m_path.clear();
     m_partPath.clear();
+    m_copyPath.clear();
 }
 
 void PresetFile::discard()
@@ -200,12 +203,42 @@ void PresetFile::discard()
     m_settings.reset();
     if (!m_partPath.isEmpty())
         QFile::remove(m_partPath);
+    if (!m_copyPath.isEmpty())
+        QFile::remove(m_copyPath);
     reset();
 }
 
 void PresetFile::close(PresetFile &file)
 {
     file.discard();
+}
+
+std::unique_ptr<QSettings> PresetFile::openCopy(const QString &path, QString &copyPath, QStringList *keys)
+{
+    copyPath.clear();
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return nullptr;
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/quillon-read-XXXXXX.ini"));
+    copy.setAutoRemove(false);
+    if (!copy.open())
+        return nullptr;
+    const QByteArray bytes = source.readAll();
+    const bool copied
+        = source.error() == QFileDevice::NoError && copy.write(bytes) == bytes.size() && copy.flush();
+    copy.close();
+    if (!copied) {
+        copy.remove();
+        return nullptr;
+    }
+    copyPath = copy.fileName();
+    auto settings = std::make_unique<QSettings>(copyPath, QSettings::IniFormat);
+    // QSettings parses the sections only when keys are read: a line it cannot parse shows in
+    // the status only after that.
+    const QStringList allKeys = settings->allKeys();
+    if (keys)
+        *keys = allKeys;
+    return settings;
 }
 
 PresetFile PresetFile::openForRead(const QString &path)
@@ -215,16 +248,20 @@ PresetFile PresetFile::openForRead(const QString &path)
         reportError(cantOpenMessage(path));
         return file;
     }
-    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (settings->status() != QSettings::NoError) {
+    QStringList keys;
+    auto settings = openCopy(path, file.m_copyPath, &keys);
+    if (!settings || settings->status() != QSettings::NoError) {
+        settings.reset();
+        file.discard();
         reportError(cantReadMessage(path));
         return file;
     }
-    const QStringList keys = settings->allKeys();
     for (const QString &key : keys) {
         if (!isOutsideChecksum(key))
             continue;
         if (!checksumMatches(settings->value(ChecksumKey, 0), checksum(*settings))) {
+            settings.reset();
+            file.discard();
             reportError(corruptedMessage(path));
             return file;
         }

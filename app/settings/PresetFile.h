@@ -10,6 +10,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -61,7 +62,8 @@ private:
 // A holder of one open checksummed file, or nothing after a failure. A file opened for
 // writing is written beside its destination and replaces it only in finishWrite(), so a
 // failed export leaves an existing file as it was. A write holder that is destroyed or
-// discarded without finishing removes its unfinished file.
+// discarded without finishing removes its unfinished file. A file opened for reading is read
+// from a private copy (openCopy), removed when the holder lets go of it.
 class PresetFile
 {
 public:
@@ -89,6 +91,14 @@ public:
     // empty, ".", or "..", and without "/", "\" or a NUL character (which the file system
     // cannot take, and on which Qt's file lock waits forever).
     static bool isPlainFileName(const QString &fileName);
+
+    // A QSettings on a private copy of the INI file at path, with every key read (into keys,
+    // when given) so that its status() tells whether the whole file parsed; null when no
+    // copy can be made. QSettings shares what it parsed of a file among all its objects in
+    // the process and reports a section it could not parse only to the object that parsed it
+    // first: on the copy every read parses anew. The caller removes copyPath when done.
+    static std::unique_ptr<QSettings> openCopy(const QString &path, QString &copyPath,
+                                               QStringList *keys = nullptr);
 
     // Opens a file for import: missing file, unreadable file and checksum mismatch are
     // reported and give an empty holder.
@@ -135,4 +145,5 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QString m_path;
     QString m_partPath; // the unfinished file of a write, empty for a read
+    QString m_copyPath; // the private copy of a read (openCopy), empty for a write
 };

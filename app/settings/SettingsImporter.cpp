@@ -1,11 +1,15 @@
 #include "settings/SettingsImporter.h"
 
+#include "settings/AppSettings.h"
+#include "settings/ChannelSettings.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsMigration.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <utility>
@@ -106,12 +110,19 @@ ImportResult SettingsImporter::importFile(const QString &path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return result;
 
-    QSettings file(path, QSettings::IniFormat);
     // An unreadable or malformed file is not a file with fewer keys.
-    if (file.status() != QSettings::NoError)
+    QString copyPath;
+    QStringList keys;
+    std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath, &keys);
+    const auto removeCopy = qScopeGuard([&copy, &copyPath] {
+        copy.reset();
+        if (!copyPath.isEmpty())
+            QFile::remove(copyPath);
+    });
+    if (!copy || copy->status() != QSettings::NoError)
         return result;
+    QSettings &file = *copy;
 
-    const QStringList keys = file.allKeys();
     for (const QString &key : keys) {
         if (!PresetFile::isOutsideChecksum(key))
             continue;
@@ -147,11 +158,48 @@ ImportResult SettingsImporter::importFile(const QString &path)
     return result;
 }
 
+QString SettingsImporter::notABackupMessage(const QString &path)
+{
+    return QStringLiteral("Not a settings backup: ") + path;
+}
+
+bool SettingsImporter::holdsWholeStore(QSettings &settings)
+{
+    const SettingsPath v2(SettingsStore::SchemaV2);
+    for (const QString &entry :
+         {AppSettingsKeys::Group, AppSettingsKeys::CurrentScreen, AppSettingsKeys::OlvaneState,
+          LayoutGroups::CurrentSettings, LayoutGroups::MixerPresetsOrder}) {
+        if ((v2 / entry).existsIn(settings))
+            return true;
+    }
+    return false;
+}
+
 bool SettingsImporter::restoreFile(const QString &path)
 {
-    const ImportResult result = importFile(path);
-    // An empty "V2" would remove every setting and put nothing in their place.
-    if (!result.hasData())
+    // A restore replaces every setting: a preset file offered in its place (a typed name gets
+    // past the dialog's filter) would leave nothing but that preset.
+    if (!path.endsWith(BackupSuffix)) {
+        PresetFile::reportError(notABackupMessage(path));
         return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+        PresetFile::reportError(PresetFile::cantOpenMessage(path));
+        return false;
+    }
+    const ImportResult result = importFile(path);
+    if (result.modified()) {
+        PresetFile::reportError(PresetFile::corruptedMessage(path));
+        return false;
+    }
+    if (!result.ok()) {
+        PresetFile::reportError(PresetFile::cantReadMessage(path));
+        return false;
+    }
+    // An empty "V2" would remove every setting and put nothing in their place.
+    if (!result.hasData() || !holdsWholeStore(*result.settings())) {
+        PresetFile::reportError(notABackupMessage(path));
+        return false;
+    }
     return SettingsStore::replaceAll(*result.settings());
 }

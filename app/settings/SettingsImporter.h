@@ -57,9 +57,19 @@ public:
     // "V2". Reports no message: callers choose their own texts.
     static ImportResult importFile(const QString &path);
 
-    // The settings screen's restore: imports the file and, when it holds "V2" data, replaces
-    // the whole store by it. False, with the store unchanged, otherwise.
+    // The settings screen's restore: imports the file and, when it is a whole-store backup,
+    // replaces the whole store by it. False, with the store unchanged and the failure reported
+    // through the file-error route, otherwise: a name without the ".tovalo" suffix, a missing,
+    // unreadable or edited file, a file whose content is not a whole store's (a preset file),
+    // or a store that cannot be written.
     static bool restoreFile(const QString &path);
+
+    // "Not a settings backup: " + path
+    static QString notABackupMessage(const QString &path);
+    // Whether the "V2" layout of settings holds any of the entries that only a whole store
+    // has (application settings, screen marker, plug-in states, current layout, preset order);
+    // preset files hold none of them.
+    static bool holdsWholeStore(QSettings &settings);
 
 private:
     SettingsImporter() = delete;

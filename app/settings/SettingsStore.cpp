@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
+#include <QtCore/qtsan_impl.h>
 #include <QtDebug>
 
 #include <sys/stat.h>
@@ -23,6 +25,36 @@ const QString SettingsStore::ApplicationName = QStringLiteral("TovaloQuillon");
 std::atomic<SettingsStore *> SettingsStore::s_instance{nullptr};
 
 namespace {
+// The store lock as ThreadSanitizer sees it: Qt's lock lives in the uninstrumented Qt
+// library, so taking and releasing it are announced.
+void lockStore(QRecursiveMutex &lock)
+{
+    lock.lock();
+    QtTsan::futexAcquire(&lock);
+}
+
+void unlockStore(QRecursiveMutex &lock)
+{
+    QtTsan::futexRelease(&lock);
+    lock.unlock();
+}
+
+class StoreLocker
+{
+public:
+    explicit StoreLocker(QRecursiveMutex &lock)
+        : m_lock(lock)
+    {
+        lockStore(m_lock);
+    }
+    ~StoreLocker() { unlockStore(m_lock); }
+    StoreLocker(const StoreLocker &) = delete;
+    StoreLocker &operator=(const StoreLocker &) = delete;
+
+private:
+    QRecursiveMutex &m_lock;
+};
+
 // Guards only the creation and the deletion of the instance.
 QRecursiveMutex &creationLock()
 {
@@ -32,16 +64,18 @@ QRecursiveMutex &creationLock()
 } // namespace
 
 SettingsStore::SettingsStore()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, OrganizationName, ApplicationName)
-    , m_journal(journalPath(m_settings.fileName()))
+    : m_settings(std::make_unique<Settings>(QSettings::NativeFormat, QSettings::UserScope, OrganizationName,
+                                            ApplicationName))
+    , m_journal(journalPath(m_settings->fileName()))
 {
     // On Linux a stray ~/.config/Pellworth.conf would otherwise be read as well.
-    m_settings.setFallbacksEnabled(false);
+    m_settings->setFallbacksEnabled(false);
+    setAsideDamagedFile();
 
     m_foldTimer.setSingleShot(true);
     m_foldTimer.setInterval(JournalFoldDelayMs);
     QObject::connect(&m_foldTimer, &QTimer::timeout, &m_foldTimer, [this] {
-        QMutexLocker locker(&m_lock);
+        const StoreLocker locker(m_lock);
         if (m_journal.isOpen())
             syncFile();
     });
@@ -51,7 +85,7 @@ SettingsStore::SettingsStore()
 
 SettingsStore::~SettingsStore()
 {
-    QMutexLocker locker(&m_lock);
+    const StoreLocker locker(m_lock);
     if (m_journal.isOpen())
         syncFile();
 }
@@ -92,7 +126,7 @@ void SettingsStore::foldJournal()
     SettingsStore *store = instance();
     if (!store)
         return;
-    QMutexLocker locker(&store->m_lock);
+    const StoreLocker locker(store->m_lock);
     if (store->m_journal.isOpen())
         store->syncFile();
 }
@@ -101,7 +135,7 @@ void SettingsStore::foldJournal()
 
 bool SettingsStore::Settings::event(QEvent *event)
 {
-    if (event->type() == QEvent::UpdateRequest && holdDeferredSync.load())
+    if (event->type() == QEvent::UpdateRequest)
         return true;
     return QSettings::event(event);
 }
@@ -121,52 +155,140 @@ template <typename Stamp> Stamp stampOf(const QString &path)
 }
 } // namespace
 
+QString SettingsStore::damagedFilePath(const QString &settingsFile)
+{
+    return settingsFile + QStringLiteral(".damaged");
+}
+
+QString SettingsStore::previousFilePath(const QString &settingsFile)
+{
+    return settingsFile + QStringLiteral(".previous");
+}
+
+// QSettings parses the file's sections only when keys are read, and a section it cannot parse
+// shows in the status of the object that read it first. So all keys are read here, at once.
+// The file itself would be rewritten without the damaged part at the first write: it is
+// copied aside first, and the settings object is made again on the file rewritten from what
+// parsed, so that its status tells of write failures only.
+void SettingsStore::setAsideDamagedFile()
+{
+    const QVariantMap values = [this] {
+        QVariantMap map;
+        const QStringList keys = m_settings->allKeys();
+        for (const QString &key : keys)
+            map.insert(key, m_settings->value(key));
+        return map;
+    }();
+    if (m_settings->status() != QSettings::FormatError)
+        return;
+
+    const QString path = m_settings->fileName();
+    const QString kept = damagedFilePath(path);
+    QFile::remove(kept);
+    if (!QFile::copy(path, kept)) {
+        const QString message
+            = QStringLiteral("Settings file %1 is damaged and can't be kept as %2").arg(path, kept);
+        qWarning().noquote() << message << "- the program goes on with the settings it could read";
+        PresetFile::reportError(message);
+        return;
+    }
+    const QString message = QStringLiteral("Settings file %1 is damaged; it was kept as %2").arg(path, kept);
+    qWarning().noquote() << message << "- the program goes on with the" << values.size()
+                         << "settings it could read";
+
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_settings->setValue(it.key(), it.value());
+    m_settings->sync();
+    m_settings = std::make_unique<Settings>(QSettings::NativeFormat, QSettings::UserScope, OrganizationName,
+                                            ApplicationName);
+    m_settings->setFallbacksEnabled(false);
+    PresetFile::reportError(message);
+}
+
+// The file as this run found it, copied beside it before the run first writes it: damage
+// that QSettings cannot see (a stray quote that hides the keys after it) is not made
+// permanent by the first write.
+void SettingsStore::keepPreviousFile()
+{
+    if (m_previousFileKept)
+        return;
+    m_previousFileKept = true;
+    const QString path = m_settings->fileName();
+    if (!QFileInfo(path).isFile())
+        return;
+    const QString kept = previousFilePath(path);
+    QFile::remove(kept);
+    if (!QFile::copy(path, kept))
+        qWarning().noquote() << "Settings: can't keep a copy of" << path << "as" << kept;
+}
+
+void SettingsStore::reportWriteFailure()
+{
+    if (m_writeFailureReported)
+        return;
+    m_writeFailureReported = true;
+    const QString message = PresetFile::cantWriteMessage(m_settings->fileName());
+    qWarning().noquote() << "Settings:" << message << "- changes are kept only until the program ends";
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Reported on the GUI thread: here once the store lock is released, from the engine
+    // thread through the GUI thread's event loop.
+    if (QThread::currentThread() == app->thread())
+        PresetFile::reportError(message);
+    else
+        QMetaObject::invokeMethod(
+            app, [message] { PresetFile::reportError(message); }, Qt::QueuedConnection);
+}
+
 // Every write that is not a fader step, and the fold: the whole file, then the journal goes.
 // A journal is removed only once the file holds its changes; if the file cannot be written,
 // the journal keeps them for the next start.
 bool SettingsStore::syncSettings()
 {
-    const FileStamp before = stampOf<FileStamp>(m_settings.fileName());
-    m_settings.sync();
+    keepPreviousFile();
+    const FileStamp before = stampOf<FileStamp>(m_settings->fileName());
+    m_settings->sync();
     // QSettings keeps an error status once it had one (a file it could not parse at the
     // start, say); a file written anew is success all the same.
-    return m_settings.status() == QSettings::NoError
-        || !(stampOf<FileStamp>(m_settings.fileName()) == before);
+    return m_settings->status() == QSettings::NoError
+        || !(stampOf<FileStamp>(m_settings->fileName()) == before);
 }
 
-void SettingsStore::syncFile()
+bool SettingsStore::syncFile()
 {
     if (!syncSettings()) {
+        reportWriteFailure();
         if (m_journal.isOpen())
-            qWarning().noquote() << "Settings: can't write" << m_settings.fileName()
+            qWarning().noquote() << "Settings: can't write" << m_settings->fileName()
                                  << "- the fader changes stay in" << m_journal.path();
-        return;
+        return false;
     }
     // The file holds the values of the journaled writes still to be appended, too.
     m_batchedRecords.clear();
     if (!m_journal.isOpen())
-        return;
+        return true;
     if (!m_journal.remove())
         qWarning().noquote() << "Settings:" << m_journal.errorString();
-    m_settings.holdDeferredSync = false;
     if (QThread::currentThread() == m_foldTimer.thread())
         m_foldTimer.stop();
+    return true;
 }
 
 bool SettingsStore::settingsFileRewritten() const
 {
-    return !(stampOf<FileStamp>(m_settings.fileName()) == m_journalBaseStamp);
+    return !(stampOf<FileStamp>(m_settings->fileName()) == m_journalBaseStamp);
 }
 
 // A new journal belongs to the settings file as it is on disk now, which must hold every
 // change but the ones journaled from here on.
 bool SettingsStore::startJournal(const QByteArray &records)
 {
-    QFile file(m_settings.fileName());
+    QFile file(m_settings->fileName());
     if (!file.open(QIODevice::ReadOnly))
         return false; // no file yet: the first write creates it
     const QByteArray bytes = file.readAll();
-    m_journalBaseStamp = stampOf<FileStamp>(m_settings.fileName());
+    m_journalBaseStamp = stampOf<FileStamp>(m_settings->fileName());
     if (file.error() != QFileDevice::NoError || m_journalBaseStamp.size != bytes.size())
         return false;
     if (!m_journal.start(SettingsJournal::encodeHeader(SettingsJournal::baseFileOf(bytes)), records)) {
@@ -175,7 +297,6 @@ bool SettingsStore::startJournal(const QByteArray &records)
         m_journalUsable = false;
         return false;
     }
-    m_settings.holdDeferredSync = true;
     return true;
 }
 
@@ -246,7 +367,7 @@ void SettingsStore::replayJournal()
     journal.close();
     const bool cutShort = bytes.size() < journalSize;
 
-    QFile file(m_settings.fileName());
+    QFile file(m_settings->fileName());
     const QByteArray fileBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     const SettingsJournal::Replay replay
         = SettingsJournal::replaySettingsJournal(bytes, SettingsJournal::baseFileOf(fileBytes));
@@ -280,9 +401,9 @@ void SettingsStore::replayJournal()
     }
 
     for (const SettingsJournal::Record &record : replay.records)
-        m_settings.setValue(record.key, record.value);
+        m_settings->setValue(record.key, record.value);
     if (!syncSettings()) {
-        qWarning().noquote() << prefix << replay.describe() << "- can't write" << m_settings.fileName()
+        qWarning().noquote() << prefix << replay.describe() << "- can't write" << m_settings->fileName()
                              << "; the journal is kept for the next start";
         m_journalUsable = false;
         return;
@@ -332,7 +453,7 @@ void SettingsStore::Access::lock()
 {
     m_store = SettingsStore::instance();
     Q_ASSERT_X(m_store, "SettingsStore::Access", "the settings store does not exist");
-    m_store->m_lock.lock();
+    lockStore(m_store->m_lock);
     ++m_store->m_accessDepth;
     // File errors reported from here on wait until the lock is released, so that no message
     // box runs its event loop inside the innermost lock of the program.
@@ -341,7 +462,7 @@ void SettingsStore::Access::lock()
     // A nested accessor starts from the root; the enclosing one gets its groups back.
     m_savedGroups = m_store->m_openGroups;
     for (int i = 0; i < m_savedGroups.size(); ++i)
-        m_store->m_settings.endGroup();
+        m_store->m_settings->endGroup();
     m_store->m_openGroups.clear();
 }
 
@@ -373,7 +494,7 @@ SettingsStore::Access::Access(AtRoot)
 
 SettingsStore::Access::~Access()
 {
-    QSettings &s = m_store->m_settings;
+    QSettings &s = *m_store->m_settings;
     for (; m_entered > 0; --m_entered) {
         s.endGroup();
         m_store->m_openGroups.removeLast();
@@ -389,13 +510,27 @@ SettingsStore::Access::~Access()
         s.beginGroup(group);
     m_store->m_openGroups = m_savedGroups;
 
-    m_store->m_lock.unlock();
+    unlockStore(m_store->m_lock);
     PresetFile::releaseErrorReports();
+}
+
+QSettings &SettingsStore::Access::settings()
+{
+    // Callers may write through it and sync it themselves.
+    m_store->keepPreviousFile();
+    return *m_store->m_settings;
+}
+
+bool SettingsStore::Access::sync()
+{
+    const bool written = m_store->syncFile();
+    m_written = false;
+    return written;
 }
 
 void SettingsStore::Access::begin(const QString &group)
 {
-    m_store->m_settings.beginGroup(group);
+    m_store->m_settings->beginGroup(group);
     m_store->m_openGroups.append(group);
     ++m_entered;
 }
@@ -409,40 +544,40 @@ void SettingsStore::Access::leave()
 {
     if (m_entered <= m_fixedGroups)
         return;
-    m_store->m_settings.endGroup();
+    m_store->m_settings->endGroup();
     m_store->m_openGroups.removeLast();
     --m_entered;
 }
 
 QVariant SettingsStore::Access::value(const QString &key, const QVariant &defaultValue) const
 {
-    return m_store->m_settings.value(key, defaultValue);
+    return m_store->m_settings->value(key, defaultValue);
 }
 
 bool SettingsStore::Access::contains(const QString &key) const
 {
-    return m_store->m_settings.contains(key);
+    return m_store->m_settings->contains(key);
 }
 
 QStringList SettingsStore::Access::childKeys() const
 {
-    return m_store->m_settings.childKeys();
+    return m_store->m_settings->childKeys();
 }
 
 QStringList SettingsStore::Access::childGroups() const
 {
-    return m_store->m_settings.childGroups();
+    return m_store->m_settings->childGroups();
 }
 
 void SettingsStore::Access::setValue(const QString &key, const QVariant &value)
 {
-    m_store->m_settings.setValue(key, value);
+    m_store->m_settings->setValue(key, value);
     m_written = true;
 }
 
 void SettingsStore::Access::setJournaledValue(const QString &key, const QVariant &value)
 {
-    QSettings &s = m_store->m_settings;
+    QSettings &s = *m_store->m_settings;
     s.setValue(key, value);
     const QString group = s.group();
     const QByteArray record
@@ -455,6 +590,6 @@ void SettingsStore::Access::setJournaledValue(const QString &key, const QVariant
 
 void SettingsStore::Access::remove(const QString &key)
 {
-    m_store->m_settings.remove(key);
+    m_store->m_settings->remove(key);
     m_written = true;
 }

@@ -33,6 +33,7 @@
 
 #include <atomic>
 #include <initializer_list>
+#include <memory>
 
 struct AppSettings;
 struct ChannelSettings;
@@ -81,6 +82,16 @@ public:
     // A journal this large is folded at once.
     static constexpr qint64 MaxJournalBytes = 1024 * 1024;
 
+    // ---- Damage and write failures --------------------------------------------------------
+    // A settings file that does not parse completely is kept as the settings file's path and
+    // ".damaged" when the store is created, reported once, and the store goes on with the
+    // keys that parse. Before the first rewrite of each run, the file as the run found it is
+    // copied to the settings file's path and ".previous". A settings file that cannot be
+    // written is reported once per run (standard error and the file-error route, on the GUI
+    // thread); the accessors that return a result then return false.
+    static QString damagedFilePath(const QString &settingsFile);
+    static QString previousFilePath(const QString &settingsFile);
+
     // ---- Names ---------------------------------------------------------------------------
     // A user-chosen name becomes one group or file name only through sanitizeKey: every "\"
     // and "/" is replaced by "_", nothing else changes. Records keep the name as typed.
@@ -104,6 +115,7 @@ public:
     // reach the file-error strategy (after the store lock is released).
     static bool backupTo(const QString &dir, const QString &fileName);
     // Replaces every root group of the store by the keys of source (all but its checksum).
+    // False, reported, when the settings file cannot be written.
     static bool replaceAll(QSettings &source);
     static bool replaceAll(QSettings *source) { return source && replaceAll(*source); }
 
@@ -194,6 +206,8 @@ public:
     // and mixer presets, sample pads and mixer preset files go here.
     // Channel values of the current layout, "current_settings"/"channels"/<sanitised name>.
     // Getters give the listed default for a missing key; setters create the group if needed.
+    // The empty name, which would address the "channels" group itself, is refused: getters
+    // give the defaults, setters write nothing.
     static void channelVolume(SubmixID submix, const QString &channel, float &volume); // 0
     static void setChannelVolume(SubmixID submix, const QString &channel, float volume);
     static void setChannelMute(SubmixID submix, const QString &channel, bool mute);
@@ -301,23 +315,27 @@ private:
 
     friend class Access;
 
-    // Qt writes a QSettings with pending changes on its own from the event loop, which during
-    // a drag would rewrite the whole file after every step; while the journal holds writes,
-    // the store holds that back and folds instead.
+    // Qt writes a QSettings with pending changes on its own from the event loop of the GUI
+    // thread, outside the store lock, while the engine thread may be inside an accessor; and
+    // during a drag it would rewrite the whole file after every step. Every accessor syncs
+    // or journals its writes, so the store swallows those requests.
     class Settings : public QSettings
     {
     public:
         using QSettings::QSettings;
-        // Written under the store lock, read on the GUI thread's event loop.
-        std::atomic<bool> holdDeferredSync{false};
 
     protected:
         bool event(QEvent *event) override;
     };
 
+    // At creation: a settings file that QSettings cannot parse completely is kept aside and
+    // the store goes on with what parses.
+    void setAsideDamagedFile();
     // Under m_lock.
+    void keepPreviousFile();
     bool syncSettings();
-    void syncFile();
+    bool syncFile();
+    void reportWriteFailure();
     void writeJournal(const QByteArray &records);
     bool startJournal(const QByteArray &records);
     bool settingsFileRewritten() const;
@@ -327,7 +345,7 @@ private:
     // All under m_lock: the QSettings and its group stack (the groups entered with beginGroup
     // by the Access objects alive now, in order) are one piece of state; the journal and what
     // the store knows of the settings file it was started on belong to it.
-    Settings m_settings;
+    std::unique_ptr<Settings> m_settings;
     QStringList m_openGroups;
     QRecursiveMutex m_lock;
     SettingsJournalFile m_journal;
@@ -348,6 +366,10 @@ private:
         }
     };
     FileStamp m_journalBaseStamp;
+    // Once per run: the file as this run found it is copied beside it before it is first
+    // written, and a failed write is reported.
+    bool m_previousFileKept = false;
+    bool m_writeFailureReported = false;
     // Lives on the thread that created the store (the GUI thread).
     QTimer m_foldTimer;
 
@@ -386,7 +408,7 @@ public:
 
     // The store's settings, positioned in the group reached. Keys written through it
     // directly need markWritten() so that they are synced.
-    QSettings &settings() { return m_store->m_settings; }
+    QSettings &settings();
 
     // Enters one more group (left again at destruction, or with leave()).
     void enter(const QString &group);
@@ -403,6 +425,9 @@ public:
     void setJournaledValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
     void markWritten() { m_written = true; }
+    // Writes what this Access wrote so far now; false when the settings file could not be
+    // written. For the accessors that return whether they stored something.
+    bool sync();
 
 private:
     void begin(const QString &group);

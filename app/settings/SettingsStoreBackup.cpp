@@ -40,5 +40,12 @@ bool SettingsStore::replaceAll(QSettings &source)
         store.setValue(key, source.value(key));
     }
     access.markWritten();
-    return true;
+    // The store reports the first failed write of a run itself; a restore that fails later
+    // in the run still has to say so.
+    const bool reportedBefore = instance()->m_writeFailureReported;
+    if (access.sync())
+        return true;
+    if (reportedBefore)
+        PresetFile::reportError(PresetFile::CantWriteFileMessage);
+    return false;
 }

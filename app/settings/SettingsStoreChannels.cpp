@@ -10,6 +10,12 @@
 namespace {
 using LayoutGroups::CurrentSettings;
 
+// An empty name would address the "channels" group itself: the per-channel accessors refuse it.
+bool isChannelName(const QString &channel)
+{
+    return !channel.isEmpty();
+}
+
 SettingsStore::Access channelAccess(const QString &channel)
 {
     return SettingsStore::Access{CurrentSettings, LayoutGroups::Channels,
@@ -68,12 +74,18 @@ bool nameTakenHere(QSettings &settings, const QString &name, const QString &exce
 
 void SettingsStore::channelVolume(SubmixID submix, const QString &channel, float &volume)
 {
+    if (!isChannelName(channel)) {
+        volume = 0.0f;
+        return;
+    }
     Access access = channelAccess(channel);
     volume = storedFloat(access.value(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix)), 0.0f);
 }
 
 void SettingsStore::setChannelVolume(SubmixID submix, const QString &channel, float volume)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setJournaledValue(ChannelKeys::perSubmix(ChannelKeys::VolumePrefix, submix),
                              storedFloatText(volume));
@@ -81,36 +93,52 @@ void SettingsStore::setChannelVolume(SubmixID submix, const QString &channel, fl
 
 void SettingsStore::setChannelMute(SubmixID submix, const QString &channel, bool mute)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::perSubmix(ChannelKeys::MutePrefix, submix), mute);
 }
 
 void SettingsStore::setChannelSolo(SubmixID submix, const QString &channel, bool solo)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::perSubmix(ChannelKeys::SoloPrefix, submix), solo);
 }
 
 void SettingsStore::channelLinked(SubmixID submix, const QString &channel, bool &linked)
 {
+    if (!isChannelName(channel)) {
+        linked = false;
+        return;
+    }
     Access access = channelAccess(channel);
     linked = access.value(ChannelKeys::perSubmix(ChannelKeys::LinkedPrefix, submix), false).toBool();
 }
 
 void SettingsStore::setChannelLinked(SubmixID submix, const QString &channel, bool linked)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::perSubmix(ChannelKeys::LinkedPrefix, submix), linked);
 }
 
 void SettingsStore::channelLinkedDelta(SubmixID submix, const QString &channel, float &delta)
 {
+    if (!isChannelName(channel)) {
+        delta = 0.0f;
+        return;
+    }
     Access access = channelAccess(channel);
     delta = storedFloat(access.value(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix)), 0.0f);
 }
 
 void SettingsStore::setChannelLinkedDelta(SubmixID submix, const QString &channel, float delta)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setJournaledValue(ChannelKeys::perSubmix(ChannelKeys::LinkedDeltaPrefix, submix),
                              storedFloatText(delta));
@@ -118,6 +146,11 @@ void SettingsStore::setChannelLinkedDelta(SubmixID submix, const QString &channe
 
 void SettingsStore::channelIconSettings(const QString &channel, int &iconID, QString &customIconPath)
 {
+    if (!isChannelName(channel)) {
+        customIconPath.clear();
+        iconID = ChannelIcon::Usb;
+        return;
+    }
     Access access = channelAccess(channel);
     customIconPath = access.value(ChannelKeys::CustomIconPath, QString()).toString();
     iconID = access.value(ChannelKeys::IconId, ChannelIcon::Usb).toInt();
@@ -128,6 +161,8 @@ void SettingsStore::setChannelIconId(const QString &channel, int iconID)
     // The custom icon comes only with its file (setChannelCustomIcon).
     if (iconID == ChannelIcon::Custom)
         return;
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::CustomIconPath, QString());
     access.setValue(ChannelKeys::IconId, QString::number(iconID));
@@ -135,6 +170,8 @@ void SettingsStore::setChannelIconId(const QString &channel, int iconID)
 
 void SettingsStore::setChannelCustomIcon(const QString &channel, const QString &path)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::CustomIconPath, path);
     access.setValue(ChannelKeys::IconId, QString::number(ChannelIcon::Custom));
@@ -142,12 +179,16 @@ void SettingsStore::setChannelCustomIcon(const QString &channel, const QString &
 
 void SettingsStore::setChannelColor(const QString &channel, const QColor &color)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::Color, color);
 }
 
 void SettingsStore::setChannelInputDevice(const QString &channel, const QString &device)
 {
+    if (!isChannelName(channel))
+        return;
     Access access = channelAccess(channel);
     access.setValue(ChannelKeys::InputDevice, device);
 }
@@ -324,7 +365,7 @@ bool SettingsStore::renameChannel(const QString &oldName, const QString &newName
         order[index] = newName;
     writeChannelsOrder(order, settings);
     access.markWritten();
-    return true;
+    return access.sync();
 }
 
 void SettingsStore::swapChannelOrder(int first, int second)

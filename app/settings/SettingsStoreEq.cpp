@@ -35,7 +35,7 @@ bool SettingsStore::deleteEqPreset(const QString &name)
     if (!group.isEmpty())
         access.remove(group);
     access.markWritten();
-    return true;
+    return access.sync();
 }
 
 bool SettingsStore::renameEqPreset(const QString &oldName, const QString &newName)
@@ -54,7 +54,8 @@ bool SettingsStore::renameEqPreset(const QString &oldName, const QString &newNam
     preset.name = newName;
     deleteEqPreset(oldName);
     preset.save();
-    return true;
+    access.markWritten();
+    return access.sync();
 }
 
 bool SettingsStore::exportEqPreset(const EqPreset &preset, const QString &folder, const QString &fileName)

@@ -160,7 +160,7 @@ bool SettingsStore::addChannel(const QString &name, const QString &inputAudioDev
         order.insert(position, name);
     writeChannelsOrder(order, settings);
     access.markWritten();
-    return true;
+    return access.sync();
 }
 
 void SettingsStore::removeChannel(const QString &name)

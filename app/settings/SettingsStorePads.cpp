@@ -49,7 +49,7 @@ bool SettingsStore::saveSamplePad(const QString &padKey, const SamplePadSettings
     access.setValue(PadKeys::PlayStyle, samplePlayStyleText(pad.play_style));
     access.setValue(PadKeys::Hotkey, pad.hotkey);
     access.setValue(PadKeys::Modifier, pad.modifier);
-    return true;
+    return access.sync();
 }
 
 bool SettingsStore::loadSamplePad(const QString &padKey, SamplePadSettings &pad)
@@ -106,5 +106,6 @@ bool SettingsStore::writeFactorySamplePads()
                       factoryPad(QString::fromLatin1(f.name), f.color, f.isSample,
                                  QString::fromLatin1(f.file), KeyF1 + i));
     }
-    return true;
+    access.markWritten();
+    return access.sync();
 }

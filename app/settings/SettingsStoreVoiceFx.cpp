@@ -170,7 +170,7 @@ template <class Kind> bool savePreset(const QString &name, const typename Kind::
     SettingsStore::Access access{Kind::group(), key};
     values.writeTo(access.settings());
     access.markWritten();
-    return true;
+    return access.sync();
 }
 
 template <class Kind> bool deletePreset(const QString &name)
@@ -182,7 +182,7 @@ template <class Kind> bool deletePreset(const QString &name)
     if (key.isEmpty() || !groups.contains(key))
         return false;
     access.remove(key);
-    return true;
+    return access.sync();
 }
 
 // Moves the record of oldName to newName; the new group holds only the record's keys.
@@ -215,7 +215,7 @@ template <class Kind> bool renamePreset(const QString &oldName, const QString &n
     access.leave();
     if (exists)
         access.remove(oldKey);
-    return true;
+    return access.sync();
 }
 
 // The file name a stored preset is exported under by exportAllPresets; the group inside the
@@ -296,10 +296,9 @@ template <class Kind> bool importPresets(const QStringList &files)
         }
         source.endGroup();
         source.endGroup();
-        access.settings().sync();
         PresetFile::close(file);
     }
-    return allOpened;
+    return access.sync() && allOpened;
 }
 
 // The group of a channel in a submix below one of the per-channel groups; empty when the
@@ -643,7 +642,7 @@ bool SettingsStore::saveTFXTab(SubmixID submix, const QString &channel, unsigned
     Access access{path};
     writeTabOpened(access.settings(), tab);
     access.markWritten();
-    return true;
+    return access.sync();
 }
 
 bool SettingsStore::loadCurrentTFXState(SubmixID submix, const QString &channel, TFXState &state)
@@ -666,5 +665,5 @@ bool SettingsStore::saveCurrentTFXState(SubmixID submix, const QString &channel,
     Access access{path};
     state.writeTo(access.settings());
     access.markWritten();
-    return true;
+    return access.sync();
 }

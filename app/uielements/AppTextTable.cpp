@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QReadWriteLock>
 #include <QWidget>
+
+#include <mutex>
+#include <shared_mutex>
 
 const QString AppTextTable::Missing = QStringLiteral("--");
 const QString AppTextTable::StreamKey = QStringLiteral("String::Stream");
@@ -19,7 +21,9 @@ using TextMap = QHash<QString, QString>;
 
 struct Table
 {
-    QReadWriteLock lock;
+    // A standard lock rather than Qt's: ThreadSanitizer sees only what is instrumented, and Qt's
+    // lock lives in the uninstrumented Qt library.
+    std::shared_mutex lock;
     // Written on the GUI thread (selection, registration), read on the GUI and engine
     // threads; all under lock.
     QLocale::Language current = QLocale::AnyLanguage;
@@ -53,7 +57,7 @@ void AppTextTable::init()
 {
     Table &t = table();
     {
-        QWriteLocker locker(&t.lock);
+        const std::unique_lock locker(t.lock);
         t.current = QLocale::AnyLanguage;
         t.fallback = QLocale::AnyLanguage;
         t.texts.clear();
@@ -65,7 +69,7 @@ void AppTextTable::init()
 void AppTextTable::add(const QString &key, const QString &text)
 {
     Table &t = table();
-    QWriteLocker locker(&t.lock);
+    const std::unique_lock locker(t.lock);
     TextMap &english = t.texts[QLocale::English];
     if (!english.contains(key))
         english.insert(key, text);
@@ -74,7 +78,7 @@ void AppTextTable::add(const QString &key, const QString &text)
 QString AppTextTable::text(const QString &key)
 {
     Table &t = table();
-    QReadLocker locker(&t.lock);
+    const std::shared_lock locker(t.lock);
     for (const QLocale::Language language : {t.current, t.fallback}) {
         const auto map = t.texts.constFind(language);
         if (map == t.texts.cend())
@@ -90,7 +94,7 @@ void AppTextTable::useEnglish()
 {
     {
         Table &t = table();
-        QWriteLocker locker(&t.lock);
+        const std::unique_lock locker(t.lock);
         t.current = QLocale::English;
     }
     updateWidgets();
@@ -101,14 +105,14 @@ void AppTextTable::registerWidget(QWidget *widget)
     if (!widget)
         return;
     Table &t = table();
-    QWriteLocker locker(&t.lock);
+    const std::unique_lock locker(t.lock);
     t.widgets.append(widget);
 }
 
 void AppTextTable::unregisterWidget(QWidget *widget)
 {
     Table &t = table();
-    QWriteLocker locker(&t.lock);
+    const std::unique_lock locker(t.lock);
     t.widgets.removeIf(
         [widget](const QPointer<QWidget> &entry) { return entry.isNull() || entry == widget; });
 }
@@ -118,7 +122,7 @@ void AppTextTable::updateWidgets()
     QList<QPointer<QWidget>> widgets;
     {
         Table &t = table();
-        QReadLocker locker(&t.lock);
+        const std::shared_lock locker(t.lock);
         widgets = t.widgets;
     }
     // Repaint outside the lock: a paint handler looks texts up again.
@@ -131,6 +135,6 @@ void AppTextTable::updateWidgets()
 QLocale::Language AppTextTable::currentLanguage()
 {
     Table &t = table();
-    QReadLocker locker(&t.lock);
+    const std::shared_lock locker(t.lock);
     return t.current;
 }

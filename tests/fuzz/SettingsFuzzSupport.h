@@ -165,7 +165,9 @@ inline void reopenStoreWith(const QByteArray &bytes, const QByteArray &journal =
 {
     SettingsStore::destroyInstance();
     const QString journalFile = SettingsStore::journalPath(storeFile());
-    for (const QString &path : {storeFile(), journalFile, journalFile + QStringLiteral(".damaged")})
+    for (const QString &path :
+         {storeFile(), journalFile, journalFile + QStringLiteral(".damaged"),
+          SettingsStore::damagedFilePath(storeFile()), SettingsStore::previousFilePath(storeFile())})
         QFile::remove(path);
     if (!bytes.isEmpty())
         writeAll(storeFile(), bytes.constData(), bytes.size());

@@ -28,4 +28,13 @@ constexpr bool underAddressSanitizer()
 #endif
 }
 
+constexpr bool underThreadSanitizer()
+{
+#ifdef TESTSUPPORT_THREAD_SANITIZER
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace testsupport

@@ -168,6 +168,9 @@ TEST_F(PresetFileTest, LargeFileWithSumAboveTwoToThe31StoresANegativeNumberAndRe
     // reallocating: writing these 10 MB takes it minutes instead of a second.
     if (testsupport::underAddressSanitizer())
         GTEST_SKIP() << "too slow under AddressSanitizer";
+    // ThreadSanitizer watches every byte of the 10 MB as it is written and summed.
+    if (testsupport::underThreadSanitizer())
+        GTEST_SKIP() << "too slow under ThreadSanitizer";
     // U+FFFD is EF BF BD in UTF-8: 619 per character.
     const QString big(3500000, QChar(0xFFFD));
     const QString path = filePath("big.tovalo");
