@@ -299,15 +299,59 @@ void drawCheck(QPainter &p)
 
 void drawWarning(QPainter &p)
 {
-    // The message box's sign: an exclamation mark in a triangle with rounded corners.
     p.setPen(strokePen(5));
     p.setBrush(Qt::NoBrush);
-    p.drawPolygon(QPolygonF({QPointF(32, 7), QPointF(59, 55), QPointF(5, 55)}));
+    p.drawPolygon(QPolygonF({QPointF(32, 7), QPointF(58, 54), QPointF(6, 54)}));
     p.setPen(strokePen(6));
-    p.drawLine(QPointF(32, 23), QPointF(32, 38));
+    p.drawLine(QPointF(32, 24), QPointF(32, 38));
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawEllipse(QPointF(32, 47), 3.5, 3.5);
+    p.drawEllipse(QPointF(32, 46), 3.5, 3.5);
+}
+
+void drawCross(QPainter &p)
+{
+    p.setPen(strokePen(7));
+    p.drawLine(QPointF(14, 14), QPointF(50, 50));
+    p.drawLine(QPointF(50, 14), QPointF(14, 50));
+}
+
+// A chevron pointing down (0), up (180) or right (-90).
+void drawChevron(QPainter &p, qreal rotation)
+{
+    p.translate(32, 32);
+    p.rotate(rotation);
+    p.setPen(strokePen(7));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(-18, -9), QPointF(0, 9), QPointF(18, -9)}));
+}
+
+void drawPencil(QPainter &p)
+{
+    p.translate(32, 32);
+    p.rotate(45);
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(-7, -26, 14, 38));
+    p.drawLine(QPointF(-7, -18), QPointF(7, -18));
+    p.drawPolygon(QPolygonF({QPointF(-7, 12), QPointF(7, 12), QPointF(0, 26)}));
+}
+
+void drawPlus(QPainter &p)
+{
+    p.setPen(strokePen(7));
+    p.drawLine(QPointF(32, 12), QPointF(32, 52));
+    p.drawLine(QPointF(12, 32), QPointF(52, 32));
+}
+
+void drawAdd(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(32, 32), 26, 26);
+    p.setPen(strokePen(5));
+    p.drawLine(QPointF(32, 19), QPointF(32, 45));
+    p.drawLine(QPointF(19, 32), QPointF(45, 32));
 }
 
 } // namespace
@@ -344,6 +388,14 @@ int main(int argc, char *argv[])
         {"rect_arrow.png", drawRectArrow},
         {"check.png", drawCheck},
         {"warning.png", drawWarning},
+        {"cross.png", drawCross},
+        {"menu_closed.png", [](QPainter &p) { drawChevron(p, 0); }},
+        {"menu_opened.png", [](QPainter &p) { drawChevron(p, 180); }},
+        {"submenu.png", [](QPainter &p) { drawChevron(p, -90); }},
+        {"empty.png", [](QPainter &) {}},
+        {"pencil.png", drawPencil},
+        {"plus.png", drawPlus},
+        {"add.png", drawAdd},
     };
 
     for (const auto &[name, draw] : icons) {

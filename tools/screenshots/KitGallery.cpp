@@ -9,6 +9,8 @@
 #include "uielements/kit/IconSelector.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QEnterEvent>
 #include <QPainter>
 
@@ -70,9 +72,9 @@ private:
 };
 
 // Pictures the kit loads from the program's resources.
-QPixmap resource(const char *name)
+QPixmap resource(const QString &name)
 {
-    return QPixmap(QStringLiteral(":/resources/") + QLatin1String(name));
+    return QPixmap(QStringLiteral(":/resources/") + name);
 }
 
 // Takes the keyboard focus off the children (a dial's text field would show its cursor).
@@ -234,6 +236,52 @@ std::unique_ptr<QWidget> iconSelectorsPage(Look look)
     return page;
 }
 
+// Every picture of the program's resources, tinted as the kit draws them, with its name.
+class PicturesPage : public QWidget
+{
+public:
+    static constexpr int Columns = 10;
+    static constexpr QSize Cell = QSize(72, 84);
+
+    static QStringList names()
+    {
+        QStringList found;
+        QDirIterator pictures(QStringLiteral(":/resources"), {QStringLiteral("*.png")}, QDir::Files);
+        while (pictures.hasNext())
+            found << pictures.next().section(QLatin1Char('/'), -1);
+        found.sort();
+        return found;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(12, 12, 12));
+        const QStringList all = names();
+        for (int i = 0; i < all.size(); ++i) {
+            const QPoint corner((i % Columns) * Cell.width(), (i / Columns) * Cell.height());
+            PaintRoundedRect tile;
+            tile.rect = QRect(corner + QPoint(8, 6), QSize(56, 56));
+            tile.radius = 5;
+            tile.brush = QBrush(QColor(34, 34, 34));
+            tile.draw(painter);
+            PaintPixmap picture(resource(all[i]));
+            picture.rect = tile.rect;
+            picture.scale = 0.75f;
+            picture.tint = true;
+            picture.color = QColor(160, 160, 160);
+            picture.draw(painter, 1.0f, true);
+            PaintText name(all[i].chopped(4));
+            name.rect = QRect(corner + QPoint(0, 64), QSize(Cell.width(), 14));
+            name.color = QColor(140, 140, 140);
+            name.pixelSize = 10;
+            name.elide = true;
+            name.draw(painter, true);
+        }
+    }
+};
+
 void addGallery(const char *family, QSize size, std::initializer_list<Look> looks,
                 std::unique_ptr<QWidget> (*build)(Look))
 {
@@ -254,6 +302,11 @@ const screenshots::Registrar kitGalleries([] {
     screenshots::add({QStringLiteral("kit"), QStringLiteral("meters-regular"), QSize(240, 244), metersPage});
     addGallery("dial", QSize(320, 140), {L::Regular, L::Hovered, L::Disabled}, dialsPage);
     addGallery("icon-selector", QSize(220, 124), {L::Regular, L::Hovered, L::Disabled}, iconSelectorsPage);
+    const int rows = (int(PicturesPage::names().size()) + PicturesPage::Columns - 1) / PicturesPage::Columns;
+    screenshots::add(
+        {QStringLiteral("resources"), QStringLiteral("pictures"),
+         QSize(PicturesPage::Columns * PicturesPage::Cell.width(), rows * PicturesPage::Cell.height()),
+         [] { return std::make_unique<PicturesPage>(); }});
 });
 
 } // namespace

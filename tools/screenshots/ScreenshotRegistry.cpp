@@ -10,6 +10,12 @@ std::vector<State> &registry()
     return all;
 }
 
+std::vector<std::function<void()>> &registrars()
+{
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
 } // namespace
 
 void add(State state)
@@ -19,7 +25,18 @@ void add(State state)
 
 const std::vector<State> &states()
 {
+    static const bool registered = [] {
+        for (const std::function<void()> &registerStates : registrars())
+            registerStates();
+        return true;
+    }();
+    Q_UNUSED(registered);
     return registry();
+}
+
+Registrar::Registrar(std::function<void()> registerStates)
+{
+    registrars().push_back(std::move(registerStates));
 }
 
 } // namespace screenshots

@@ -31,12 +31,14 @@ struct State
 };
 
 void add(State state);
+// Every registered state; the registering functions run on the first call, once the
+// application exists (so they may read resources and fonts).
 const std::vector<State> &states();
 
-// Runs a registering function while the program starts.
+// Keeps a registering function to run from states().
 struct Registrar
 {
-    explicit Registrar(const std::function<void()> &registerStates) { registerStates(); }
+    explicit Registrar(std::function<void()> registerStates);
 };
 
 } // namespace screenshots

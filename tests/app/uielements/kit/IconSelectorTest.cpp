@@ -61,8 +61,8 @@ TEST(IconSelector, ANewSelectorHasTwoSilentEntries)
 
 TEST(IconSelector, ClicksAndTheWheelStepAndWrap)
 {
+    int deletions = 0; // outlives the selector, which deletes the pictures
     IconSelector selector;
-    int deletions = 0;
     ASSERT_TRUE(selector.setIcon(0, 0, new CountedPixmap(deletions)));
     ASSERT_TRUE(selector.setIcon(1, 1, new CountedPixmap(deletions)));
     QSignalSpy changed(&selector, &IconSelector::valueChanged);
