@@ -155,6 +155,9 @@ TEST_F(ChannelPopupTest, ACustomFileStoresNumberZeroAndItsPath)
     FileDialogs::existingFile = [&](const FileDialogs::Request &request) {
         askedFilter = request.filter;
         askedParent = request.parent;
+        // The pointer moving onto the file dialog does not close the popup.
+        kittest::hover(popup.get(), false);
+        EXPECT_TRUE(popup->isVisible());
         return file;
     };
     kittest::release(popup->iconFileChoser, QPoint(3, 3));
