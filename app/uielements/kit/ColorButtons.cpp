@@ -13,22 +13,13 @@ const QString DefaultPicture = QStringLiteral(":/resources/cube.png");
 
 void fillBody(QPainter &painter, const QRect &rect, int radius, const QColor &color)
 {
-    PaintRoundedRect body;
-    body.rect = rect;
-    body.radius = radius;
-    body.brush = QBrush(color, Qt::SolidPattern);
-    body.draw(painter);
+    kit::fillRounded(painter, rect, radius, color);
 }
 
 void drawPicture(QPainter &painter, const QWidget *widget, const QPixmap &picture, const QRect &rect,
                  float scale, const QColor &tint)
 {
-    PaintPixmap pixmap(picture);
-    pixmap.rect = rect;
-    pixmap.scale = scale;
-    pixmap.tint = true;
-    pixmap.color = tint;
-    pixmap.draw(painter, kit::devicePixelRatio(widget), true);
+    kit::drawPicture(painter, widget, picture, rect, scale, tint);
 }
 
 } // namespace

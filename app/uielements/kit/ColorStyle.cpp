@@ -78,4 +78,24 @@ float devicePixelRatio(const QWidget *widget)
     return screen ? float(screen->devicePixelRatio()) : 1.0f;
 }
 
+void fillRounded(QPainter &painter, const QRect &rect, int radius, const QColor &color)
+{
+    PaintRoundedRect body;
+    body.rect = rect;
+    body.radius = radius;
+    body.brush = QBrush(color, Qt::SolidPattern);
+    body.draw(painter);
+}
+
+void drawPicture(QPainter &painter, const QWidget *widget, const QPixmap &picture, const QRect &rect,
+                 float scale, const QColor &tint)
+{
+    PaintPixmap pixmap(picture);
+    pixmap.rect = rect;
+    pixmap.scale = scale;
+    pixmap.tint = true;
+    pixmap.color = tint;
+    pixmap.draw(painter, devicePixelRatio(widget), true);
+}
+
 } // namespace kit

@@ -10,6 +10,8 @@
 
 class QEvent;
 class QPainter;
+class QPixmap;
+class QRect;
 class QWidget;
 
 // Three colours of one role: regular while the pointer is over a usable widget, faded while it
@@ -76,6 +78,13 @@ void setTransparency(QWidget *widget, ColorStyle &style, bool transparent);
 
 // The device pixel ratio pictures are drawn at.
 float devicePixelRatio(const QWidget *widget);
+
+// A rectangle filled with one colour, rounded by radius, without outline.
+void fillRounded(QPainter &painter, const QRect &rect, int radius, const QColor &color);
+
+// A picture tinted with one colour, scaled inside rect, at the widget's device pixel ratio.
+void drawPicture(QPainter &painter, const QWidget *widget, const QPixmap &picture, const QRect &rect,
+                 float scale, const QColor &tint);
 
 } // namespace kit
 
