@@ -179,7 +179,8 @@ QImage makeBypassSwitch(QColor colour, bool bypassed)
     return image;
 }
 
-// The knee switch, 80 x 115: a hard-knee curve above a soft-knee curve; the chosen half is lit.
+// The knee switch, 80 x 115: a hard-knee curve above a soft-knee curve; the chosen half is lit. The
+// bottom stays free: the panel sets the switch's caption there.
 QImage makeKneeSwitch(bool hard)
 {
     QImage image(80, 115, QImage::Format_ARGB32_Premultiplied);
@@ -190,14 +191,14 @@ QImage makeKneeSwitch(bool hard)
     const QColor dim(0x55, 0x55, 0x55);
 
     const auto half = [&](double top, bool chosen, bool hardCurve) {
-        const QRectF box(6, top + 4, 68, 48);
+        const QRectF box(8, top, 64, 44);
         p.setPen(QPen(chosen ? lit : dim, 2.0));
         p.setBrush(chosen ? QColor(0xee, 0x82, 0xee, 40) : QColor(0, 0, 0, 0));
         p.drawRoundedRect(box, 6, 6);
         QPainterPath curve;
         const QPointF start(box.left() + 8, box.bottom() - 8);
-        const QPointF knee(box.left() + 38, box.top() + 20);
-        const QPointF end(box.right() - 8, box.top() + 12);
+        const QPointF knee(box.left() + 36, box.top() + 18);
+        const QPointF end(box.right() - 8, box.top() + 10);
         curve.moveTo(start);
         if (hardCurve) {
             curve.lineTo(knee);
@@ -210,8 +211,8 @@ QImage makeKneeSwitch(bool hard)
         p.setPen(QPen(chosen ? lit : dim, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(curve);
     };
-    half(0, hard, true);
-    half(57, !hard, false);
+    half(2, hard, true);
+    half(50, !hard, false);
     return image;
 }
 

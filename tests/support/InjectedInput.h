@@ -7,18 +7,19 @@
 
 #include <gtest/gtest.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Puts a component on the desktop as a top-level window while it exists.
 class DesktopWindow
 {
 public:
-    explicit DesktopWindow(juce::Component &componentToShow, juce::Point<int> position = {40, 40})
-        : component(componentToShow)
+    explicit DesktopWindow (juce::Component& componentToShow, juce::Point<int> position = { 40, 40 })
+        : component (componentToShow)
     {
-        component.setTopLeftPosition(position);
-        component.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-        component.setVisible(true);
+        component.setTopLeftPosition (position);
+        component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        component.setVisible (true);
     }
 
     ~DesktopWindow()
@@ -28,16 +29,15 @@ public:
     }
 
 private:
-    juce::Component &component;
-    JUCE_DECLARE_NON_COPYABLE(DesktopWindow)
+    juce::Component& component;
+    JUCE_DECLARE_NON_COPYABLE (DesktopWindow)
 };
 
 class InjectedInput
 {
 public:
     // Events reach whatever lies under the given points of the window that holds target components.
-    explicit InjectedInput(juce::Component &window)
-        : top(window)
+    explicit InjectedInput (juce::Component& window) : top (window)
     {
         // Each injector starts far from any earlier one, so no click of an earlier test counts as a double
         // click.
@@ -47,53 +47,53 @@ public:
 
     ~InjectedInput() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 
-    void move(juce::Component &target, juce::Point<float> local) { send(target, local, {}); }
+    void move (juce::Component& target, juce::Point<float> local) { send (target, local, {}); }
 
-    void press(juce::Component &target, juce::Point<float> local,
-               juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
+    void press (juce::Component& target, juce::Point<float> local,
+                juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
     {
         pressedButtons = buttons;
-        send(target, local, buttons);
+        send (target, local, buttons);
     }
 
-    void dragTo(juce::Component &target, juce::Point<float> local) { send(target, local, pressedButtons); }
+    void dragTo (juce::Component& target, juce::Point<float> local) { send (target, local, pressedButtons); }
 
-    void release(juce::Component &target, juce::Point<float> local)
+    void release (juce::Component& target, juce::Point<float> local)
     {
         pressedButtons = {};
-        send(target, local, {});
+        send (target, local, {});
     }
 
     // A click at least a double-click interval after the last one, so it counts as a single click.
-    void click(juce::Component &target, juce::Point<float> local)
+    void click (juce::Component& target, juce::Point<float> local)
     {
         time += 1000;
-        move(target, local);
-        press(target, local);
-        release(target, local);
+        move (target, local);
+        press (target, local);
+        release (target, local);
     }
 
-    void click(juce::Component &target) { click(target, target.getLocalBounds().getCentre().toFloat()); }
+    void click (juce::Component& target) { click (target, target.getLocalBounds().getCentre().toFloat()); }
 
-    void doubleClick(juce::Component &target, juce::Point<float> local)
+    void doubleClick (juce::Component& target, juce::Point<float> local)
     {
-        click(target, local);
-        press(target, local);
-        release(target, local);
+        click (target, local);
+        press (target, local);
+        release (target, local);
     }
 
     // Press, move in steps by delta, release; the pointer ends where the drag ended.
-    void drag(juce::Component &target, juce::Point<float> from, juce::Point<float> delta, int steps = 8)
+    void drag (juce::Component& target, juce::Point<float> from, juce::Point<float> delta, int steps = 8)
     {
         time += 1000;
-        move(target, from);
-        press(target, from);
+        move (target, from);
+        press (target, from);
         for (int step = 1; step <= steps; ++step)
-            dragTo(target, from + delta * ((float)step / (float)steps));
-        release(target, from + delta);
+            dragTo (target, from + delta * ((float)step / (float)steps));
+        release (target, from + delta);
     }
 
-    void wheel(juce::Component &target, juce::Point<float> local, float deltaY)
+    void wheel (juce::Component& target, juce::Point<float> local, float deltaY)
     {
         juce::MouseWheelDetails details;
         details.deltaX = 0.0f;
@@ -102,43 +102,42 @@ public:
         details.isSmooth = false;
         details.isInertial = false;
         time += 20;
-        peer().handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, toPeer(target, local), time,
-                                details);
+        peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toPeer (target, local), time, details);
     }
 
     // Gives the component the keyboard focus, then sends the key through the window; true when a component
     // reported it used.
-    bool key(juce::Component &focusTarget, const juce::KeyPress &keyPress)
+    bool key (juce::Component& focusTarget, const juce::KeyPress& keyPress)
     {
-        focusTarget.setWantsKeyboardFocus(true);
+        focusTarget.setWantsKeyboardFocus (true);
         focusTarget.grabKeyboardFocus();
-        EXPECT_TRUE(focusTarget.hasKeyboardFocus(false)) << "the window did not take the keyboard focus";
-        return peer().handleKeyPress(keyPress);
+        EXPECT_TRUE (focusTarget.hasKeyboardFocus (false)) << "the window did not take the keyboard focus";
+        return peer().handleKeyPress (keyPress);
     }
 
 private:
-    juce::ComponentPeer &peer()
+    juce::ComponentPeer& peer()
     {
-        auto *windowPeer = top.getPeer();
-        jassert(windowPeer != nullptr);
+        auto* windowPeer = top.getPeer();
+        jassert (windowPeer != nullptr);
         return *windowPeer;
     }
 
-    juce::Point<float> toPeer(juce::Component &target, juce::Point<float> local)
+    juce::Point<float> toPeer (juce::Component& target, juce::Point<float> local)
     {
-        return peer().getComponent().getLocalPoint(&target, local);
+        return peer().getComponent().getLocalPoint (&target, local);
     }
 
-    void send(juce::Component &target, juce::Point<float> local, juce::ModifierKeys buttons)
+    void send (juce::Component& target, juce::Point<float> local, juce::ModifierKeys buttons)
     {
         time += 20;
         juce::ModifierKeys::currentModifiers = buttons;
-        peer().handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, toPeer(target, local),
-                                buttons, juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, time);
+        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (target, local), buttons,
+                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                 time);
     }
 
-    juce::Component &top;
+    juce::Component& top;
     juce::ModifierKeys pressedButtons;
     juce::int64 time = 0;
     static inline juce::int64 nextTime = juce::Time::currentTimeMillis();
