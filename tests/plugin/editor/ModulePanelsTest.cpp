@@ -393,3 +393,26 @@ TEST (ModulePanels, LayoutTablesAtTheEditorsFullSizePanel)
     EXPECT_TRUE (gate.getKnobForParameter (ParameterId::gateMix)->getBounds().isEmpty());
     EXPECT_TRUE (compressor.getKnobForParameter (ParameterId::compressorKnee)->getBounds().isEmpty());
 }
+
+TEST (GatePanel, WheelMovesAKnobAndADoubleClickReturnsItToTheDefault)
+{
+    OlvaneAudioProcessor processor;
+    processor.gateEditorAdvanced = true;
+    GateEditor panel (processor);
+    panel.setSize (panelWidth, panelHeight);
+    testsupport::DesktopWindow window (panel);
+    testsupport::InjectedInput input (panel);
+    auto& range = *panel.getKnobForParameter (ParameterId::gateRange);
+    auto* parameter = processor.apvts.getParameter (ParameterId::gateRange);
+    const auto centre = range.getLocalBounds().getCentre().toFloat();
+    const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+    input.move (range, centre);
+    input.wheel (range, centre, 0.5f);
+    const auto moved = parameter->convertFrom0to1 (parameter->getValue());
+    EXPECT_GT (moved, defaultValue);
+    EXPECT_FLOAT_EQ ((float)range.getValue(), moved);
+
+    input.doubleClick (range, centre);
+    EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), defaultValue);
+}
