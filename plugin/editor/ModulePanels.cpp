@@ -70,6 +70,11 @@ std::vector<int> GatePanelModule::advancedKnobs()
     return { 0, 1, 2, 3, 4 };
 }
 
+std::vector<int> GatePanelModule::hiddenKnobs()
+{
+    return {};
+}
+
 const char* GatePanelModule::suffix (int knob)
 {
     static const char* const suffixes[] = { " dB", " ms", " ms", " dB", " ms", " %" };
@@ -122,6 +127,11 @@ std::vector<UnitLabelSpec> CompressorPanelModule::unitLabels()
 std::vector<int> CompressorPanelModule::advancedKnobs()
 {
     return { 0, 1, 2, 3, 4 };
+}
+
+std::vector<int> CompressorPanelModule::hiddenKnobs()
+{
+    return {};
 }
 
 const char* CompressorPanelModule::suffix (int knob)
@@ -188,6 +198,12 @@ std::vector<UnitLabelSpec> DeEsserPanelModule::unitLabels()
 std::vector<int> DeEsserPanelModule::advancedKnobs()
 {
     return { 0, 3, 4, 5 };
+}
+
+// The attack and release follow the threshold through the macro, so the panel never shows them.
+std::vector<int> DeEsserPanelModule::hiddenKnobs()
+{
+    return { 1, 2 };
 }
 
 const char* DeEsserPanelModule::suffix (int knob)
@@ -388,13 +404,11 @@ template <typename Module> void ModulePanel<Module>::setAdvancedMode (bool advan
         knobs[(size_t)i].setVisible (advanced);
         knobLabels[(size_t)i].setVisible (advanced);
     }
-    if constexpr (std::is_same_v<Module, DeEsserPanelModule>)
-        for (auto* id : { ParameterId::deEsserAttack, ParameterId::deEsserRelease })
-        {
-            const auto i = (size_t)knobIndexForParameter (Module::ids(), id);
-            knobs[i].setVisible (false);
-            knobLabels[i].setVisible (false);
-        }
+    for (auto i : Module::hiddenKnobs())
+    {
+        knobs[(size_t)i].setVisible (false);
+        knobLabels[(size_t)i].setVisible (false);
+    }
 
     for (int i = 0; i < unitLabels.size(); ++i)
         unitLabels[i]->setVisible (isUnitAdvanced (i) ? advanced : !advanced);

@@ -72,6 +72,7 @@ struct GatePanelModule
     static bool& advancedFlag (OlvaneAudioProcessor&);
     static std::vector<UnitLabelSpec> unitLabels();
     static std::vector<int> advancedKnobs();
+    static std::vector<int> hiddenKnobs(); // hidden in both views
     static const char* suffix (int knob);
     static juce::Rectangle<int> knobBounds (int knob, double width, double height);
     static juce::Rectangle<int> amountBounds (double width, double height);
@@ -101,6 +102,7 @@ struct CompressorPanelModule
     static bool& advancedFlag (OlvaneAudioProcessor&);
     static std::vector<UnitLabelSpec> unitLabels();
     static std::vector<int> advancedKnobs();
+    static std::vector<int> hiddenKnobs(); // hidden in both views
     static const char* suffix (int knob);
     static juce::Rectangle<int> knobBounds (int knob, double width, double height);
     static juce::Rectangle<int> amountBounds (double width, double height);
@@ -132,6 +134,7 @@ struct DeEsserPanelModule
     static bool& advancedFlag (OlvaneAudioProcessor&);
     static std::vector<UnitLabelSpec> unitLabels();
     static std::vector<int> advancedKnobs();
+    static std::vector<int> hiddenKnobs(); // hidden in both views
     static const char* suffix (int knob);
     static juce::Rectangle<int> knobBounds (int knob, double width, double height);
     static juce::Rectangle<int> amountBounds (double width, double height);
