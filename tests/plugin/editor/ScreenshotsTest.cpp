@@ -39,7 +39,7 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
     }
     EXPECT_GE (manifest.size(), 15);
-    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit", "panels" }));
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit", "panels", "presets" }));
     for (const auto* state : { "gate-simple-100", "compressor-advanced-200", "deesser-advanced-100" })
         EXPECT_TRUE (manifest.contains (juce::String ("panels/") + state + ".png "
                                         + (juce::String (state).endsWith ("100") ? "345 384" : "691 768")))
