@@ -14,6 +14,7 @@
 #include "engine/AudioEngine.h"
 #include "platform/SimulatedAsioDriver.h"
 #include "settings/SettingsStore.h"
+#include "support/TestLabels.h"
 #include "uielements/AppTextTable.h"
 
 #include <QMetaObject>
@@ -43,6 +44,8 @@ template <typename Condition> bool waitFor(Condition condition)
 {
     return QTest::qWaitFor(condition, 20000);
 }
+
+QUILLON_TEST_LABELS(EngineSoakTest, soak);
 
 TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/SampleSlot.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,8 @@ protected:
     SampleResults results{engine};
     TestFolder folder;
 };
+
+QUILLON_TEST_LABELS(SampleCommandTest, realtime);
 
 TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
 {

@@ -1,6 +1,7 @@
 #include "engine/AntiAliasFilter.h"
 #include "engine/LevelMeter.h"
 #include "engine/SampleRingBuffer.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ std::vector<float> counting(int from, int count)
     std::iota(values.begin(), values.end(), static_cast<float>(from));
     return values;
 }
+
+QUILLON_TEST_LABELS(SampleRingBuffer, realtime);
 
 TEST(SampleRingBuffer, wrapsAroundTheEndAndKeepsOrder)
 {
@@ -51,6 +54,8 @@ TEST(SampleRingBuffer, refusesWhatDoesNotFitAndLeavesTheRingUntouched)
     EXPECT_EQ(out, counting(0, 8));
 }
 
+QUILLON_TEST_LABELS(SampleRingPair, realtime);
+
 TEST(SampleRingPair, availableIsTheSmallerSideAndResetEmptiesBoth)
 {
     SampleRingPair pair(100);
@@ -68,6 +73,8 @@ TEST(SampleRingPair, availableIsTheSmallerSideAndResetEmptiesBoth)
     EXPECT_EQ(pair.available(), 0u);
     EXPECT_EQ(pair.freeSpace(), 100u);
 }
+
+QUILLON_TEST_LABELS(SampleTapFifo, realtime);
 
 TEST(SampleTapFifo, takesWholeBlocksOnlyAndHandsOutEverythingStored)
 {
@@ -127,6 +134,8 @@ TEST(AntiAliasFilter, tailsEndInTrueZero)
     EXPECT_EQ(state.y1, 0.0f);
 }
 
+QUILLON_TEST_LABELS(LevelMeter, realtime);
+
 TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
 {
     LevelMeter meter;
@@ -151,6 +160,8 @@ TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
     }
     EXPECT_EQ(meter.leftDb(), -100.0f);
 }
+
+QUILLON_TEST_LABELS(LevelReport, realtime);
 
 TEST(LevelReport, reportsOnlyMovesAboveAQuarterDecibel)
 {

@@ -3,6 +3,7 @@
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioSubmixOutput.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ protected:
     AudioMixerInput input{Capacity};
     std::unique_ptr<AudioSubmixOutput> output;
 };
+
+QUILLON_TEST_LABELS(SubmixOutputTest, realtime);
 
 TEST_F(SubmixOutputTest, channelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
 {
@@ -312,6 +315,8 @@ protected:
     RecordingCallbacks callbacks;
     AudioMixer mixer;
 };
+
+QUILLON_TEST_LABELS(MonitoringTest, realtime);
 
 TEST_F(MonitoringTest, monitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUnderBoth)
 {

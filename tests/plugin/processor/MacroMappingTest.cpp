@@ -2,6 +2,7 @@
 // under a macro that runs on another thread.
 #include "AllocationCounter.h"
 #include "PresetTestSupport.h"
+#include "support/TestLabels.h"
 
 #include <random>
 #include <thread>
@@ -23,6 +24,8 @@ int indexOf (OlvaneAudioProcessor& processor, const juce::String& id)
     return processor.apvts.getParameter (id)->getParameterIndex();
 }
 } // namespace
+
+QUILLON_TEST_LABELS (MacroMapping, realtime);
 
 TEST (MacroMapping, MovesEnabledParametersOnlyWhileAnEditorIsOpen)
 {

@@ -2,6 +2,7 @@
 #include "PresetTestSupport.h"
 
 #include "processor/StateBlock.h"
+#include "support/TestLabels.h"
 
 #include <thread>
 
@@ -42,6 +43,8 @@ const juce::String miscOfFreshInstance
       "isDeEsserEditorInAdvancedMode=\"1\" isEqualizerEditorInAdvancedMode=\"1\" "
       "isCompressorEditorInAdvancedMode=\"1\" editorScale=\"2\"/></Misc>";
 } // namespace
+
+QUILLON_TEST_LABELS (StateBlock, realtime);
 
 TEST (StateBlock, BytesOfAFreshInstance)
 {
