@@ -1,6 +1,7 @@
 #include "engine/AudioSubmixOutput.h"
 
 #include "engine/AudioMixerInput.h"
+#include "engine/RealtimeFaults.h"
 #include "platform/PlatformAudioDeviceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -246,8 +247,11 @@ void AudioSubmixOutput::renderBlock(float *const *out, int numOut, int offset, i
             applyBiquad(m_antiAliasRight, mix.getWritePointer(1), b, m_antiAliasStateRight);
         }
         int h = m_carryCount;
-        if (h + b > m_carry.getNumSamples())
-            h = 0; // cannot happen with the prepared sizes; a lost carry is a tiny glitch, not an overrun
+        if (h + b > m_carry.getNumSamples()) {
+            // Cannot happen with the prepared sizes; a lost carry is a tiny glitch, not an overrun.
+            h = 0;
+            RealtimeFaults::carryResets.fetch_add(1, std::memory_order_relaxed);
+        }
         const float *sourceLeft = mix.getReadPointer(0);
         const float *sourceRight = mix.getReadPointer(1);
         if (h > 0) {

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "ModuleTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include "processor/Equalizer.h"
 #include "support/TestLabels.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "processor/ParameterLayout.h"
 
 #include <gtest/gtest.h>
