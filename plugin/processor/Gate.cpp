@@ -63,11 +63,11 @@ Gate::Gate (juce::AudioProcessorValueTreeState* state) : apvts (state)
 {
     if (apvts != nullptr)
     {
-        attackParameter = apvts->getRawParameterValue (gateParameterIds[1]);
-        releaseParameter = apvts->getRawParameterValue (gateParameterIds[2]);
-        thresholdParameter = apvts->getRawParameterValue (gateParameterIds[0]);
-        rangeParameter = apvts->getRawParameterValue (gateParameterIds[3]);
-        holdParameter = apvts->getRawParameterValue (gateParameterIds[4]);
+        attackParameter = apvts->getRawParameterValue (ParameterId::gateAttack);
+        releaseParameter = apvts->getRawParameterValue (ParameterId::gateRelease);
+        thresholdParameter = apvts->getRawParameterValue (ParameterId::gateThreshold);
+        rangeParameter = apvts->getRawParameterValue (ParameterId::gateRange);
+        holdParameter = apvts->getRawParameterValue (ParameterId::gateHold);
     }
     meterValue.store (core.rangeGain);
 }
