@@ -9,14 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// 10^(dB/20); -100 dB and below is silence.
-float gainFromDb(float db)
-{
-    return db > LevelMeter::SilenceDb ? std::pow(10.0f, db * 0.05f) : 0.0f;
-}
-} // namespace
-
 int AudioSamplesStage::addAudio(const juce::AudioBuffer<float> &audio, int from, int end,
                                 juce::AudioBuffer<float> &samplesBuffer)
 {

@@ -15,11 +15,6 @@ constexpr double FilterRatioThreshold = 1.0001;
 // Room in the carry beyond 2b: the interpolator leaves at most a sample or two.
 constexpr int CarryHeadroom = 16;
 
-// 10^(dB/20); -100 dB and below is silence.
-float gainFromDb(float db)
-{
-    return db > LevelMeter::SilenceDb ? std::pow(10.0f, db * 0.05f) : 0.0f;
-}
 } // namespace
 
 AudioSubmixOutput::AudioSubmixOutput(SubmixID submix, const QList<AudioMixerInput *> &inputs,

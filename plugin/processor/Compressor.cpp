@@ -1,5 +1,6 @@
 #include "processor/Compressor.h"
 
+#include "processor/DynamicsMath.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -8,7 +9,7 @@ using Sundrop::readPlainValue;
 
 float makeupFactor (float gainDb)
 {
-    return gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+    return DynamicsMath::gainFromDb (gainDb);
 }
 }
 

@@ -163,6 +163,22 @@ TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
 
 QUILLON_TEST_LABELS(LevelReport, realtime);
 
+// The program's one rule from decibels to gain, used by every volume and equaliser band.
+TEST(LevelMeter, gainFromDbFloorsAtSilence)
+{
+    struct GainCase
+    {
+        float db;
+        float factor;
+    };
+    for (const GainCase &c : {GainCase{0.0f, 1.0f}, GainCase{6.0f, std::pow(10.0f, 0.3f)},
+                              GainCase{-20.0f, 0.1f}, GainCase{-99.0f, std::pow(10.0f, -99.0f * 0.05f)},
+                              GainCase{-100.0f, 0.0f}, GainCase{-140.0f, 0.0f}}) {
+        SCOPED_TRACE(c.db);
+        EXPECT_FLOAT_EQ(gainFromDb(c.db), c.factor);
+    }
+}
+
 TEST(LevelReport, reportsOnlyMovesAboveAQuarterDecibel)
 {
     LevelReport last;

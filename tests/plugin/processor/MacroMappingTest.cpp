@@ -1,7 +1,7 @@
 // The macro knob: which parameters follow it and when, the de-esser time link, and the mapping tables changing
 // under a macro that runs on another thread.
-#include "support/AllocationCounter.h"
 #include "PresetTestSupport.h"
+#include "support/AllocationCounter.h"
 #include "support/TestLabels.h"
 
 #include <random>
