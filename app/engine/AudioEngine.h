@@ -34,6 +34,12 @@ class SystemAudioDevices;
 // the engine lock and act on the mixer directly, and by the call* command slots, invoked by
 // name on the engine thread.
 //
+// Its definitions: AudioEngine.cpp (life, thread, command slots, the engine's callbacks),
+// AudioEngineFacade.cpp (the GUI's facades), AudioEngineDevices.cpp (device discovery and
+// changes), AudioEngineDriverClient.cpp (the hardware driver's client),
+// AudioEngineSamples.cpp (sample loading and saving) and AudioEnginePlugins.cpp (the hosted
+// plug-in instances' states and window).
+//
 // Locks, outermost first: the engine lock; an output device's callback lock; a hosted plug-in
 // instance. The level locks and the plug-in window's lock come after the engine lock. The GUI
 // holds the engine lock while it waits for callStartMixer, callStopMixer and the monitoring

@@ -35,6 +35,9 @@ class AudioPluginInstance;
 // Threads: the engine thread creates, prepares and deletes it and switches monitoring under
 // the audio callback lock; the output device's thread runs the callback under that lock for
 // the whole block; the GUI thread writes the volumes and the Samples mute without it.
+//
+// Its definitions: AudioSubmixOutput.cpp (preparation, the callback, monitoring) and
+// AudioSubmixOutputDevice.cpp (opening and closing its device).
 class AudioSubmixOutput : public juce::AudioIODeviceCallback
 {
 public:
