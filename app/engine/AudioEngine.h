@@ -32,7 +32,8 @@ class SystemAudioDevices;
 //
 // The user interface reaches it by facade calls, which run on the calling (GUI) thread under
 // the engine lock and act on the mixer directly, and by the call* command slots, invoked by
-// name on the engine thread.
+// name on the engine thread. The engine's own facades invoke those slots by pointer, so that
+// the compiler checks each call.
 //
 // Its definitions: AudioEngine.cpp (life, thread, command slots, the engine's callbacks),
 // AudioEngineFacade.cpp (the GUI's facades), AudioEngineDevices.cpp (device discovery and
