@@ -144,7 +144,7 @@ public:
     LevelMeter &meter() { return m_meter; }
 
 private:
-    void renderBlock(float *const *outputChannelData, int numOutputChannels, int offset, int numSamples);
+    void renderBlock(float *const *outputChannelData, int numOutputChannels, int offset, int deviceSamples);
     void renderSilence(float *const *outputChannelData, int numOutputChannels, int offset, int numSamples,
                        SubmixID belongsTo);
     void renderChannels(SubmixID belongsTo, int b);
