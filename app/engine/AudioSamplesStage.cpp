@@ -73,7 +73,7 @@ void AudioSamplesStage::renderPreview(SampleSlot &preview, juce::AudioBuffer<flo
     }
 }
 
-void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
+void AudioSamplesStage::renderSamplesChannel(const SubmixRenderContext &renderer,
                                              juce::AudioBuffer<float> &samplesBuffer,
                                              SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
                                              AudioSubmixOutput &source, bool mixIn, bool process)
@@ -96,7 +96,7 @@ void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
     if (process) {
         block.applyGain(gainFromDb(source.samplesVolumeDb()));
         if (juce::AudioPluginInstance *instance = source.samplesInstance())
-            instance->processBlock(block, renderer.midiBuffer());
+            instance->processBlock(block, renderer.midiBuffer);
         for (int slot = 0; slot < ChannelEffect::Count; ++slot) {
             if (ChannelEffectStage *effect = source.samplesEffect(static_cast<ChannelEffect::Slot>(slot)))
                 effect->process(block);
@@ -126,7 +126,7 @@ void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
     }
 }
 
-void AudioSamplesStage::processSubmixBlock(AudioSubmixOutput &, AudioSubmixOutput &source, SubmixID,
+void AudioSamplesStage::processSubmixBlock(const SubmixRenderContext &, AudioSubmixOutput &source, SubmixID,
                                            juce::AudioBuffer<float> &block)
 {
     SampleSlot *recording = source.recorder();

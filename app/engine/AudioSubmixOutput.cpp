@@ -182,6 +182,11 @@ void AudioSubmixOutput::reportOutputLevel(SubmixID s)
         m_callbacks->onLevelUpdate(m_submix, m_name, left, right, false);
 }
 
+SubmixRenderContext AudioSubmixOutput::renderContext()
+{
+    return {m_submix, m_name, m_callbacks, m_midiBuffer, m_tapBlock, m_tap, m_tapEnabled};
+}
+
 void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutputChannels, int offset,
                                     int deviceSamples)
 {
@@ -208,17 +213,19 @@ void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutp
         mix.addFrom(1, 0, block, 1, 0, internalSamples);
     }
 
+    const SubmixRenderContext context = renderContext();
+
     // The Samples channel. While monitoring, the monitored submix's is heard; this output's
     // own keeps playing and reporting, unheard.
     if (SamplesChannelRenderer *samples = m_stages.samples) {
         if (m_monitoring && m_monitoredSource != nullptr) {
             samples->renderSamplesChannel(
-                *this, view(m_monitoredSamplesView, m_monitoredSamplesBuffer, internalSamples),
+                context, view(m_monitoredSamplesView, m_monitoredSamplesBuffer, internalSamples),
                 m_monitoredSlots, mix, *m_monitoredSource, true, true);
-            samples->renderSamplesChannel(*this, view(m_samplesView, m_samplesBuffer, internalSamples),
+            samples->renderSamplesChannel(context, view(m_samplesView, m_samplesBuffer, internalSamples),
                                           m_sampleSlots, mix, *this, false, false);
         } else if (!m_monitoredElsewhere) {
-            samples->renderSamplesChannel(*this, view(m_samplesView, m_samplesBuffer, internalSamples),
+            samples->renderSamplesChannel(context, view(m_samplesView, m_samplesBuffer, internalSamples),
                                           m_sampleSlots, mix, *this, true, true);
         }
     }
@@ -227,9 +234,9 @@ void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutp
 
     AudioSubmixOutput &source = m_monitoring && m_monitoredSource != nullptr ? *m_monitoredSource : *this;
     if (m_stages.equaliser != nullptr)
-        m_stages.equaliser->processSubmixBlock(*this, source, rendered, mix);
+        m_stages.equaliser->processSubmixBlock(context, source, rendered, mix);
     if (SubmixBlockStage *recorder = source.m_stages.recorder)
-        recorder->processSubmixBlock(*this, source, rendered, mix);
+        recorder->processSubmixBlock(context, source, rendered, mix);
 
     float *left = numOutputChannels > 0 && outputChannelData != nullptr && outputChannelData[0] != nullptr
         ? outputChannelData[0] + offset
@@ -288,7 +295,7 @@ void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutp
     }
 
     if (m_stages.spectrumTap != nullptr)
-        m_stages.spectrumTap->processSubmixBlock(*this, source, rendered, mix);
+        m_stages.spectrumTap->processSubmixBlock(context, source, rendered, mix);
 }
 
 void AudioSubmixOutput::beginMonitoring(SubmixID monitored, SampleSlotTable *slotTable,

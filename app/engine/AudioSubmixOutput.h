@@ -118,9 +118,10 @@ public:
     LevelReport &samplesLastReported() { return m_samplesLastReported; }
     SampleTapFifo &tap() { return m_tap; }
     SampleTapFifo &samplesTap() { return m_samplesTap; }
-    juce::AudioBuffer<float> &tapBlock() { return m_tapBlock; }
-    juce::MidiBuffer &midiBuffer() { return m_midiBuffer; }
     SampleSlotTable *sampleSlots() const { return m_sampleSlots; }
+    // What the stages get of this output when it renders a block (its scratch, reports and tap).
+    // [device thread], under the callback lock
+    SubmixRenderContext renderContext();
     // The mixer's recording while this output records its submix, and while it previews the
     // recording on its Samples channel. Switched under the audio callback lock of the output
     // that renders this one (its own, or the Monitor output's while monitored); the recorder

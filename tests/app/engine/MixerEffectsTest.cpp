@@ -360,7 +360,7 @@ TEST_F(MixerEffectsTest, theSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnl
         samples.setSample(1, i, 0.25f);
     }
     AudioSubmixOutput &source = *mixer.output(0);
-    AudioSubmixOutput &renderer = *mixer.output(1);
+    const SubmixRenderContext renderer = mixer.output(1)->renderContext();
 
     feedSamplesSpectrumTap(renderer, source, samples);
     EXPECT_EQ(mixer.readSpectrumTap(Submix::Stream, SamplesChannelName).getNumSamples(), 0) << "tap off";
