@@ -47,7 +47,7 @@ const char* const listenedParameterIds[]
 } // namespace
 
 //==============================================================================
-void OlvaneLevelMeter::reset (int rampLengthSamples)
+void LevelMeter::reset (int rampLengthSamples)
 {
     smoother.reset (juce::jmax (0, rampLengthSamples));
     smoother.setCurrentAndTargetValue (floorDb);
@@ -55,7 +55,7 @@ void OlvaneLevelMeter::reset (int rampLengthSamples)
     publish();
 }
 
-void OlvaneLevelMeter::skip (int numSamples)
+void LevelMeter::skip (int numSamples)
 {
     if (silenceRequested.load())
     {
@@ -68,7 +68,7 @@ void OlvaneLevelMeter::skip (int numSamples)
     publish();
 }
 
-void OlvaneLevelMeter::measure (float decibels)
+void LevelMeter::measure (float decibels)
 {
     if (smoother.getCurrentValue() > decibels)
         smoother.setTargetValue (decibels);
@@ -77,14 +77,14 @@ void OlvaneLevelMeter::measure (float decibels)
     publish();
 }
 
-float OlvaneLevelMeter::getCurrentValue() const noexcept
+float LevelMeter::getCurrentValue() const noexcept
 {
     if (silenceRequested.load())
         return floorDb;
     return published.load (std::memory_order_relaxed);
 }
 
-float OlvaneLevelMeter::measureChannel (const juce::AudioBuffer<float>& buffer, int channel)
+float LevelMeter::measureChannel (const juce::AudioBuffer<float>& buffer, int channel)
 {
     if (channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
         return floorDb;
@@ -319,9 +319,9 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (auto* meter : { &inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight })
         meter->skip (numSamples);
 
-    inputLevelLeft.measure (OlvaneLevelMeter::measureChannel (buffer, 0));
+    inputLevelLeft.measure (LevelMeter::measureChannel (buffer, 0));
     if (numChannels == 2)
-        inputLevelRight.measure (OlvaneLevelMeter::measureChannel (buffer, 1));
+        inputLevelRight.measure (LevelMeter::measureChannel (buffer, 1));
 
     const std::pair<Node*, float> bypasses[] = { { gateNode.get(), gateBypass },
                                                  { deEsserNode.get(), deEsserBypass },
@@ -359,9 +359,9 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     buffer.applyGain (gain);
 
-    outputLevelLeft.measure (OlvaneLevelMeter::measureChannel (buffer, 0));
+    outputLevelLeft.measure (LevelMeter::measureChannel (buffer, 0));
     if (numChannels == 2)
-        outputLevelRight.measure (OlvaneLevelMeter::measureChannel (buffer, 1));
+        outputLevelRight.measure (LevelMeter::measureChannel (buffer, 1));
 
     if (numChannels == 0 || parameterValues.fftBypass->load (std::memory_order_relaxed) > 0.0f)
         analyser.clearFromAudioThread();

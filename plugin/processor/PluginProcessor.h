@@ -12,9 +12,8 @@
 #include <atomic>
 
 // A level meter in dB with a -100 dB floor: a louder block shows at once, a quieter one is approached linearly
-// over the ramp length. The audio thread measures; any thread reads getCurrentValue. (The program's meter of a
-// channel or submix is LevelMeter, app/engine/LevelMeter.h.)
-class OlvaneLevelMeter
+// over the ramp length. The audio thread measures; any thread reads getCurrentValue.
+class LevelMeter
 {
 public:
     static constexpr float floorDb = -100.0f;
@@ -145,7 +144,7 @@ public:
     bool equalizerEditorAdvanced = true;
     bool compressorEditorAdvanced = true;
 
-    OlvaneLevelMeter inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
+    LevelMeter inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
 
     std::unique_ptr<juce::AudioProcessorGraph> mainGraph;
     Node::Ptr midiInputNode, midiOutputNode, audioInputNode, audioOutputNode;
