@@ -50,35 +50,35 @@ class RenamedSystemDevice : public juce::AudioIODevice
 public:
     RenamedSystemDevice(const juce::String &typeName, std::unique_ptr<juce::AudioIODevice> device)
         : AudioIODevice(device->getName(), typeName)
-        , m_inner(std::move(device))
+        , inner(std::move(device))
     { }
-    juce::StringArray getOutputChannelNames() override { return m_inner->getOutputChannelNames(); }
-    juce::StringArray getInputChannelNames() override { return m_inner->getInputChannelNames(); }
-    juce::Array<double> getAvailableSampleRates() override { return m_inner->getAvailableSampleRates(); }
-    juce::Array<int> getAvailableBufferSizes() override { return m_inner->getAvailableBufferSizes(); }
-    int getDefaultBufferSize() override { return m_inner->getDefaultBufferSize(); }
+    juce::StringArray getOutputChannelNames() override { return inner->getOutputChannelNames(); }
+    juce::StringArray getInputChannelNames() override { return inner->getInputChannelNames(); }
+    juce::Array<double> getAvailableSampleRates() override { return inner->getAvailableSampleRates(); }
+    juce::Array<int> getAvailableBufferSizes() override { return inner->getAvailableBufferSizes(); }
+    int getDefaultBufferSize() override { return inner->getDefaultBufferSize(); }
     juce::String open(const juce::BigInteger &ins, const juce::BigInteger &outs, double rate,
                       int size) override
     {
-        return m_inner->open(ins, outs, rate, size);
+        return inner->open(ins, outs, rate, size);
     }
-    void close() override { m_inner->close(); }
-    bool isOpen() override { return m_inner->isOpen(); }
-    void start(juce::AudioIODeviceCallback *callback) override { m_inner->start(callback); }
-    void stop() override { m_inner->stop(); }
-    bool isPlaying() override { return m_inner->isPlaying(); }
-    juce::String getLastError() override { return m_inner->getLastError(); }
-    int getCurrentBufferSizeSamples() override { return m_inner->getCurrentBufferSizeSamples(); }
-    double getCurrentSampleRate() override { return m_inner->getCurrentSampleRate(); }
-    int getCurrentBitDepth() override { return m_inner->getCurrentBitDepth(); }
-    juce::BigInteger getActiveOutputChannels() const override { return m_inner->getActiveOutputChannels(); }
-    juce::BigInteger getActiveInputChannels() const override { return m_inner->getActiveInputChannels(); }
-    int getOutputLatencyInSamples() override { return m_inner->getOutputLatencyInSamples(); }
-    int getInputLatencyInSamples() override { return m_inner->getInputLatencyInSamples(); }
-    int getXRunCount() const noexcept override { return m_inner->getXRunCount(); }
+    void close() override { inner->close(); }
+    bool isOpen() override { return inner->isOpen(); }
+    void start(juce::AudioIODeviceCallback *callback) override { inner->start(callback); }
+    void stop() override { inner->stop(); }
+    bool isPlaying() override { return inner->isPlaying(); }
+    juce::String getLastError() override { return inner->getLastError(); }
+    int getCurrentBufferSizeSamples() override { return inner->getCurrentBufferSizeSamples(); }
+    double getCurrentSampleRate() override { return inner->getCurrentSampleRate(); }
+    int getCurrentBitDepth() override { return inner->getCurrentBitDepth(); }
+    juce::BigInteger getActiveOutputChannels() const override { return inner->getActiveOutputChannels(); }
+    juce::BigInteger getActiveInputChannels() const override { return inner->getActiveInputChannels(); }
+    int getOutputLatencyInSamples() override { return inner->getOutputLatencyInSamples(); }
+    int getInputLatencyInSamples() override { return inner->getInputLatencyInSamples(); }
+    int getXRunCount() const noexcept override { return inner->getXRunCount(); }
 
 private:
-    std::unique_ptr<juce::AudioIODevice> m_inner;
+    std::unique_ptr<juce::AudioIODevice> inner;
 };
 } // namespace
 
@@ -106,8 +106,8 @@ void SimulatedBlockBuffers::runCallback(juce::AudioIODeviceCallback &callback, i
 SimulatedAsioDevice::SimulatedAsioDevice()
     : AudioIODevice(PlatformAudio::StravonAsioDeviceName, PlatformAudio::AsioTypeName)
 {
-    m_rate = StravonSimulator::instance().sampleRate();
-    m_bufferSize = StravonSimulator::instance().defaultBufferSize();
+    rate = StravonSimulator::instance().sampleRate();
+    bufferSize = StravonSimulator::instance().defaultBufferSize();
 }
 
 SimulatedAsioDevice::~SimulatedAsioDevice()
@@ -148,18 +148,18 @@ int SimulatedAsioDevice::getDefaultBufferSize()
 
 juce::String SimulatedAsioDevice::initDriver()
 {
-    if (m_driver == nullptr)
+    if (driver == nullptr)
         return "No Driver";
-    m_driver->init(nullptr);
+    driver->init(nullptr);
     int starting = 1;
-    const bool ok = m_driver->future(SimulatedAsioDriver::VendorCommandSelector, &starting) != 0;
+    const bool ok = driver->future(SimulatedAsioDriver::VendorCommandSelector, &starting) != 0;
     juce::String error;
     if (!ok)
-        error = toJuce(m_driver->getErrorMessage());
+        error = toJuce(driver->getErrorMessage());
     if (!ok && error.isEmpty())
         error = "Driver failed to initialise";
     if (error.isEmpty())
-        m_driver->getDriverName();
+        driver->getDriverName();
     return error;
 }
 
@@ -185,7 +185,7 @@ long SimulatedAsioDevice::asioMessagesCallback(long selector, long value)
     case AsioMessage::LatenciesChanged:
         return 1;
     case AsioMessage::Overload:
-        m_overruns.fetch_add(1);
+        overruns.fetch_add(1);
         return 1;
     default:
         return 0;
@@ -197,36 +197,36 @@ juce::String SimulatedAsioDevice::open(const juce::BigInteger &inputChannels,
 {
     close();
     auto &simulator = StravonSimulator::instance();
-    m_driver = SimulatedAsioDriver::create();
-    m_lastError = initDriver();
-    if (m_lastError.isNotEmpty()) {
-        m_driver.reset();
-        return m_lastError;
+    driver = SimulatedAsioDriver::create();
+    lastError = initDriver();
+    if (lastError.isNotEmpty()) {
+        driver.reset();
+        return lastError;
     }
 
     // The driver runs at the hardware's rate; size 0 asks for the driver's own buffer size.
-    m_rate = simulator.sampleRate();
-    m_bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : simulator.defaultBufferSize();
-    m_activeInputs = inputChannels;
-    m_activeInputs.setRange(PlatformAudio::StravonAsioChannels,
-                            std::max(0, inputChannels.getHighestBit() + 1), false);
-    m_activeOutputs = outputChannels;
-    m_activeOutputs.setRange(PlatformAudio::StravonAsioChannels,
-                             std::max(0, outputChannels.getHighestBit() + 1), false);
+    rate = simulator.sampleRate();
+    bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : simulator.defaultBufferSize();
+    activeInputs = inputChannels;
+    activeInputs.setRange(PlatformAudio::StravonAsioChannels, std::max(0, inputChannels.getHighestBit() + 1),
+                          false);
+    activeOutputs = outputChannels;
+    activeOutputs.setRange(PlatformAudio::StravonAsioChannels,
+                           std::max(0, outputChannels.getHighestBit() + 1), false);
 
-    m_channelEndpoints.clear();
+    channelEndpoints.clear();
     for (const QString &name : StravonEndpoints::ChannelEndpoints)
-        m_channelEndpoints.push_back(simulator.endpoint(name, false));
-    m_mixEndpoints.clear();
+        channelEndpoints.push_back(simulator.endpoint(name, false));
+    mixEndpoints.clear();
     for (const QString &name : StravonEndpoints::MixEndpoints)
-        m_mixEndpoints.push_back(simulator.endpoint(name, true));
+        mixEndpoints.push_back(simulator.endpoint(name, true));
 
-    const int ins = m_activeInputs.countNumberOfSetBits(), outs = m_activeOutputs.countNumberOfSetBits();
-    m_io.setSize(ins, outs, m_bufferSize);
-    m_endpointSignals.setSize(2 * static_cast<int>(m_channelEndpoints.size()), m_bufferSize);
-    m_framePosition = 0;
+    const int ins = activeInputs.countNumberOfSetBits(), outs = activeOutputs.countNumberOfSetBits();
+    io.setSize(ins, outs, bufferSize);
+    endpointSignals.setSize(2 * static_cast<int>(channelEndpoints.size()), bufferSize);
+    framePosition = 0;
 
-    m_driver->createBuffers(m_activeInputs, m_activeOutputs, m_bufferSize, [this](long selector, long value) {
+    driver->createBuffers(activeInputs, activeOutputs, bufferSize, [this](long selector, long value) {
         return asioMessagesCallback(selector, value);
     });
     return {};
@@ -235,33 +235,33 @@ juce::String SimulatedAsioDevice::open(const juce::BigInteger &inputChannels,
 void SimulatedAsioDevice::close()
 {
     stop();
-    if (m_driver) {
-        m_driver->disposeBuffers();
-        m_driver.reset();
+    if (driver) {
+        driver->disposeBuffers();
+        driver.reset();
     }
 }
 
 void SimulatedAsioDevice::start(juce::AudioIODeviceCallback *newCallback)
 {
-    if (!m_driver || newCallback == nullptr || m_playing)
+    if (!driver || newCallback == nullptr || playing)
         return;
     newCallback->audioDeviceAboutToStart(this);
-    m_callback = newCallback;
-    m_playing = true;
-    m_driver->start();
+    callback = newCallback;
+    playing = true;
+    driver->start();
     StravonSimulator::instance().clock().attach(this);
 }
 
 void SimulatedAsioDevice::stop()
 {
-    if (!m_playing)
+    if (!playing)
         return;
     StravonSimulator::instance().clock().detach(this);
-    if (m_driver)
-        m_driver->stop();
-    auto *old = m_callback;
-    m_callback = nullptr;
-    m_playing = false;
+    if (driver)
+        driver->stop();
+    auto *old = callback;
+    callback = nullptr;
+    playing = false;
     old->audioDeviceStopped();
 }
 
@@ -270,45 +270,45 @@ void SimulatedAsioDevice::clockTick()
     // A detached device delivers nothing, and its driver has asked for a reset.
     if (!StravonSimulator::instance().isAttached())
         return;
-    const int n = m_bufferSize;
+    const int n = bufferSize;
     // What the channel endpoints carry, for the endpoints whose pair is open.
-    for (size_t e = 0; e < m_channelEndpoints.size(); ++e) {
+    for (size_t e = 0; e < channelEndpoints.size(); ++e) {
         const int first = PlatformAudio::FirstChannelEndpointInput + 2 * static_cast<int>(e);
-        if (!m_activeInputs[first] && !m_activeInputs[first + 1])
+        if (!activeInputs[first] && !activeInputs[first + 1])
             continue;
-        float *left = m_endpointSignals.getWritePointer(2 * static_cast<int>(e));
-        float *right = m_endpointSignals.getWritePointer(2 * static_cast<int>(e) + 1);
-        if (m_channelEndpoints[e])
-            m_channelEndpoints[e]->source.render(m_framePosition, m_rate, left, right, n);
+        float *left = endpointSignals.getWritePointer(2 * static_cast<int>(e));
+        float *right = endpointSignals.getWritePointer(2 * static_cast<int>(e) + 1);
+        if (channelEndpoints[e])
+            channelEndpoints[e]->source.render(framePosition, rate, left, right, n);
         else
             juce::FloatVectorOperations::clear(left, n), juce::FloatVectorOperations::clear(right, n);
     }
     int index = 0;
-    for (int channel = m_activeInputs.findNextSetBit(0); channel >= 0;
-         channel = m_activeInputs.findNextSetBit(channel + 1)) {
-        float *data = m_io.inputBuffer.getWritePointer(index);
+    for (int channel = activeInputs.findNextSetBit(0); channel >= 0;
+         channel = activeInputs.findNextSetBit(channel + 1)) {
+        float *data = io.inputBuffer.getWritePointer(index);
         const int relative = channel - PlatformAudio::FirstChannelEndpointInput;
-        if (relative >= 0 && relative < m_endpointSignals.getNumChannels())
-            juce::FloatVectorOperations::copy(data, m_endpointSignals.getReadPointer(relative), n);
+        if (relative >= 0 && relative < endpointSignals.getNumChannels())
+            juce::FloatVectorOperations::copy(data, endpointSignals.getReadPointer(relative), n);
         else
             juce::FloatVectorOperations::clear(data, n);
-        m_io.inputPointers[static_cast<size_t>(index++)] = data;
+        io.inputPointers[static_cast<size_t>(index++)] = data;
     }
-    m_io.runCallback(*m_callback, n);
+    io.runCallback(*callback, n);
 
     // Output pairs 14/15 .. 20/21 come out of the mix endpoints.
     const float *mixSides[8] = {};
     index = 0;
-    for (int channel = m_activeOutputs.findNextSetBit(0); channel >= 0;
-         channel = m_activeOutputs.findNextSetBit(channel + 1), ++index) {
+    for (int channel = activeOutputs.findNextSetBit(0); channel >= 0;
+         channel = activeOutputs.findNextSetBit(channel + 1), ++index) {
         const int relative = channel - PlatformAudio::FirstMixEndpointOutput;
         if (relative >= 0 && relative < 8)
-            mixSides[relative] = m_io.outputPointers[static_cast<size_t>(index)];
+            mixSides[relative] = io.outputPointers[static_cast<size_t>(index)];
     }
-    for (size_t m = 0; m < m_mixEndpoints.size(); ++m)
-        if (m_mixEndpoints[m] && (mixSides[2 * m] || mixSides[2 * m + 1]))
-            m_mixEndpoints[m]->sink.write(mixSides[2 * m], mixSides[2 * m + 1], n);
-    m_framePosition += n;
+    for (size_t m = 0; m < mixEndpoints.size(); ++m)
+        if (mixEndpoints[m] && (mixSides[2 * m] || mixSides[2 * m + 1]))
+            mixEndpoints[m]->sink.write(mixSides[2 * m], mixSides[2 * m + 1], n);
+    framePosition += n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,12 +318,12 @@ SimulatedEndpointDevice::SimulatedEndpointDevice(const juce::String &typeName,
                                                  std::shared_ptr<SimulatedEndpoint> output,
                                                  std::shared_ptr<SimulatedEndpoint> input)
     : AudioIODevice(toJuce(output ? output->name : input->name), typeName)
-    , m_outputEndpoint(std::move(output))
-    , m_inputEndpoint(std::move(input))
+    , outputEndpoint(std::move(output))
+    , inputEndpoint(std::move(input))
 {
-    const auto &endpoint = m_outputEndpoint ? m_outputEndpoint : m_inputEndpoint;
-    m_nativeRate = endpoint->fixedRate > 0 ? endpoint->fixedRate : StravonSimulator::instance().sampleRate();
-    m_bufferSize = getDefaultBufferSize();
+    const auto &endpoint = outputEndpoint ? outputEndpoint : inputEndpoint;
+    nativeRate = endpoint->fixedRate > 0 ? endpoint->fixedRate : StravonSimulator::instance().sampleRate();
+    bufferSize = getDefaultBufferSize();
 }
 
 SimulatedEndpointDevice::~SimulatedEndpointDevice()
@@ -333,12 +333,12 @@ SimulatedEndpointDevice::~SimulatedEndpointDevice()
 
 juce::StringArray SimulatedEndpointDevice::getOutputChannelNames()
 {
-    return m_outputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
+    return outputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
 }
 
 juce::StringArray SimulatedEndpointDevice::getInputChannelNames()
 {
-    return m_inputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
+    return inputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
 }
 
 juce::Array<int> SimulatedEndpointDevice::getAvailableBufferSizes()
@@ -352,74 +352,74 @@ juce::String SimulatedEndpointDevice::open(const juce::BigInteger &inputChannels
 {
     close();
     // Shared-mode Windows audio runs at the endpoint's own rate whatever is asked for.
-    m_bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : getDefaultBufferSize();
-    m_activeInputs = m_inputEndpoint ? inputChannels : juce::BigInteger();
-    m_activeInputs.setRange(2, std::max(0, m_activeInputs.getHighestBit() + 1), false);
-    m_activeOutputs = m_outputEndpoint ? outputChannels : juce::BigInteger();
-    m_activeOutputs.setRange(2, std::max(0, m_activeOutputs.getHighestBit() + 1), false);
-    const int ins = m_activeInputs.countNumberOfSetBits(), outs = m_activeOutputs.countNumberOfSetBits();
-    m_io.setSize(ins, outs, m_bufferSize);
-    m_scratch.setSize(2, m_bufferSize);
-    m_framePosition = 0;
-    m_opened = true;
+    bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : getDefaultBufferSize();
+    activeInputs = inputEndpoint ? inputChannels : juce::BigInteger();
+    activeInputs.setRange(2, std::max(0, activeInputs.getHighestBit() + 1), false);
+    activeOutputs = outputEndpoint ? outputChannels : juce::BigInteger();
+    activeOutputs.setRange(2, std::max(0, activeOutputs.getHighestBit() + 1), false);
+    const int ins = activeInputs.countNumberOfSetBits(), outs = activeOutputs.countNumberOfSetBits();
+    io.setSize(ins, outs, bufferSize);
+    scratch.setSize(2, bufferSize);
+    framePosition = 0;
+    opened = true;
     return {};
 }
 
 void SimulatedEndpointDevice::close()
 {
     stop();
-    m_opened = false;
+    opened = false;
 }
 
 void SimulatedEndpointDevice::start(juce::AudioIODeviceCallback *newCallback)
 {
-    if (!m_opened || newCallback == nullptr || m_playing)
+    if (!opened || newCallback == nullptr || playing)
         return;
     newCallback->audioDeviceAboutToStart(this);
-    m_callback = newCallback;
-    m_playing = true;
+    callback = newCallback;
+    playing = true;
     StravonSimulator::instance().clock().attach(this);
 }
 
 void SimulatedEndpointDevice::stop()
 {
-    if (!m_playing)
+    if (!playing)
         return;
     StravonSimulator::instance().clock().detach(this);
-    auto *old = m_callback;
-    m_callback = nullptr;
-    m_playing = false;
+    auto *old = callback;
+    callback = nullptr;
+    playing = false;
     old->audioDeviceStopped();
 }
 
 void SimulatedEndpointDevice::clockTick()
 {
-    const auto &endpoint = m_outputEndpoint ? m_outputEndpoint : m_inputEndpoint;
+    const auto &endpoint = outputEndpoint ? outputEndpoint : inputEndpoint;
     if (endpoint->hardware && !StravonSimulator::instance().isAttached())
         return;
-    const int n = m_bufferSize;
-    if (m_inputEndpoint && !m_io.inputPointers.empty()) {
-        m_inputEndpoint->source.render(m_framePosition, m_nativeRate, m_scratch.getWritePointer(0),
-                                       m_scratch.getWritePointer(1), n);
+    const int n = bufferSize;
+    if (inputEndpoint && !io.inputPointers.empty()) {
+        inputEndpoint->source.render(framePosition, nativeRate, scratch.getWritePointer(0),
+                                     scratch.getWritePointer(1), n);
         int index = 0;
-        for (int channel = m_activeInputs.findNextSetBit(0); channel >= 0;
-             channel = m_activeInputs.findNextSetBit(channel + 1)) {
-            float *data = m_io.inputBuffer.getWritePointer(index);
-            juce::FloatVectorOperations::copy(data, m_scratch.getReadPointer(channel), n);
-            m_io.inputPointers[static_cast<size_t>(index++)] = data;
+        for (int channel = activeInputs.findNextSetBit(0); channel >= 0;
+             channel = activeInputs.findNextSetBit(channel + 1)) {
+            float *data = io.inputBuffer.getWritePointer(index);
+            juce::FloatVectorOperations::copy(data, scratch.getReadPointer(channel), n);
+            io.inputPointers[static_cast<size_t>(index++)] = data;
         }
     }
-    m_io.runCallback(*m_callback, n);
+    io.runCallback(*callback, n);
 
-    if (m_outputEndpoint && !m_io.outputPointers.empty()) {
+    if (outputEndpoint && !io.outputPointers.empty()) {
         const float *sides[2] = {};
         int index = 0;
-        for (int channel = m_activeOutputs.findNextSetBit(0); channel >= 0;
-             channel = m_activeOutputs.findNextSetBit(channel + 1))
-            sides[channel] = m_io.outputPointers[static_cast<size_t>(index++)];
-        m_outputEndpoint->sink.write(sides[0], sides[1], n);
+        for (int channel = activeOutputs.findNextSetBit(0); channel >= 0;
+             channel = activeOutputs.findNextSetBit(channel + 1))
+            sides[channel] = io.outputPointers[static_cast<size_t>(index++)];
+        outputEndpoint->sink.write(sides[0], sides[1], n);
     }
-    m_framePosition += n;
+    framePosition += n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,26 +431,26 @@ SimulatedAsioDeviceType::SimulatedAsioDeviceType()
 
 void SimulatedAsioDeviceType::scanForDevices()
 {
-    m_names.clear();
+    names.clear();
     if (StravonSimulator::instance().isAttached())
-        m_names.add(PlatformAudio::StravonAsioDeviceName);
+        names.add(PlatformAudio::StravonAsioDeviceName);
 }
 
 juce::StringArray SimulatedAsioDeviceType::getDeviceNames(bool) const
 {
-    return m_names;
+    return names;
 }
 
 int SimulatedAsioDeviceType::getIndexOfDevice(juce::AudioIODevice *device, bool) const
 {
-    return device ? m_names.indexOf(device->getName()) : -1;
+    return device ? names.indexOf(device->getName()) : -1;
 }
 
 juce::AudioIODevice *SimulatedAsioDeviceType::createDevice(const juce::String &outputDeviceName,
                                                            const juce::String &inputDeviceName)
 {
     const juce::String name = outputDeviceName.isNotEmpty() ? outputDeviceName : inputDeviceName;
-    if (name != PlatformAudio::StravonAsioDeviceName || !m_names.contains(name))
+    if (name != PlatformAudio::StravonAsioDeviceName || !names.contains(name))
         return nullptr;
     return new SimulatedAsioDevice();
 }
@@ -467,28 +467,28 @@ SimulatedWindowsAudioType::~SimulatedWindowsAudioType() = default;
 void SimulatedWindowsAudioType::scanForDevices()
 {
     auto &simulator = StravonSimulator::instance();
-    m_inputNames.clear();
-    m_outputNames.clear();
+    inputNames.clear();
+    outputNames.clear();
     for (const QString &name : simulator.inputDeviceNames())
-        m_inputNames.add(toJuce(name));
+        inputNames.add(toJuce(name));
     for (const QString &name : simulator.outputDeviceNames())
-        m_outputNames.add(toJuce(name));
+        outputNames.add(toJuce(name));
     if (simulator.systemDevicesEnabled()) {
-        if (!m_systemType)
-            m_systemType.reset(juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
-        if (m_systemType)
-            m_systemType->scanForDevices();
+        if (!systemType)
+            systemType.reset(juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
+        if (systemType)
+            systemType->scanForDevices();
     }
 }
 
 juce::StringArray SimulatedWindowsAudioType::getDeviceNames(bool wantInputNames) const
 {
-    return wantInputNames ? m_inputNames : m_outputNames;
+    return wantInputNames ? inputNames : outputNames;
 }
 
 int SimulatedWindowsAudioType::getIndexOfDevice(juce::AudioIODevice *device, bool asInput) const
 {
-    return device ? (asInput ? m_inputNames : m_outputNames).indexOf(device->getName()) : -1;
+    return device ? (asInput ? inputNames : outputNames).indexOf(device->getName()) : -1;
 }
 
 juce::AudioIODevice *SimulatedWindowsAudioType::createDevice(const juce::String &outputDeviceName,
@@ -503,9 +503,8 @@ juce::AudioIODevice *SimulatedWindowsAudioType::createDevice(const juce::String 
         return (output || input) ? new SimulatedEndpointDevice(getTypeName(), output, input) : nullptr;
 
     // A real device; one device cannot join a real and a simulated side.
-    if (output || input || !m_systemType)
+    if (output || input || !systemType)
         return nullptr;
-    std::unique_ptr<juce::AudioIODevice> device(
-        m_systemType->createDevice(outputDeviceName, inputDeviceName));
+    std::unique_ptr<juce::AudioIODevice> device(systemType->createDevice(outputDeviceName, inputDeviceName));
     return device ? new RenamedSystemDevice(getTypeName(), std::move(device)) : nullptr;
 }

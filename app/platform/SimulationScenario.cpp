@@ -51,15 +51,15 @@ class Parser
 {
 public:
     Parser(const QString &baseDir, SimulationScenario *scenario)
-        : m_baseDir(baseDir)
-        , m_scenario(scenario)
+        : baseDir(baseDir)
+        , scenario(scenario)
     { }
 
     bool parse(const QString &text)
     {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
-            m_lineNumber = i + 1;
+            lineNumber = i + 1;
             const QString line = withoutComment(lines.at(i)).trimmed();
             if (line.isEmpty())
                 continue;
@@ -73,10 +73,10 @@ public:
             const int equals = line.indexOf(QLatin1Char('='));
             if (equals <= 0)
                 return fail(QStringLiteral("expected key=value, found \"%1\"").arg(line));
-            if (m_section.isEmpty())
+            if (section.isEmpty())
                 return fail(
                     QStringLiteral("\"%1\" stands before any section").arg(line.left(equals).trimmed()));
-            m_key = line.left(equals).trimmed();
+            key = line.left(equals).trimmed();
             if (!assign(line.mid(equals + 1).trimmed()))
                 return false;
         }
@@ -88,47 +88,47 @@ public:
 private:
     bool fail(const QString &why)
     {
-        error = QStringLiteral("line %1: %2").arg(m_lineNumber).arg(why);
+        error = QStringLiteral("line %1: %2").arg(lineNumber).arg(why);
         return false;
     }
     bool badValue(const QString &value, const QString &expected)
     {
-        return fail(QStringLiteral("[%1] %2: \"%3\" is not %4").arg(m_section, m_key, value, expected));
+        return fail(QStringLiteral("[%1] %2: \"%3\" is not %4").arg(section, key, value, expected));
     }
 
     bool openSection(const QString &name)
     {
-        m_section = name;
-        m_kind = Kind::None;
+        section = name;
+        kind = Kind::None;
         if (name == QLatin1String("device")) {
-            m_kind = Kind::Device;
+            kind = Kind::Device;
         } else if (name == QLatin1String("driver")) {
-            m_kind = Kind::Driver;
+            kind = Kind::Driver;
         } else if (name.startsWith(SourcePrefix)) {
-            m_endpoint = channelEndpointForSource(name.mid(SourcePrefix.size()).trimmed());
-            if (m_endpoint.isEmpty())
+            endpoint = channelEndpointForSource(name.mid(SourcePrefix.size()).trimmed());
+            if (endpoint.isEmpty())
                 return fail(QStringLiteral("[%1]: a source names a channel endpoint A to F").arg(name));
-            m_kind = Kind::Source;
-            m_scenario->sources[m_endpoint] = SimulationScenario::Signal{};
+            kind = Kind::Source;
+            scenario->sources[endpoint] = SimulationScenario::Signal{};
         } else if (name.startsWith(SinkPrefix)) {
-            m_endpoint = mixEndpointForSink(name.mid(SinkPrefix.size()).trimmed());
-            if (m_endpoint.isEmpty())
+            endpoint = mixEndpointForSink(name.mid(SinkPrefix.size()).trimmed());
+            if (endpoint.isEmpty())
                 return fail(QStringLiteral(
                                 "[%1]: a sink names a mix: Stream, Monitor, Virtual Mix 1 or Virtual Mix 2")
                                 .arg(name));
-            m_kind = Kind::Sink;
-            m_scenario->sinks[m_endpoint] = SimulationScenario::Capture{};
+            kind = Kind::Sink;
+            scenario->sinks[endpoint] = SimulationScenario::Capture{};
         } else if (name.startsWith(InputPrefix) || name.startsWith(OutputPrefix)) {
             SimulationScenario::ExtraDevice device;
             device.input = name.startsWith(InputPrefix);
             device.name = name.mid((device.input ? InputPrefix : OutputPrefix).size()).trimmed();
             if (device.name.isEmpty())
                 return fail(QStringLiteral("[%1]: the device has no name").arg(name));
-            for (const auto &other : m_scenario->extraDevices)
+            for (const auto &other : scenario->extraDevices)
                 if (other.name == device.name && other.input == device.input)
                     return fail(QStringLiteral("[%1]: this device is declared twice").arg(name));
-            m_scenario->extraDevices.append(device);
-            m_kind = device.input ? Kind::Input : Kind::Output;
+            scenario->extraDevices.append(device);
+            kind = device.input ? Kind::Input : Kind::Output;
         } else {
             return fail(QStringLiteral("unknown section [%1]").arg(name));
         }
@@ -178,12 +178,12 @@ private:
     }
     QString resolve(const QString &file) const
     {
-        return QFileInfo(file).isAbsolute() ? file : QDir(m_baseDir).absoluteFilePath(file);
+        return QFileInfo(file).isAbsolute() ? file : QDir(baseDir).absoluteFilePath(file);
     }
 
     bool assignSignal(const QString &value, SimulationScenario::Signal *signal)
     {
-        if (m_key == QLatin1String("signal")) {
+        if (key == QLatin1String("signal")) {
             static const QMap<QString, SignalSource::Kind> kinds = {
                 {QStringLiteral("silence"), SignalSource::Kind::Silence},
                 {QStringLiteral("sine"), SignalSource::Kind::Sine},
@@ -195,11 +195,11 @@ private:
             signal->kind = kinds.value(value.toLower());
             return true;
         }
-        if (m_key == QLatin1String("frequency"))
+        if (key == QLatin1String("frequency"))
             return readDouble(value, 1.0, 20000.0, &signal->frequencyHz);
-        if (m_key == QLatin1String("level"))
+        if (key == QLatin1String("level"))
             return readDouble(value, -120.0, 0.0, &signal->levelDb);
-        if (m_key == QLatin1String("file")) {
+        if (key == QLatin1String("file")) {
             if (value.isEmpty())
                 return badValue(value, QStringLiteral("a file name"));
             signal->file = resolve(value);
@@ -209,7 +209,7 @@ private:
     }
     bool assignCapture(const QString &value, SimulationScenario::Capture *capture)
     {
-        if (m_key == QLatin1String("capture")) {
+        if (key == QLatin1String("capture")) {
             if (value.compare(QLatin1String("meter"), Qt::CaseInsensitive) == 0)
                 capture->toWavFile = false;
             else if (value.compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0)
@@ -218,7 +218,7 @@ private:
                 return badValue(value, QStringLiteral("meter or wav"));
             return true;
         }
-        if (m_key == QLatin1String("file")) {
+        if (key == QLatin1String("file")) {
             if (value.isEmpty())
                 return badValue(value, QStringLiteral("a file name"));
             capture->file = resolve(value);
@@ -226,67 +226,67 @@ private:
         }
         return unknownKey();
     }
-    bool unknownKey() { return fail(QStringLiteral("[%1] has no key \"%2\"").arg(m_section, m_key)); }
+    bool unknownKey() { return fail(QStringLiteral("[%1] has no key \"%2\"").arg(section, key)); }
 
     bool assign(const QString &value)
     {
-        switch (m_kind) {
+        switch (kind) {
         case Kind::Device:
-            if (m_key == QLatin1String("attached"))
-                return readBool(value, &m_scenario->attached);
-            if (m_key == QLatin1String("sample_rate"))
-                return readInt(value, 8000, 192000, &m_scenario->sampleRate);
-            if (m_key == QLatin1String("buffer_size"))
-                return readInt(value, 16, 8192, &m_scenario->bufferSize);
-            if (m_key == QLatin1String("system_devices"))
-                return readBool(value, &m_scenario->systemDevices);
-            if (m_key == QLatin1String("clock")) {
+            if (key == QLatin1String("attached"))
+                return readBool(value, &scenario->attached);
+            if (key == QLatin1String("sample_rate"))
+                return readInt(value, 8000, 192000, &scenario->sampleRate);
+            if (key == QLatin1String("buffer_size"))
+                return readInt(value, 16, 8192, &scenario->bufferSize);
+            if (key == QLatin1String("system_devices"))
+                return readBool(value, &scenario->systemDevices);
+            if (key == QLatin1String("clock")) {
                 if (value.compare(QLatin1String("realtime"), Qt::CaseInsensitive) == 0)
-                    m_scenario->clock = SimulatorClock::Mode::RealTime;
+                    scenario->clock = SimulatorClock::Mode::RealTime;
                 else if (value.compare(QLatin1String("manual"), Qt::CaseInsensitive) == 0)
-                    m_scenario->clock = SimulatorClock::Mode::Manual;
+                    scenario->clock = SimulatorClock::Mode::Manual;
                 else
                     return badValue(value, QStringLiteral("realtime or manual"));
                 return true;
             }
             return unknownKey();
         case Kind::Driver:
-            if (m_key == QLatin1String("device_count"))
-                return readInt(value, 1, 8, &m_scenario->usbDeviceCount);
-            if (m_key == QLatin1String("load_error"))
-                return readCode(value, &m_scenario->libraryLoadError);
-            if (m_key == QLatin1String("enumerate_error"))
-                return readCode(value, &m_scenario->enumerationError);
-            if (m_key == QLatin1String("vendor_command_result")) {
+            if (key == QLatin1String("device_count"))
+                return readInt(value, 1, 8, &scenario->usbDeviceCount);
+            if (key == QLatin1String("load_error"))
+                return readCode(value, &scenario->libraryLoadError);
+            if (key == QLatin1String("enumerate_error"))
+                return readCode(value, &scenario->enumerationError);
+            if (key == QLatin1String("vendor_command_result")) {
                 int result = 0;
                 if (!readInt(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                              &result))
                     return false;
-                m_scenario->vendorCommandResult = result;
+                scenario->vendorCommandResult = result;
                 return true;
             }
-            if (m_key == QLatin1String("error_message")) {
-                m_scenario->driverErrorMessage = value;
+            if (key == QLatin1String("error_message")) {
+                scenario->driverErrorMessage = value;
                 return true;
             }
-            if (m_key == QLatin1String("api_version")) {
+            if (key == QLatin1String("api_version")) {
                 static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})$"));
                 const auto match = pattern.match(value);
                 if (!match.hasMatch())
                     return badValue(value, QStringLiteral("a version such as 5.12"));
-                m_scenario->apiMajor = match.captured(1).toUInt();
-                m_scenario->apiMinor = match.captured(2).toUInt();
+                scenario->apiMajor = match.captured(1).toUInt();
+                scenario->apiMinor = match.captured(2).toUInt();
                 return true;
             }
             return unknownKey();
         case Kind::Source:
-            return assignSignal(value, &m_scenario->sources[m_endpoint]);
+            return assignSignal(value, &scenario->sources[endpoint]);
         case Kind::Sink:
-            return assignCapture(value, &m_scenario->sinks[m_endpoint]);
+            return assignCapture(value, &scenario->sinks[endpoint]);
         case Kind::Input:
         case Kind::Output: {
-            auto &device = m_scenario->extraDevices.last();
-            if (m_key == QLatin1String("sample_rate"))
+            auto &device = scenario->extraDevices.last();
+            if (key == QLatin1String("sample_rate"))
                 return readInt(value, 8000, 192000, &device.sampleRate);
             return device.input ? assignSignal(value, &device.signal) : assignCapture(value, &device.capture);
         }
@@ -297,11 +297,11 @@ private:
     }
 
     enum class Kind { None, Device, Driver, Source, Sink, Input, Output };
-    QString m_baseDir;
-    SimulationScenario *m_scenario;
-    int m_lineNumber = 0;
-    QString m_section, m_key, m_endpoint;
-    Kind m_kind = Kind::None;
+    QString baseDir;
+    SimulationScenario *scenario;
+    int lineNumber = 0;
+    QString section, key, endpoint;
+    Kind kind = Kind::None;
 };
 
 // Checks what can only be checked once a section is complete.

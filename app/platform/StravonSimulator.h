@@ -95,8 +95,8 @@ public:
     bool systemDevicesEnabled() const;
     QStringList systemDeviceNames(bool input) const;
 
-    SimulatorClock &clock() { return m_simClock; }
-    SimulatedUsbDriver &usbDriver() { return m_usb; }
+    SimulatorClock &clock() { return simClock; }
+    SimulatedUsbDriver &usbDriver() { return usb; }
 
     // The ASIO driver: what the vendor command answers, the driver's error text, the call log.
     void setAsioVendorCommandResult(long result);
@@ -123,7 +123,7 @@ public:
     void recordAsioCall(const QString &call);
     void deliverArmedAsioMessage(SimulatedAsioDriver *driver, const QString &call);
 
-Q_SIGNALS:
+signals:
     void presenceChanged(bool attached);
     void audioInputsChanged();
     void audioOutputsChanged();
@@ -136,22 +136,22 @@ private:
     void rescanSystemDevices();
 
     // Guards the state below up to the ASIO log (the clock and the USB driver lock themselves).
-    mutable std::recursive_mutex m_lock;
-    bool m_attached = true;
-    int m_rate = 48000;
-    int m_bufferSize = 480;
-    std::vector<std::shared_ptr<SimulatedEndpoint>> m_endpoints; // hardware first, then extras
-    bool m_useSystemDevices = true;
-    std::unique_ptr<juce::AudioIODeviceType> m_systemType;
-    QStringList m_systemInputs, m_systemOutputs;
-    long m_vendorCommandResult = 1;
-    QString m_driverErrorMessage;
+    mutable std::recursive_mutex lock;
+    bool attached = true;
+    int rate = 48000;
+    int bufferSize = 480;
+    std::vector<std::shared_ptr<SimulatedEndpoint>> endpoints; // hardware first, then extras
+    bool useSystemDevices = true;
+    std::unique_ptr<juce::AudioIODeviceType> systemType;
+    QStringList systemInputs, systemOutputs;
+    long vendorCommandResult = 1;
+    QString driverErrorMessage;
     // Guards asioLog; taken by the driver threads as they log.
-    mutable std::mutex m_logLock;
-    QStringList m_asioLog;
+    mutable std::mutex logLock;
+    QStringList asioLog;
     // Guards asioDrivers and armedMessages; never held while a host callback could wait for it.
-    mutable std::mutex m_driversLock;
-    std::vector<SimulatedAsioDriver *> m_asioDrivers;
+    mutable std::mutex driversLock;
+    std::vector<SimulatedAsioDriver *> asioDrivers;
     struct ArmedMessage
     {
         QString call;
@@ -159,9 +159,9 @@ private:
         long value;
         int timeoutMs;
     };
-    std::vector<ArmedMessage> m_armedMessages;
-    QString m_environmentError;
+    std::vector<ArmedMessage> armedMessages;
+    QString environmentError;
 
-    SimulatorClock m_simClock;
-    SimulatedUsbDriver m_usb;
+    SimulatorClock simClock;
+    SimulatedUsbDriver usb;
 };

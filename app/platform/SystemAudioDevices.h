@@ -16,7 +16,7 @@ public:
     static QStringList audioInputs();
     static QStringList audioOutputs();
 
-Q_SIGNALS:
+signals:
     void audioInputsChanged();
     void audioOutputsChanged();
 };

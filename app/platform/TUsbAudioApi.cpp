@@ -10,62 +10,62 @@ class SimulatedTUsbAudioApi : public TUsbAudioApi
 {
 public:
     explicit SimulatedTUsbAudioApi(SimulatedUsbDriver &driver)
-        : m_driver(driver)
+        : driver(driver)
     { }
-    std::uint32_t TUSBAUDIO_GetApiVersion() override { return m_driver.getApiVersion(); }
+    std::uint32_t TUSBAUDIO_GetApiVersion() override { return driver.getApiVersion(); }
     int TUSBAUDIO_CheckApiVersion(unsigned major, unsigned minor) override
     {
-        return m_driver.checkApiVersion(major, minor);
+        return driver.checkApiVersion(major, minor);
     }
-    TUsbAudioStatus TUSBAUDIO_EnumerateDevices() override { return m_driver.enumerateDevices(); }
-    unsigned TUSBAUDIO_GetDeviceCount() override { return m_driver.getDeviceCount(); }
+    TUsbAudioStatus TUSBAUDIO_EnumerateDevices() override { return driver.enumerateDevices(); }
+    unsigned TUSBAUDIO_GetDeviceCount() override { return driver.getDeviceCount(); }
     TUsbAudioStatus TUSBAUDIO_GetASIOInstanceCount(unsigned *count) override
     {
-        return m_driver.getAsioInstanceCount(count);
+        return driver.getAsioInstanceCount(count);
     }
     TUsbAudioStatus TUSBAUDIO_GetASIOInstanceDetails(unsigned instance,
                                                      TUsbAudioAsioInstanceDetails *details) override
     {
-        return m_driver.getAsioInstanceDetails(instance, details);
+        return driver.getAsioInstanceDetails(instance, details);
     }
     TUsbAudioStatus TUSBAUDIO_ClearPreferredASIODevice(std::uint32_t instanceValue) override
     {
-        return m_driver.clearPreferredAsioDevice(instanceValue);
+        return driver.clearPreferredAsioDevice(instanceValue);
     }
     TUsbAudioStatus TUSBAUDIO_OpenDeviceByIndex(unsigned deviceIndex, TUsbAudioHandle *handle) override
     {
-        return m_driver.openDeviceByIndex(deviceIndex, handle);
+        return driver.openDeviceByIndex(deviceIndex, handle);
     }
     TUsbAudioStatus TUSBAUDIO_SetPreferredASIODevice(TUsbAudioHandle handle,
                                                      std::uint32_t instanceValue) override
     {
-        return m_driver.setPreferredAsioDevice(handle, instanceValue);
+        return driver.setPreferredAsioDevice(handle, instanceValue);
     }
     TUsbAudioStatus TUSBAUDIO_CloseDevice(TUsbAudioHandle handle) override
     {
-        return m_driver.closeDevice(handle);
+        return driver.closeDevice(handle);
     }
     TUsbAudioStatus TUSBAUDIO_GetSupportedStreamFormats(TUsbAudioHandle handle, unsigned direction,
                                                         unsigned maxCount, TUsbAudioStreamFormat *formats,
                                                         unsigned *count) override
     {
-        return m_driver.getSupportedStreamFormats(handle, direction, maxCount, formats, count);
+        return driver.getSupportedStreamFormats(handle, direction, maxCount, formats, count);
     }
     TUsbAudioStatus TUSBAUDIO_GetExtendedInfo(TUsbAudioHandle handle, unsigned kind, const void *in,
                                               unsigned inSize, void *out, unsigned outCapacity,
                                               unsigned *bytesWritten) override
     {
-        return m_driver.getExtendedInfo(handle, kind, in, inSize, out, outCapacity, bytesWritten);
+        return driver.getExtendedInfo(handle, kind, in, inSize, out, outCapacity, bytesWritten);
     }
     TUsbAudioStatus TUSBAUDIO_SetSoundDeviceProfile(TUsbAudioHandle handle,
                                                     const TUsbAudioProfileSelection *selection,
                                                     unsigned count) override
     {
-        return m_driver.setSoundDeviceProfile(handle, selection, count);
+        return driver.setSoundDeviceProfile(handle, selection, count);
     }
 
 private:
-    SimulatedUsbDriver &m_driver;
+    SimulatedUsbDriver &driver;
 };
 } // namespace
 
