@@ -9,7 +9,7 @@ namespace {
 const QStringList Inputs = {QStringLiteral("Microphone (USB)"), QStringLiteral("A - Channel Tovalo Quillon")};
 const QStringList Outputs = {QStringLiteral("Stream Mix - Tovalo Quillon"), QStringLiteral("Headphones")};
 
-TEST(AudioMixer, LatencyNamesAreComparedInLowerCaseAndDefaultToLow)
+TEST(AudioMixer, latencyNamesAreComparedInLowerCaseAndDefaultToLow)
 {
     const struct
     {
@@ -27,7 +27,7 @@ TEST(AudioMixer, LatencyNamesAreComparedInLowerCaseAndDefaultToLow)
     }
 }
 
-TEST(AudioMixer, NameConfiguredAsInputAndOutputIsFoundAsTheOutputOnly)
+TEST(AudioMixer, nameConfiguredAsInputAndOutputIsFoundAsTheOutputOnly)
 {
     AudioMixer mixer;
     const QString both = QStringLiteral("Headset (2- USB Audio)");
@@ -43,7 +43,7 @@ TEST(AudioMixer, NameConfiguredAsInputAndOutputIsFoundAsTheOutputOnly)
     EXPECT_EQ(mixer.outputIndex(QStringLiteral("Unknown")), -1);
 }
 
-TEST(AudioMixer, ConfigurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeepsTheLastOne)
+TEST(AudioMixer, configurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeepsTheLastOne)
 {
     const struct
     {
@@ -74,7 +74,7 @@ TEST(AudioMixer, ConfigurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeeps
     }
 }
 
-TEST(AudioMixer, LongerSubmixListIsAcceptedAndOnlyItsLeadingEntriesUsed)
+TEST(AudioMixer, longerSubmixListIsAcceptedAndOnlyItsLeadingEntriesUsed)
 {
     AudioMixer mixer;
     ASSERT_TRUE(mixer.setConfiguration(14400, {}, Outputs, {Submix::Monitor, Submix::Stream, Submix::None}));
@@ -86,7 +86,7 @@ TEST(AudioMixer, LongerSubmixListIsAcceptedAndOnlyItsLeadingEntriesUsed)
     mixer.stop();
 }
 
-TEST(AudioMixer, ConfigurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunning)
+TEST(AudioMixer, configurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunning)
 {
     AudioMixer mixer;
     ASSERT_TRUE(mixer.setConfiguration(14400, Inputs, Outputs, {Submix::Stream, Submix::VirtualMix1}));
@@ -113,7 +113,7 @@ TEST(AudioMixer, ConfigurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunn
     EXPECT_TRUE(afterStop.isEmpty());
 }
 
-TEST(AudioMixer, StartAndStopAreIdempotent)
+TEST(AudioMixer, startAndStopAreIdempotent)
 {
     struct NoCallbacks : QuietCallbacks, VstWindowCallbacks
     {

@@ -61,7 +61,7 @@ size_t indexOf(const std::vector<double> &grid, double frequency)
     return grid.size();
 }
 
-TEST(BandsFilterCore, TheGridHas705PointsFrom20HzToHalfTheRate)
+TEST(BandsFilterCore, theGridHas705PointsFrom20HzToHalfTheRate)
 {
     const auto grid = BandsFilterCore::frequencyGrid(48000.0);
     ASSERT_EQ(grid.size(), 705u);
@@ -79,7 +79,7 @@ TEST(BandsFilterCore, TheGridHas705PointsFrom20HzToHalfTheRate)
         ASSERT_GT(grid[i], grid[i - 1]) << i;
 }
 
-TEST(BandsFilterCore, ANewFilterBankIsFlatInCurveAndSound)
+TEST(BandsFilterCore, aNewFilterBankIsFlatInCurveAndSound)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -105,7 +105,7 @@ TEST(BandsFilterCore, ANewFilterBankIsFlatInCurveAndSound)
     EXPECT_EQ(maxDifference(played, input), 0.0f);
 }
 
-TEST(BandsFilterCore, APeakOfGainTwoAt1000HzShowsInCurveAndSound)
+TEST(BandsFilterCore, aPeakOfGainTwoAt1000HzShowsInCurveAndSound)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -130,7 +130,7 @@ TEST(BandsFilterCore, APeakOfGainTwoAt1000HzShowsInCurveAndSound)
     EXPECT_NEAR(signal.getRMSLevel(1, BlockLength * 20, BlockLength * 20) / inputRms, 2.0f, 0.01f);
 }
 
-TEST(BandsFilterCore, ADisabledBandKeepsItsCurveButIsLeftOutOfResponseAndSound)
+TEST(BandsFilterCore, aDisabledBandKeepsItsCurveButIsLeftOutOfResponseAndSound)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -155,7 +155,7 @@ TEST(BandsFilterCore, ADisabledBandKeepsItsCurveButIsLeftOutOfResponseAndSound)
     EXPECT_NEAR(core.response()[at1000], 6.0206, 0.01);
 }
 
-TEST(BandsFilterCore, BandsOutsideZeroToFourAndUnknownTypesAreRefused)
+TEST(BandsFilterCore, bandsOutsideZeroToFourAndUnknownTypesAreRefused)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -174,7 +174,7 @@ TEST(BandsFilterCore, BandsOutsideZeroToFourAndUnknownTypesAreRefused)
     EXPECT_TRUE(core.band(1).enabled);
 }
 
-TEST(BandsFilterCore, DegenerateBandsStayFinite)
+TEST(BandsFilterCore, degenerateBandsStayFinite)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -225,7 +225,7 @@ TEST(BandsFilterCore, DegenerateBandsStayFinite)
     }
 }
 
-TEST(BandsFilterCore, InitBandsMakesCurveAndSoundFlatAgain)
+TEST(BandsFilterCore, initBandsMakesCurveAndSoundFlatAgain)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -245,7 +245,7 @@ TEST(BandsFilterCore, InitBandsMakesCurveAndSoundFlatAgain)
     EXPECT_EQ(maxDifference(output, input), 0.0f);
 }
 
-TEST(BandsFilterCore, OnlyTheFirstTwoChannelsAndTheGivenSamplesAreFiltered)
+TEST(BandsFilterCore, onlyTheFirstTwoChannelsAndTheGivenSamplesAreFiltered)
 {
     BandsFilterCore core(48000.0f, false);
     core.initBands();

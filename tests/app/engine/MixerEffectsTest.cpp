@@ -155,7 +155,7 @@ const SetterCase Setters[] = {
      }},
 };
 
-TEST_F(MixerEffectsTest, EffectSettersReachTheChannelOfTheSubmixOnly)
+TEST_F(MixerEffectsTest, effectSettersReachTheChannelOfTheSubmixOnly)
 {
     start();
     for (const auto &c : Setters) {
@@ -170,7 +170,7 @@ TEST_F(MixerEffectsTest, EffectSettersReachTheChannelOfTheSubmixOnly)
     }
 }
 
-TEST_F(MixerEffectsTest, SamplesSettersChangeTheSamplesEffectsOfEveryOutputOfTheSubmix)
+TEST_F(MixerEffectsTest, samplesSettersChangeTheSamplesEffectsOfEveryOutputOfTheSubmix)
 {
     start();
     for (const auto &c : Setters) {
@@ -184,7 +184,7 @@ TEST_F(MixerEffectsTest, SamplesSettersChangeTheSamplesEffectsOfEveryOutputOfThe
     }
 }
 
-TEST_F(MixerEffectsTest, EffectSettersChangeNothingForOutputsUnknownNamesMissingOutputsOrAStoppedMixer)
+TEST_F(MixerEffectsTest, effectSettersChangeNothingForOutputsUnknownNamesMissingOutputsOrAStoppedMixer)
 {
     const auto nothingChanged = [&](const SetterCase &c) {
         for (int i = 0; i < mixer.inputCount(); ++i)
@@ -214,7 +214,7 @@ TEST_F(MixerEffectsTest, EffectSettersChangeNothingForOutputsUnknownNamesMissing
     }
 }
 
-TEST_F(MixerEffectsTest, EffectSettersWorkWhileTheSubmixIsMonitored)
+TEST_F(MixerEffectsTest, effectSettersWorkWhileTheSubmixIsMonitored)
 {
     start();
     mixer.enableMonitoring(Submix::Stream);
@@ -226,7 +226,7 @@ TEST_F(MixerEffectsTest, EffectSettersWorkWhileTheSubmixIsMonitored)
     mixer.disableMonitoring();
 }
 
-TEST_F(MixerEffectsTest, AChannelEffectSoundsInItsSubmixOutput)
+TEST_F(MixerEffectsTest, aChannelEffectSoundsInItsSubmixOutput)
 {
     start();
     openOutput(0, StreamOut);
@@ -242,7 +242,7 @@ TEST_F(MixerEffectsTest, AChannelEffectSoundsInItsSubmixOutput)
     EXPECT_LT(played, 0.25 / std::sqrt(2.0) * 0.1);
 }
 
-TEST_F(MixerEffectsTest, EqualiserBandsGoToTheFirstOutputOfTheSubmixWhileRunning)
+TEST_F(MixerEffectsTest, equaliserBandsGoToTheFirstOutputOfTheSubmixWhileRunning)
 {
     mixer.setOutputEqBand(Submix::Stream, StreamOut, 2, true, BandsFilterCore::Peak, 1000.0f, 0.707f, 2.0f);
     EXPECT_EQ(equaliser(0).band(2).type, BandsFilterCore::Flat) << "stopped";
@@ -280,7 +280,7 @@ TEST_F(MixerEffectsTest, EqualiserBandsGoToTheFirstOutputOfTheSubmixWhileRunning
     EXPECT_NEAR(20.0 * std::log10(out / in), 6.02, 0.05);
 }
 
-TEST_F(MixerEffectsTest, TapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissingOutputs)
+TEST_F(MixerEffectsTest, tapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissingOutputs)
 {
     const auto isEmpty = [](const juce::AudioBuffer<float> &buffer) {
         return buffer.getNumChannels() == 0 && buffer.getNumSamples() == 0;
@@ -297,7 +297,7 @@ TEST_F(MixerEffectsTest, TapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissi
     EXPECT_EQ(nothing.getNumSamples(), 0);
 }
 
-TEST_F(MixerEffectsTest, ATapGivesTheMonoMixAndOnlyNewSamplesOnTheNextRead)
+TEST_F(MixerEffectsTest, aTapGivesTheMonoMixAndOnlyNewSamplesOnTheNextRead)
 {
     start();
     openOutput(0, StreamOut);
@@ -334,7 +334,7 @@ TEST_F(MixerEffectsTest, ATapGivesTheMonoMixAndOnlyNewSamplesOnTheNextRead)
     EXPECT_EQ(mixer.readSpectrumTap(Submix::Stream, StreamOut).getNumSamples(), 0);
 }
 
-TEST_F(MixerEffectsTest, ATapThatNobodyReadsStopsAtItsCapacityInWholeBlocks)
+TEST_F(MixerEffectsTest, aTapThatNobodyReadsStopsAtItsCapacityInWholeBlocks)
 {
     start();
     openOutput(0, StreamOut);
@@ -349,7 +349,7 @@ TEST_F(MixerEffectsTest, ATapThatNobodyReadsStopsAtItsCapacityInWholeBlocks)
     EXPECT_EQ(mixer.readSpectrumTap(Submix::Stream, StreamOut).getNumSamples(), 0);
 }
 
-TEST_F(MixerEffectsTest, TheSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnlessMuted)
+TEST_F(MixerEffectsTest, theSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnlessMuted)
 {
     start();
     openOutput(0, StreamOut);

@@ -42,7 +42,7 @@ protected:
     TestFolder folder;
 };
 
-TEST_F(RecordingTest, ARecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440Samples)
+TEST_F(RecordingTest, aRecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440Samples)
 {
     record(4800);
     mixer.setSubmixVolume(Submix::Stream, -6.0206f);
@@ -60,7 +60,7 @@ TEST_F(RecordingTest, ARecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440
     EXPECT_EQ(mixer.recordedLength(), 4800);
 }
 
-TEST_F(RecordingTest, AFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
+TEST_F(RecordingTest, aFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
 {
     // Blocks of 48000 samples: 600 of them fill the buffer exactly.
     configure({Submix::Stream}, 48000);
@@ -80,7 +80,7 @@ TEST_F(RecordingTest, AFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
     EXPECT_EQ(mixer.recordedLength(), SampleTiming::RecordingCapacitySamples);
 }
 
-TEST_F(RecordingTest, StartingOnAnotherSubmixDetachesTheRecorderFirst)
+TEST_F(RecordingTest, startingOnAnotherSubmixDetachesTheRecorderFirst)
 {
     configure({Submix::Stream, Submix::Monitor});
     ASSERT_TRUE(mixer.startRecording(Submix::Stream));
@@ -93,7 +93,7 @@ TEST_F(RecordingTest, StartingOnAnotherSubmixDetachesTheRecorderFirst)
     EXPECT_FALSE(mixer.startRecording(Submix::VirtualMix2)) << "no output";
 }
 
-TEST_F(RecordingTest, SavingAfterCancelWritesNoFileAndReturnsFalse)
+TEST_F(RecordingTest, savingAfterCancelWritesNoFileAndReturnsFalse)
 {
     record(960);
     mixer.cancelRecording(Submix::Stream);
@@ -106,7 +106,7 @@ TEST_F(RecordingTest, SavingAfterCancelWritesNoFileAndReturnsFalse)
     EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST_F(RecordingTest, TheFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLongerThan480)
+TEST_F(RecordingTest, theFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLongerThan480)
 {
     for (const int length : {480, 481, 4800}) {
         record(length, length == 4800 ? Block : length);
@@ -151,7 +151,7 @@ TEST_F(RecordingTest, TheFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLong
     }
 }
 
-TEST_F(RecordingTest, ASaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAndTheOldFile)
+TEST_F(RecordingTest, aSaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAndTheOldFile)
 {
     record(4800);
     mixer.registerSample(Pad, makeSample(100, 0.9f));
@@ -195,7 +195,7 @@ TEST_F(RecordingTest, ASaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAnd
     EXPECT_EQ(readTestWav(path).at(0).size(), 4800u);
 }
 
-TEST_F(RecordingTest, SavingDetachesARecorderThatIsStillAttached)
+TEST_F(RecordingTest, savingDetachesARecorderThatIsStillAttached)
 {
     configure({Submix::Stream});
     ASSERT_TRUE(mixer.startRecording(Submix::Stream));
@@ -207,7 +207,7 @@ TEST_F(RecordingTest, SavingDetachesARecorderThatIsStillAttached)
     EXPECT_EQ(mixer.recordedLength(), 0);
 }
 
-TEST_F(RecordingTest, ThePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsItsEnd)
+TEST_F(RecordingTest, thePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsItsEnd)
 {
     record(1000);
     mixer.unloadSample(Source);
@@ -290,7 +290,7 @@ protected:
 
 QUILLON_TEST_LABELS(SampleCommandTest, realtime);
 
-TEST_F(SampleCommandTest, LoadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
+TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
 {
     const QString path = folder.path(QStringLiteral("pad.wav"));
     ASSERT_TRUE(writeTestWav(path, 44100.0, {std::vector<float>(4410, 0.25f)}));
@@ -320,7 +320,7 @@ TEST_F(SampleCommandTest, LoadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngi
     EXPECT_EQ(engine.mixer()->loadedSample(QStringLiteral("A1"))->getNumSamples(), 4800);
 }
 
-TEST_F(SampleCommandTest, SavingReportsTheResultWithTheNewSamplesStatus)
+TEST_F(SampleCommandTest, savingReportsTheResultWithTheNewSamplesStatus)
 {
     AudioMixer &mixer = *engine.mixer();
     SampleCallbacks callbacks;

@@ -34,7 +34,7 @@ int soundingSamples(const std::vector<float> &block)
 
 using SampleLoadTest = SampleMixerFixture;
 
-TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
+TEST_F(SampleLoadTest, duplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
 {
     TestFolder folder;
     const auto mono = sine(440.0, 48000.0, 4800);
@@ -79,7 +79,7 @@ TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithou
     EXPECT_EQ(loaded->getNumSamples(), 4800) << "the loaded sample is untouched";
 }
 
-TEST_F(SampleLoadTest, BuiltInPadSoundsLoadFromTheResources)
+TEST_F(SampleLoadTest, builtInPadSoundsLoadFromTheResources)
 {
     for (const char *name : {"airhorn", "applause", "bleep_1k"}) {
         const QString id = QString::fromLatin1(name);
@@ -90,7 +90,7 @@ TEST_F(SampleLoadTest, BuiltInPadSoundsLoadFromTheResources)
     }
 }
 
-TEST_F(SampleLoadTest, FilesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
+TEST_F(SampleLoadTest, filesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
 {
     TestFolder folder;
     for (const double rate : {44100.0, 22050.0, 96000.0}) {
@@ -119,7 +119,7 @@ TEST_F(SampleLoadTest, FilesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
     }
 }
 
-TEST_F(SampleLoadTest, OggVorbisFilesLoadAndAreConvertedToo)
+TEST_F(SampleLoadTest, oggVorbisFilesLoadAndAreConvertedToo)
 {
     TestFolder folder;
     const QString path = folder.path(QStringLiteral("tone.ogg"));
@@ -150,7 +150,7 @@ protected:
     const QString Pad = QStringLiteral("B3");
 };
 
-TEST_F(SamplePlaybackTest, ASampleEndingInsideABlockStopsThereAndALoopStartsAgainInTheNextBlock)
+TEST_F(SamplePlaybackTest, aSampleEndingInsideABlockStopsThereAndALoopStartsAgainInTheNextBlock)
 {
     mixer.registerSample(Pad, makeSample(1000, 0.0f, true));
     mixer.triggerSample(Pad, Submix::Stream);
@@ -184,7 +184,7 @@ TEST_F(SamplePlaybackTest, ASampleEndingInsideABlockStopsThereAndALoopStartsAgai
     EXPECT_EQ(status.positionMs, 10);
 }
 
-TEST_F(SamplePlaybackTest, EachPlayStyleAnswersPressesAsItsTableSays)
+TEST_F(SamplePlaybackTest, eachPlayStyleAnswersPressesAsItsTableSays)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.0f, true));
     struct Press
@@ -244,7 +244,7 @@ TEST_F(SamplePlaybackTest, EachPlayStyleAnswersPressesAsItsTableSays)
     EXPECT_FALSE(other.playing);
 }
 
-TEST_F(SamplePlaybackTest, ProgressIsReportedAtMostOncePer1440Samples)
+TEST_F(SamplePlaybackTest, progressIsReportedAtMostOncePer1440Samples)
 {
     for (const int block : {480, 500, 1000}) {
         configure({Submix::Stream}, block);
@@ -267,7 +267,7 @@ TEST_F(SamplePlaybackTest, ProgressIsReportedAtMostOncePer1440Samples)
     }
 }
 
-TEST_F(SamplePlaybackTest, PadsSumAndAMutedSamplesChannelKeepsThemRunningButSilentWithItsMeterAtMinus100)
+TEST_F(SamplePlaybackTest, padsSumAndAMutedSamplesChannelKeepsThemRunningButSilentWithItsMeterAtMinus100)
 {
     mixer.registerSample(Pad, makeSample(4800, 0.25f));
     mixer.registerSample(QStringLiteral("B4"), makeSample(4800, 0.125f));
@@ -294,7 +294,7 @@ TEST_F(SamplePlaybackTest, PadsSumAndAMutedSamplesChannelKeepsThemRunningButSile
     EXPECT_EQ(outputOf(Submix::Stream).samplesMeter().leftDb(), -100.0f);
 }
 
-TEST_F(SamplePlaybackTest, APadOfAMonitoredSubmixPlaysOnTheMonitorOutputAndReportsForItsSubmix)
+TEST_F(SamplePlaybackTest, aPadOfAMonitoredSubmixPlaysOnTheMonitorOutputAndReportsForItsSubmix)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.5f));
     mixer.registerSample(QStringLiteral("own"), makeSample(48000, 0.125f));
@@ -326,7 +326,7 @@ TEST_F(SamplePlaybackTest, APadOfAMonitoredSubmixPlaysOnTheMonitorOutputAndRepor
     EXPECT_NEAR(play(Submix::VirtualMix1)[0], 0.5f, 1e-5);
 }
 
-TEST_F(SamplePlaybackTest, UnloadingAPlayingSampleStopsItWithoutAReport)
+TEST_F(SamplePlaybackTest, unloadingAPlayingSampleStopsItWithoutAReport)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.5f));
     mixer.triggerSample(Pad, Submix::Stream);
@@ -344,7 +344,7 @@ TEST_F(SamplePlaybackTest, UnloadingAPlayingSampleStopsItWithoutAReport)
     EXPECT_FALSE(mixer.getSampleStatus(Pad, Submix::VirtualMix2, status));
 }
 
-TEST_F(SamplePlaybackTest, StoppingTheMixerStopsEveryPlayingSlotAndReportsEach)
+TEST_F(SamplePlaybackTest, stoppingTheMixerStopsEveryPlayingSlotAndReportsEach)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.5f));
     mixer.registerSample(QStringLiteral("idle"), makeSample(48000, 0.5f));
@@ -371,7 +371,7 @@ TEST_F(SamplePlaybackTest, StoppingTheMixerStopsEveryPlayingSlotAndReportsEach)
     EXPECT_EQ(status.positionMs, 0);
 }
 
-TEST(SampleFiles, ConversionKeepsTheLengthInTime)
+TEST(SampleFiles, conversionKeepsTheLengthInTime)
 {
     const auto tone = sine(440.0, 44100.0, 441);
     EXPECT_EQ(SampleFiles::convertTo48k(tone.data(), 441, 44100.0).size(), 480u);

@@ -80,7 +80,7 @@ protected:
 
 QUILLON_TEST_LABELS(SubmixOutputTest, realtime);
 
-TEST_F(SubmixOutputTest, ChannelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
+TEST_F(SubmixOutputTest, channelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
 {
     const struct
     {
@@ -111,7 +111,7 @@ TEST_F(SubmixOutputTest, ChannelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
     }
 }
 
-TEST_F(SubmixOutputTest, ChannelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
+TEST_F(SubmixOutputTest, channelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
 {
     AudioMixerInput second(Capacity);
     prepareInput(second, QStringLiteral("Game"), &callbacks);
@@ -139,7 +139,7 @@ TEST_F(SubmixOutputTest, ChannelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
     EXPECT_EQ(device.data[1], constant(480, 0.5f));
 }
 
-TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReportsAgain)
+TEST_F(SubmixOutputTest, steadySineReportsOnceAndAStepAboveAQuarterDecibelReportsAgain)
 {
     Sine sine{1000.0, 48000.0, 0.5}; // ten whole periods a block: the same level every block
     auto run = [&](int blocks) {
@@ -170,7 +170,7 @@ TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReport
     EXPECT_EQ(callbacks.levelsOf(Out).size(), 2);
 }
 
-TEST_F(SubmixOutputTest, UnderrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Samples)
+TEST_F(SubmixOutputTest, underrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Samples)
 {
     for (int i = 0; i < 2; ++i) {
         feed(input, Submix::Stream, constant(480, 0.5f), constant(480, 0.5f));
@@ -194,7 +194,7 @@ TEST_F(SubmixOutputTest, UnderrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Sam
     EXPECT_EQ(input.ring(Submix::Stream).available(), 479u) << "an underrun reads nothing";
 }
 
-TEST_F(SubmixOutputTest, AShortDeviceBlockReadsItsOwnLengthInsteadOfReplayingTheLastBlock)
+TEST_F(SubmixOutputTest, aShortDeviceBlockReadsItsOwnLengthInsteadOfReplayingTheLastBlock)
 {
     feed(input, Submix::Stream, constant(480, 0.25f), constant(480, 0.25f));
     DeviceBlock full(2, 480);
@@ -209,7 +209,7 @@ TEST_F(SubmixOutputTest, AShortDeviceBlockReadsItsOwnLengthInsteadOfReplayingThe
     EXPECT_EQ(input.ring(Submix::Stream).available(), 60u);
 }
 
-TEST_F(SubmixOutputTest, ADeviceBlockLongerThanPreparedIsServedInPieces)
+TEST_F(SubmixOutputTest, aDeviceBlockLongerThanPreparedIsServedInPieces)
 {
     const struct
     {
@@ -229,7 +229,7 @@ TEST_F(SubmixOutputTest, ADeviceBlockLongerThanPreparedIsServedInPieces)
     }
 }
 
-TEST_F(SubmixOutputTest, At44100HzEach441SampleBlockTakes480AndKeepsThePhase)
+TEST_F(SubmixOutputTest, at44100HzEach441SampleBlockTakes480AndKeepsThePhase)
 {
     open(44100.0, 441);
     ASSERT_EQ(output->blockLength(), 480);
@@ -249,7 +249,7 @@ TEST_F(SubmixOutputTest, At44100HzEach441SampleBlockTakes480AndKeepsThePhase)
     EXPECT_LT(sineFitError(played, 1000.0, 44100.0, 64), 2e-3);
 }
 
-TEST_F(SubmixOutputTest, CaptureAndOutputOnTwoThreadsPassEverySampleOnceInOrder)
+TEST_F(SubmixOutputTest, captureAndOutputOnTwoThreadsPassEverySampleOnceInOrder)
 {
     input.arm();
     constexpr int Blocks = 2000;
@@ -318,7 +318,7 @@ protected:
 
 QUILLON_TEST_LABELS(MonitoringTest, realtime);
 
-TEST_F(MonitoringTest, MonitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUnderBoth)
+TEST_F(MonitoringTest, monitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUnderBoth)
 {
     mixer.setChannelVolume(Submix::VirtualMix1, Mic, -6.0206f);
     mixer.setChannelVolume(Submix::Monitor, Mic, 0.0f);
@@ -366,7 +366,7 @@ TEST_F(MonitoringTest, MonitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUn
     EXPECT_EQ(silencedReports.first().rightDb, -100.0f);
 }
 
-TEST_F(MonitoringTest, EndingMonitoringStartsTheMonitorFromFreshRings)
+TEST_F(MonitoringTest, endingMonitoringStartsTheMonitorFromFreshRings)
 {
     mixer.enableMonitoring(Submix::VirtualMix1);
     // While monitoring nothing reads Monitor's own rings: they fill with old audio.
@@ -387,7 +387,7 @@ TEST_F(MonitoringTest, EndingMonitoringStartsTheMonitorFromFreshRings)
     EXPECT_EQ(mixer.monitoredOutput(), Submix::None);
 }
 
-TEST_F(MonitoringTest, MonitoringMonitorItselfOrASubmixWithoutOutputChangesNothing)
+TEST_F(MonitoringTest, monitoringMonitorItselfOrASubmixWithoutOutputChangesNothing)
 {
     mixer.enableMonitoring(Submix::Monitor);
     mixer.enableMonitoring(Submix::VirtualMix2);
@@ -401,7 +401,7 @@ TEST_F(MonitoringTest, MonitoringMonitorItselfOrASubmixWithoutOutputChangesNothi
     EXPECT_FALSE(withoutMonitor.output(0)->isSilenced());
 }
 
-TEST_F(MonitoringTest, SettersReachTheChannelOrEveryOutputOfTheSubmixByName)
+TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
 {
     mixer.muteChannel(Submix::VirtualMix1, Mic);
     mixer.setChannelVolume(Submix::Stream, Mic, -12.0f);
@@ -466,7 +466,7 @@ private:
     QString m_name;
 };
 
-TEST_F(MonitoringTest, StagesRunInChainOrderAndTheRecorderFollowsTheMonitoredSubmix)
+TEST_F(MonitoringTest, stagesRunInChainOrderAndTheRecorderFollowsTheMonitoredSubmix)
 {
     QStringList log;
     StageLog samples(&log, "samples"), equaliser(&log, "eq"), recorder(&log, "rec"), tap(&log, "tap"),

@@ -104,7 +104,7 @@ const EffectCase ShareCases[] = {
      }},
 };
 
-TEST(TFXEffects, LevelZeroPassesTheInputOneGivesTheWetSignalAndBetweenBlendsThem)
+TEST(TFXEffects, levelZeroPassesTheInputOneGivesTheWetSignalAndBetweenBlendsThem)
 {
     const auto input = makeSignal(BlockSize * 40);
     for (const auto &c : ShareCases) {
@@ -125,7 +125,7 @@ TEST(TFXEffects, LevelZeroPassesTheInputOneGivesTheWetSignalAndBetweenBlendsThem
     }
 }
 
-TEST(TFXEffects, ReverbLevelAboveNinetyNineHundredthsCountsAsOne)
+TEST(TFXEffects, reverbLevelAboveNinetyNineHundredthsCountsAsOne)
 {
     const auto input = makeSignal(BlockSize * 20);
     TFXReverb full, almost;
@@ -137,7 +137,7 @@ TEST(TFXEffects, ReverbLevelAboveNinetyNineHundredthsCountsAsOne)
     EXPECT_EQ(maxDifference(runBlocks(full, input), runBlocks(almost, input)), 0.0f);
 }
 
-TEST(TFXEffects, ReverbDecayAndLowpassGiveRoomSizeAndDamping)
+TEST(TFXEffects, reverbDecayAndLowpassGiveRoomSizeAndDamping)
 {
     const struct
     {
@@ -163,7 +163,7 @@ TEST(TFXEffects, ReverbDecayAndLowpassGiveRoomSizeAndDamping)
     }
 }
 
-TEST(TFXEffects, RepeatingADelayTimeLeavesTheLinesUntouched)
+TEST(TFXEffects, repeatingADelayTimeLeavesTheLinesUntouched)
 {
     TFXDelay delay;
     delay.prepare(BlockSize);
@@ -189,7 +189,7 @@ TEST(TFXEffects, RepeatingADelayTimeLeavesTheLinesUntouched)
     EXPECT_LT(delay.lineLeft().fadeGain(), 1.0f);
 }
 
-TEST(TFXEffects, SwitchingDelayOrReverbOffAndOnClearsTheTail)
+TEST(TFXEffects, switchingDelayOrReverbOffAndOnClearsTheTail)
 {
     const auto input = makeSignal(BlockSize * 20);
     const auto quiet = silence(BlockSize * 200);
@@ -219,7 +219,7 @@ TEST(TFXEffects, SwitchingDelayOrReverbOffAndOnClearsTheTail)
     EXPECT_GT(peak(runBlocks(ringing, silence(BlockSize * 4))), 0.01f);
 }
 
-TEST(TFXEffects, SwitchedOffEffectsPassTheBlockUnchanged)
+TEST(TFXEffects, switchedOffEffectsPassTheBlockUnchanged)
 {
     const auto input = makeSignal(BlockSize * 4);
     TFXDelay delay;
@@ -240,7 +240,7 @@ TEST(TFXEffects, SwitchedOffEffectsPassTheBlockUnchanged)
     EXPECT_EQ(maxDifference(runBlocks(changer, input), input), 0.0f);
 }
 
-TEST(TFXEffects, VoiceChangerModeThreePassesTheChannelEvenAfterAnotherMode)
+TEST(TFXEffects, voiceChangerModeThreePassesTheChannelEvenAfterAnotherMode)
 {
     const auto input = makeSignal(BlockSize * 10);
     TFXVoiceChanger changer;
@@ -253,7 +253,7 @@ TEST(TFXEffects, VoiceChangerModeThreePassesTheChannelEvenAfterAnotherMode)
     EXPECT_EQ(maxDifference(runBlocks(changer, input), input), 0.0f);
 }
 
-TEST(TFXEffects, RobotSizesAreFixedPitchShifts)
+TEST(TFXEffects, robotSizesAreFixedPitchShifts)
 {
     const auto input = makeSignal(BlockSize * 20);
     const struct
@@ -286,7 +286,7 @@ TEST(TFXEffects, RobotSizesAreFixedPitchShifts)
     EXPECT_EQ(changer.intensity(), 0.5f);
 }
 
-TEST(TFXEffects, ValuesFromStoredStatesAreClampedToTheirRanges)
+TEST(TFXEffects, valuesFromStoredStatesAreClampedToTheirRanges)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -340,7 +340,7 @@ TEST(TFXEffects, ValuesFromStoredStatesAreClampedToTheirRanges)
         ASSERT_TRUE(std::isfinite(output.getSample(0, i)));
 }
 
-TEST(TFXEffects, BlocksLongerThanPreparedAreProcessedOnlyUpToThePreparedLength)
+TEST(TFXEffects, blocksLongerThanPreparedAreProcessedOnlyUpToThePreparedLength)
 {
     const auto input = makeSignal(BlockSize * 3);
     const auto checkEffect = [&](auto &effect, const char *name) {
@@ -381,7 +381,7 @@ TEST(TFXEffects, BlocksLongerThanPreparedAreProcessedOnlyUpToThePreparedLength)
     EXPECT_EQ(maxDifference(block, input), 0.0f);
 }
 
-TEST(TFXEffects, TelephonePassesTheVoiceBandAndCutsBelowAndAbove)
+TEST(TFXEffects, telephonePassesTheVoiceBandAndCutsBelowAndAbove)
 {
     const auto level = [](float frequency) {
         juce::AudioBuffer<float> input(2, BlockSize * 40);
