@@ -30,8 +30,13 @@ endfunction()
 # own sources with quillon_sanitize_sources().
 set(QUILLON_SANITIZER_OPTIONS "")
 if(QUILLON_SANITIZE)
+  # Our asserts stay on in these builds (every build is RelWithDebInfo, which defines NDEBUG, and
+  # Qt's release configuration turns Q_ASSERT off): a broken promise stops the test that broke it.
+  # _NDEBUG keeps JUCE in its release configuration (JUCE_DEBUG would change its classes' layout
+  # against the JUCE library, which is compiled without these options).
   set(QUILLON_SANITIZER_OPTIONS
-    -fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=${QUILLON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -UNDEBUG -D_NDEBUG -DQT_FORCE_ASSERTS)
   add_link_options(-fsanitize=${QUILLON_SANITIZE})
   # These builds only run tests: -O1 and line tables (enough for the reports' stacks) compile
   # much faster than -O2 with full debug information.

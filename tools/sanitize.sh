@@ -2,7 +2,8 @@
 # Builds the tests with clang and a sanitizer, and runs those that carry its ctest label.
 #   tools/sanitize.sh address  AddressSanitizer (with LeakSanitizer) and UndefinedBehaviorSanitizer:
 #                              the whole suite, in build-asan/ (label asan)
-#   tools/sanitize.sh thread   ThreadSanitizer: the suites of the real-time code, in build-tsan/
+#   tools/sanitize.sh thread   ThreadSanitizer: the suites of the real-time code (ctest label
+#                              realtime, given where each suite is defined), in build-tsan/
 #                              (label tsan)
 # Any report fails the test it came from. Extra arguments go to ctest.
 set -euo pipefail
@@ -25,7 +26,7 @@ case "$kind" in
     sanitizers=thread
     label=tsan
     # Olvane.vst3 next to the tests: the device-opening, end-to-end and soak suites host it.
-    targets="engine_tests platform_tests plugin_processor_tests settings_tests uielements_tests Olvane_VST3"
+    targets="quillon_realtime_tests Olvane_VST3"
     export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
     ;;
   *) echo "tools/sanitize.sh: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;

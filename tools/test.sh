@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # README command 2: set up, build, and run every test.
+#   0. the format check: every C++ file matches its folder's clang-format configuration
+#      (tools/format.sh; tools/format.sh --fix rewrites them);
 #   1. the whole suite in build/ (gcc);
 #   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 #      build-asan/), then every fuzz target for a bounded time from its seeds;
@@ -10,6 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLON_BUILD_DIR:-$root/build}
 "$root/tools/setup.sh"
+"$root/tools/format.sh"
 "$root/tools/build.sh"
 source "$root/tools/display.sh"
 

@@ -10,6 +10,9 @@
 
 namespace DeviceRouting {
 
+// The mixer's own rate, which every opening asks for first.
+constexpr double InternalRate = 48000.0;
+
 // Where a device name leads. An own endpoint that names no known pair has no channel and
 // cannot be opened.
 struct Route
@@ -36,6 +39,13 @@ juce::String windowsAudioType(int latencyMode);
 // The device's block at 48000 Hz: the buffer size itself at 48000 Hz, otherwise
 // N x 48000 / rate, halves to even.
 int internalBlockLength(double deviceRate, int deviceBufferSize);
+
+// The rate and buffer size the manager's device runs at; (48000, 0) without a device.
+void currentFormat(juce::AudioDeviceManager &manager, double &rate, int &bufferSize);
+// Opens the device of a route in a latency mode. An own endpoint without a pair is refused
+// before anything is opened.
+bool openRoute(juce::AudioDeviceManager &manager, const QString &name, bool input, const Route &route,
+               int latencyMode);
 
 } // namespace DeviceRouting
 

@@ -88,7 +88,7 @@ AudioEngine::~AudioEngine()
 {
     if (m_engineThread.isRunning()) {
         stopDeviceDiscovery();
-        QMetaObject::invokeMethod(this, "callStopMixer", Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(this, &AudioEngine::callStopMixer, Qt::BlockingQueuedConnection);
         // The timers belong to the engine thread: stop them there before it ends. Work still
         // waiting for the engine lock is dropped with the engine.
         QMetaObject::invokeMethod(
@@ -132,7 +132,7 @@ void AudioEngine::destroyInstance()
     std::unique_ptr<AudioEngine> engine(s_instance);
     engine->stopDeviceDiscovery();
     if (engine->mixer()) {
-        QMetaObject::invokeMethod(engine.get(), "callStopMixer", Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(engine.get(), &AudioEngine::callStopMixer, Qt::BlockingQueuedConnection);
         engine->takeMixer().reset();
     }
     engine.reset();
@@ -157,10 +157,9 @@ bool AudioEngine::setMixerConfiguration(const QStringList &inputs, const QString
                                         const QList<SubmixID> &submixes)
 {
     bool accepted = false;
-    QMetaObject::invokeMethod(this, "callSetMixerConfiguration", Qt::BlockingQueuedConnection,
-                              Q_RETURN_ARG(bool, accepted), Q_ARG(int, RingCapacitySamples),
-                              Q_ARG(QStringList, inputs), Q_ARG(QStringList, outputs),
-                              Q_ARG(QList<SubmixID>, submixes));
+    QMetaObject::invokeMethod(
+        this, [&] { return callSetMixerConfiguration(RingCapacitySamples, inputs, outputs, submixes); },
+        Qt::BlockingQueuedConnection, &accepted);
     return accepted;
 }
 
@@ -176,12 +175,12 @@ void AudioEngine::startMixer()
     QMutexLocker locker(&m_engineLock);
     clearLevelMaps();
     if (m_mixer.load())
-        QMetaObject::invokeMethod(this, "callStartMixer", Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(this, &AudioEngine::callStartMixer, Qt::BlockingQueuedConnection);
 }
 
 void AudioEngine::stopMixer()
 {
-    QMetaObject::invokeMethod(this, "callStopMixer", Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, &AudioEngine::callStopMixer, Qt::BlockingQueuedConnection);
     clearLevelMaps();
 }
 

@@ -32,7 +32,14 @@ class SystemAudioDevices;
 //
 // The user interface reaches it by facade calls, which run on the calling (GUI) thread under
 // the engine lock and act on the mixer directly, and by the call* command slots, invoked by
-// name on the engine thread.
+// name on the engine thread. The engine's own facades invoke those slots by pointer, so that
+// the compiler checks each call.
+//
+// Its definitions: AudioEngine.cpp (life, thread, command slots, the engine's callbacks),
+// AudioEngineFacade.cpp (the GUI's facades), AudioEngineDevices.cpp (device discovery and
+// changes), AudioEngineDriverClient.cpp (the hardware driver's client),
+// AudioEngineSamples.cpp (sample loading and saving) and AudioEnginePlugins.cpp (the hosted
+// plug-in instances' states and window).
 //
 // Locks, outermost first: the engine lock; an output device's callback lock; a hosted plug-in
 // instance. The level locks and the plug-in window's lock come after the engine lock. The GUI

@@ -22,14 +22,14 @@ void AudioEngine::enableMonitoring(SubmixID submix)
 {
     // The monitoring slot never takes the engine lock, so waiting for it here is safe.
     QMutexLocker locker(&m_engineLock);
-    QMetaObject::invokeMethod(this, "callEnableMonitoring", Qt::BlockingQueuedConnection,
-                              Q_ARG(SubmixID, submix));
+    QMetaObject::invokeMethod(
+        this, [this, submix] { callEnableMonitoring(submix); }, Qt::BlockingQueuedConnection);
 }
 
 void AudioEngine::disableMonitoring()
 {
     QMutexLocker locker(&m_engineLock);
-    QMetaObject::invokeMethod(this, "callDisableMonitoring", Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(this, &AudioEngine::callDisableMonitoring, Qt::BlockingQueuedConnection);
 }
 
 void AudioEngine::muteChannel(SubmixID submix, const QString &channel)
@@ -168,8 +168,9 @@ void AudioEngine::disableSpectrumTap(SubmixID submix, const QString &name)
 void AudioEngine::loadSample(const QString &sampleId, const QString &filePath)
 {
     QMutexLocker locker(&m_engineLock);
-    QMetaObject::invokeMethod(this, "callLoadSampleToMixer", Qt::QueuedConnection, Q_ARG(QString, sampleId),
-                              Q_ARG(QString, filePath));
+    QMetaObject::invokeMethod(
+        this, [this, sampleId, filePath] { callLoadSampleToMixer(sampleId, filePath); },
+        Qt::QueuedConnection);
 }
 
 void AudioEngine::unloadSample(const QString &sampleId)
@@ -247,8 +248,9 @@ void AudioEngine::stopPreview()
 void AudioEngine::saveRecordedSample(const QString &sampleId, const QString &filePath)
 {
     QMutexLocker locker(&m_engineLock);
-    QMetaObject::invokeMethod(this, "callSaveRecordedSampleToFileOffload", Qt::QueuedConnection,
-                              Q_ARG(QString, sampleId), Q_ARG(QString, filePath));
+    QMetaObject::invokeMethod(
+        this, [this, sampleId, filePath] { callSaveRecordedSampleToFileOffload(sampleId, filePath); },
+        Qt::QueuedConnection);
 }
 
 bool AudioEngine::showOlvaneWindow(SubmixID submix, const QString &channelName, const QString &deviceName,
@@ -256,14 +258,14 @@ bool AudioEngine::showOlvaneWindow(SubmixID submix, const QString &channelName, 
 {
     // The slot takes the engine lock itself.
     bool shown = false;
-    QMetaObject::invokeMethod(this, "callShowOlvaneWindow", Qt::BlockingQueuedConnection,
-                              Q_RETURN_ARG(bool, shown), Q_ARG(SubmixID, submix), Q_ARG(QString, channelName),
-                              Q_ARG(QString, deviceName), Q_ARG(int, x), Q_ARG(int, y));
+    QMetaObject::invokeMethod(
+        this, [&] { return callShowOlvaneWindow(submix, channelName, deviceName, x, y); },
+        Qt::BlockingQueuedConnection, &shown);
     return shown;
 }
 
 void AudioEngine::setOlvaneParams(SubmixID submix, const QString &deviceName, const QByteArray &state)
 {
-    QMetaObject::invokeMethod(this, "callSetOlvaneParams", Qt::BlockingQueuedConnection,
-                              Q_ARG(SubmixID, submix), Q_ARG(QString, deviceName), Q_ARG(QByteArray, state));
+    QMetaObject::invokeMethod(
+        this, [&] { callSetOlvaneParams(submix, deviceName, state); }, Qt::BlockingQueuedConnection);
 }

@@ -40,6 +40,11 @@ class AudioProcessor;
 // the sample slots, the recording buffer, monitoring and the plug-in window belong to the
 // device, sample, recording and plug-in window code; start and stop mark where they open and
 // close.
+//
+// Its definitions: AudioMixer.cpp (configuration, start and stop, mute and volumes,
+// monitoring), AudioMixerEffects.cpp (voice effects, output equalisers, spectrum taps),
+// AudioMixerSamples.cpp (sample slots, playback, recording) and AudioMixerPlugins.cpp (the
+// hosted plug-in instances' states and window).
 class AudioMixer
 {
 public:

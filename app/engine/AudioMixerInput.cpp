@@ -1,5 +1,6 @@
 #include "engine/AudioMixerInput.h"
 
+#include "engine/RealtimeFaults.h"
 #include "platform/PlatformAudioDeviceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -137,8 +138,11 @@ void AudioMixerInput::captureBlock(const float *left, const float *right, int n)
     if (c <= 0)
         return;
     int d = m_carryCount;
-    if (d + n > m_carry.getNumSamples())
-        d = 0; // cannot happen with the prepared sizes; a lost carry is a tiny glitch, not an overrun
+    if (d + n > m_carry.getNumSamples()) {
+        // Cannot happen with the prepared sizes; a lost carry is a tiny glitch, not an overrun.
+        d = 0;
+        RealtimeFaults::carryResets.fetch_add(1, std::memory_order_relaxed);
+    }
     const int channels = right != nullptr ? 2 : 1;
 
     // The device's block is read-only: the carry takes a copy, which is filtered in place.

@@ -27,6 +27,9 @@ class AudioPluginInstance;
 // Threads: the engine thread creates, prepares and deletes it (no callback runs then); the
 // capture device's thread runs the callback; each output device thread uses only the
 // per-submix objects of the submix it renders; the GUI thread writes mute and volume.
+//
+// Its definitions: AudioMixerInput.cpp (preparation and the callback) and
+// AudioMixerInputDevice.cpp (opening and closing its device).
 class AudioMixerInput : public juce::AudioIODeviceCallback
 {
 public:

@@ -39,36 +39,36 @@ AudioOutputEqualiser::AudioOutputEqualiser(int maximumBlockLength)
     m_core.prepare(maximumBlockLength);
 }
 
-void AudioOutputEqualiser::processSubmixBlock(AudioSubmixOutput &, AudioSubmixOutput &, SubmixID,
+void AudioOutputEqualiser::processSubmixBlock(const SubmixRenderContext &, AudioSubmixOutput &, SubmixID,
                                               juce::AudioBuffer<float> &block)
 {
     m_core.process(block, block.getNumSamples());
 }
 
-void AudioSpectrumTapStage::processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &, SubmixID,
-                                               juce::AudioBuffer<float> &block)
+void AudioSpectrumTapStage::processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &,
+                                               SubmixID, juce::AudioBuffer<float> &block)
 {
-    if (!renderer.tapEnabled().load())
+    if (!renderer.tapEnabled.load())
         return;
     juce::AudioBuffer<float> view;
-    if (!monoMix(renderer.tapBlock(), block, view))
+    if (!monoMix(renderer.tapBlock, block, view))
         return;
-    renderer.tap().push(view);
+    renderer.tap.push(view);
     // While it monitors another submix, the output still names its own.
-    if (AudioCallbacks *callbacks = renderer.callbacks())
-        callbacks->onMonoBufferReady(renderer.submix(), renderer.name());
+    if (AudioCallbacks *callbacks = renderer.callbacks)
+        callbacks->onMonoBufferReady(renderer.submix, renderer.name);
 }
 
-void feedSamplesSpectrumTap(AudioSubmixOutput &renderer, AudioSubmixOutput &source,
+void feedSamplesSpectrumTap(const SubmixRenderContext &renderer, AudioSubmixOutput &source,
                             const juce::AudioBuffer<float> &samples)
 {
     if (!source.samplesTapEnabled().load() || source.samplesMuted())
         return;
     juce::AudioBuffer<float> view;
-    if (!monoMix(renderer.tapBlock(), samples, view))
+    if (!monoMix(renderer.tapBlock, samples, view))
         return;
     source.samplesTap().push(view);
-    if (AudioCallbacks *callbacks = renderer.callbacks())
+    if (AudioCallbacks *callbacks = renderer.callbacks)
         callbacks->onMonoBufferReady(source.submix(), SamplesChannelName);
 }
 

@@ -20,7 +20,7 @@ public:
     // so any later block length works too).
     explicit AudioOutputEqualiser(int maximumBlockLength);
 
-    void processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &source, SubmixID submix,
+    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
                             juce::AudioBuffer<float> &block) override;
 
     BandsFilterCore &core() { return m_core; }
@@ -34,7 +34,7 @@ private:
 class AudioSpectrumTapStage : public SubmixBlockStage
 {
 public:
-    void processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &source, SubmixID submix,
+    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
                             juce::AudioBuffer<float> &block) override;
 };
 
@@ -42,7 +42,7 @@ public:
 // source output's Samples tap is on and its Samples channel not muted, the channel's mono
 // mix goes into the source's Samples tap, announced as the source's submix and "Samples".
 // Output device thread, under the renderer's audio callback lock; allocates nothing.
-void feedSamplesSpectrumTap(AudioSubmixOutput &renderer, AudioSubmixOutput &source,
+void feedSamplesSpectrumTap(const SubmixRenderContext &renderer, AudioSubmixOutput &source,
                             const juce::AudioBuffer<float> &samples);
 
 // The stages a configuration gives one output; the mixer owns them for as long as the output

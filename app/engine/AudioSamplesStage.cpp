@@ -9,14 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// 10^(dB/20); -100 dB and below is silence.
-float gainFromDb(float db)
-{
-    return db > LevelMeter::SilenceDb ? std::pow(10.0f, db * 0.05f) : 0.0f;
-}
-} // namespace
-
 int AudioSamplesStage::addAudio(const juce::AudioBuffer<float> &audio, int from, int end,
                                 juce::AudioBuffer<float> &samplesBuffer)
 {
@@ -81,7 +73,7 @@ void AudioSamplesStage::renderPreview(SampleSlot &preview, juce::AudioBuffer<flo
     }
 }
 
-void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
+void AudioSamplesStage::renderSamplesChannel(const SubmixRenderContext &renderer,
                                              juce::AudioBuffer<float> &samplesBuffer,
                                              SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
                                              AudioSubmixOutput &source, bool mixIn, bool process)
@@ -104,7 +96,7 @@ void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
     if (process) {
         block.applyGain(gainFromDb(source.samplesVolumeDb()));
         if (juce::AudioPluginInstance *instance = source.samplesInstance())
-            instance->processBlock(block, renderer.midiBuffer());
+            instance->processBlock(block, renderer.midiBuffer);
         for (int slot = 0; slot < ChannelEffect::Count; ++slot) {
             if (ChannelEffectStage *effect = source.samplesEffect(static_cast<ChannelEffect::Slot>(slot)))
                 effect->process(block);
@@ -134,7 +126,7 @@ void AudioSamplesStage::renderSamplesChannel(AudioSubmixOutput &renderer,
     }
 }
 
-void AudioSamplesStage::processSubmixBlock(AudioSubmixOutput &, AudioSubmixOutput &source, SubmixID,
+void AudioSamplesStage::processSubmixBlock(const SubmixRenderContext &, AudioSubmixOutput &source, SubmixID,
                                            juce::AudioBuffer<float> &block)
 {
     SampleSlot *recording = source.recorder();

@@ -16,14 +16,14 @@ public:
     // channel's volume, plug-in and voice effects; added to `mix` when `mixIn` and not
     // muted; then its meter, spectrum tap and level report. Playback ends, progress and the
     // end of the preview are reported for the source's submix.
-    void renderSamplesChannel(AudioSubmixOutput &renderer, juce::AudioBuffer<float> &samplesBuffer,
+    void renderSamplesChannel(const SubmixRenderContext &renderer, juce::AudioBuffer<float> &samplesBuffer,
                               SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
                               AudioSubmixOutput &source, bool mixIn, bool process) override;
 
     // The recorder: appends the finished block of the submix to the recording attached to
     // `source`, up to its capacity; a full recording is reported stopped, with its length,
     // one block later and detached.
-    void processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &source, SubmixID submix,
+    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
                             juce::AudioBuffer<float> &block) override;
 
 private:

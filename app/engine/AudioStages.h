@@ -11,9 +11,30 @@
 #include <QString>
 
 #include "engine/AudioTypes.h"
+#include "engine/SampleRingBuffer.h"
+
+#include <atomic>
 
 class AudioSubmixOutput;
 struct SampleSlot;
+
+// What a stage gets of the output whose callback renders the block, and no more: its name and
+// reports, the empty MIDI buffer for hosted instances, and the scratch and FIFO of its spectrum
+// tap. Built by the output callback for each block; refers to the output's own members.
+// [device thread], under the renderer's audio callback lock.
+struct SubmixRenderContext
+{
+    // The renderer's own submix and device name: its taps report under them, also while it
+    // renders another submix (monitoring).
+    SubmixID submix;
+    const QString &name;
+    AudioCallbacks *callbacks;
+    juce::MidiBuffer &midiBuffer;
+    // The mono scratch block of the spectrum taps, as long as the renderer's blocks.
+    juce::AudioBuffer<float> &tapBlock;
+    SampleTapFifo &tap;
+    const std::atomic<bool> &tapEnabled;
+};
 
 // The playback slots of one submix by sample id; owned by the mixer, rendered by one output
 // callback at a time under that output's audio callback lock.
@@ -37,31 +58,32 @@ enum Slot { Delay = 0, Reverb, Telephone, VoiceChanger, Count };
 }
 
 // Renders a Samples channel into a submix block (the sample-pad code). Called by the output
-// callback of `renderer` under its audio callback lock: `source` is the output whose Samples
-// channel it is (the renderer itself, or the output it monitors); `slotTable` the table to play;
+// callback of `renderer` (its render context) under its audio callback lock: `source` is the output whose
+// Samples channel it is (the renderer itself, or the output it monitors); `slotTable` the table to play;
 // `mix` the submix block to add to when `mixIn`; `process` whether the channel's volume,
 // plug-in and effects run.
 class SamplesChannelRenderer
 {
 public:
     virtual ~SamplesChannelRenderer() = default;
-    virtual void renderSamplesChannel(AudioSubmixOutput &renderer, juce::AudioBuffer<float> &samplesBuffer,
-                                      SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
-                                      AudioSubmixOutput &source, bool mixIn, bool process)
+    virtual void renderSamplesChannel(const SubmixRenderContext &renderer,
+                                      juce::AudioBuffer<float> &samplesBuffer, SampleSlotTable *slotTable,
+                                      juce::AudioBuffer<float> &mix, AudioSubmixOutput &source, bool mixIn,
+                                      bool process)
         = 0;
 };
 
 // A step of the submix chain after the channels and the Samples channel are mixed: the output
-// equaliser, the recorder, the spectrum tap. Called by the output callback of `renderer`
-// under its audio callback lock, with the block of the submix `submix` (the one the block
+// equaliser, the recorder, the spectrum tap. Called by the output callback of `renderer` (its
+// render context) under its audio callback lock, with the block of the submix `submix` (the one the block
 // belongs to, which differs from the renderer's own while it monitors another submix) and
 // `source`, the output of that submix.
 class SubmixBlockStage
 {
 public:
     virtual ~SubmixBlockStage() = default;
-    virtual void processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &source, SubmixID submix,
-                                    juce::AudioBuffer<float> &block)
+    virtual void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source,
+                                    SubmixID submix, juce::AudioBuffer<float> &block)
         = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/AudioSubmixOutput.h"
 
 #include "engine/AudioMixerInput.h"
+#include "engine/RealtimeFaults.h"
 #include "platform/PlatformAudioDeviceManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,11 +15,6 @@ constexpr double FilterRatioThreshold = 1.0001;
 // Room in the carry beyond 2b: the interpolator leaves at most a sample or two.
 constexpr int CarryHeadroom = 16;
 
-// 10^(dB/20); -100 dB and below is silence.
-float gainFromDb(float db)
-{
-    return db > LevelMeter::SilenceDb ? std::pow(10.0f, db * 0.05f) : 0.0f;
-}
 } // namespace
 
 AudioSubmixOutput::AudioSubmixOutput(SubmixID submix, const QList<AudioMixerInput *> &inputs,
@@ -189,39 +185,51 @@ void AudioSubmixOutput::reportOutputLevel(SubmixID s)
         m_callbacks->onLevelUpdate(m_submix, m_name, left, right, false);
 }
 
-void AudioSubmixOutput::renderBlock(float *const *out, int numOut, int offset, int n)
+SubmixRenderContext AudioSubmixOutput::renderContext()
 {
-    const SubmixID s = m_monitoring ? m_monitoredSubmix : m_submix;
+    return {m_submix, m_name, m_callbacks, m_midiBuffer, m_tapBlock, m_tap, m_tapEnabled};
+}
+
+void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutputChannels, int offset,
+                                    int deviceSamples)
+{
+    // deviceSamples at the device's rate become internalSamples at 48000 Hz; `rendered` is the
+    // submix this block plays (the monitored one while monitoring).
+    const SubmixID rendered = m_monitoring ? m_monitoredSubmix : m_submix;
     if (m_silenced) {
-        renderSilence(out, numOut, offset, n, s);
+        renderSilence(outputChannelData, numOutputChannels, offset, deviceSamples, rendered);
         return;
     }
-    const int b = m_resampling ? std::min(roundHalfEven(n * m_ratio), m_blockLength) : n;
-    if (b <= 0)
+    const int internalSamples
+        = m_resampling ? std::min(roundHalfEven(deviceSamples * m_ratio), m_blockLength) : deviceSamples;
+    if (internalSamples <= 0)
         return;
 
-    renderChannels(s, b);
+    renderChannels(rendered, internalSamples);
 
     // The submix: the sum of the channel blocks.
-    juce::AudioBuffer<float> &mix = view(m_mixView, m_mixBuffer, b);
+    juce::AudioBuffer<float> &mix = view(m_mixView, m_mixBuffer, internalSamples);
     mix.clear();
     for (int i = 0; i < m_inputs.size(); ++i) {
         const juce::AudioBuffer<float> &block = *m_inputBlocks[static_cast<size_t>(i)];
-        mix.addFrom(0, 0, block, 0, 0, b);
-        mix.addFrom(1, 0, block, 1, 0, b);
+        mix.addFrom(0, 0, block, 0, 0, internalSamples);
+        mix.addFrom(1, 0, block, 1, 0, internalSamples);
     }
+
+    const SubmixRenderContext context = renderContext();
 
     // The Samples channel. While monitoring, the monitored submix's is heard; this output's
     // own keeps playing and reporting, unheard.
     if (SamplesChannelRenderer *samples = m_stages.samples) {
         if (m_monitoring && m_monitoredSource != nullptr) {
-            samples->renderSamplesChannel(*this, view(m_monitoredSamplesView, m_monitoredSamplesBuffer, b),
-                                          m_monitoredSlots, mix, *m_monitoredSource, true, true);
-            samples->renderSamplesChannel(*this, view(m_samplesView, m_samplesBuffer, b), m_sampleSlots, mix,
-                                          *this, false, false);
+            samples->renderSamplesChannel(
+                context, view(m_monitoredSamplesView, m_monitoredSamplesBuffer, internalSamples),
+                m_monitoredSlots, mix, *m_monitoredSource, true, true);
+            samples->renderSamplesChannel(context, view(m_samplesView, m_samplesBuffer, internalSamples),
+                                          m_sampleSlots, mix, *this, false, false);
         } else if (!m_monitoredElsewhere) {
-            samples->renderSamplesChannel(*this, view(m_samplesView, m_samplesBuffer, b), m_sampleSlots, mix,
-                                          *this, true, true);
+            samples->renderSamplesChannel(context, view(m_samplesView, m_samplesBuffer, internalSamples),
+                                          m_sampleSlots, mix, *this, true, true);
         }
     }
 
@@ -229,42 +237,49 @@ void AudioSubmixOutput::renderBlock(float *const *out, int numOut, int offset, i
 
     AudioSubmixOutput &source = m_monitoring && m_monitoredSource != nullptr ? *m_monitoredSource : *this;
     if (m_stages.equaliser != nullptr)
-        m_stages.equaliser->processSubmixBlock(*this, source, s, mix);
+        m_stages.equaliser->processSubmixBlock(context, source, rendered, mix);
     if (SubmixBlockStage *recorder = source.m_stages.recorder)
-        recorder->processSubmixBlock(*this, source, s, mix);
+        recorder->processSubmixBlock(context, source, rendered, mix);
 
-    float *left = numOut > 0 && out != nullptr && out[0] != nullptr ? out[0] + offset
-                                                                    : m_deviceScratch.getWritePointer(0);
-    float *right = numOut > 1 && out != nullptr && out[1] != nullptr ? out[1] + offset
-                                                                     : m_deviceScratch.getWritePointer(1);
+    float *left = numOutputChannels > 0 && outputChannelData != nullptr && outputChannelData[0] != nullptr
+        ? outputChannelData[0] + offset
+        : m_deviceScratch.getWritePointer(0);
+    float *right = numOutputChannels > 1 && outputChannelData != nullptr && outputChannelData[1] != nullptr
+        ? outputChannelData[1] + offset
+        : m_deviceScratch.getWritePointer(1);
 
     if (!m_resampling) {
         m_meter.update(mix);
-        reportOutputLevel(s);
-        std::memcpy(left, mix.getReadPointer(0), static_cast<size_t>(n) * sizeof(float));
-        std::memcpy(right, mix.getReadPointer(1), static_cast<size_t>(n) * sizeof(float));
+        reportOutputLevel(rendered);
+        std::memcpy(left, mix.getReadPointer(0), static_cast<size_t>(deviceSamples) * sizeof(float));
+        std::memcpy(right, mix.getReadPointer(1), static_cast<size_t>(deviceSamples) * sizeof(float));
     } else {
         if (m_filtering) {
-            applyBiquad(m_antiAliasLeft, mix.getWritePointer(0), b, m_antiAliasStateLeft);
-            applyBiquad(m_antiAliasRight, mix.getWritePointer(1), b, m_antiAliasStateRight);
+            applyBiquad(m_antiAliasLeft, mix.getWritePointer(0), internalSamples, m_antiAliasStateLeft);
+            applyBiquad(m_antiAliasRight, mix.getWritePointer(1), internalSamples, m_antiAliasStateRight);
         }
-        int h = m_carryCount;
-        if (h + b > m_carry.getNumSamples())
-            h = 0; // cannot happen with the prepared sizes; a lost carry is a tiny glitch, not an overrun
+        int carried = m_carryCount;
+        if (carried + internalSamples > m_carry.getNumSamples()) {
+            // Cannot happen with the prepared sizes; a lost carry is a tiny glitch, not an overrun.
+            carried = 0;
+            RealtimeFaults::carryResets.fetch_add(1, std::memory_order_relaxed);
+        }
         const float *sourceLeft = mix.getReadPointer(0);
         const float *sourceRight = mix.getReadPointer(1);
-        if (h > 0) {
-            std::memcpy(m_carry.getWritePointer(0) + h, sourceLeft, static_cast<size_t>(b) * sizeof(float));
-            std::memcpy(m_carry.getWritePointer(1) + h, sourceRight, static_cast<size_t>(b) * sizeof(float));
+        if (carried > 0) {
+            std::memcpy(m_carry.getWritePointer(0) + carried, sourceLeft,
+                        static_cast<size_t>(internalSamples) * sizeof(float));
+            std::memcpy(m_carry.getWritePointer(1) + carried, sourceRight,
+                        static_cast<size_t>(internalSamples) * sizeof(float));
             sourceLeft = m_carry.getReadPointer(0);
             sourceRight = m_carry.getReadPointer(1);
         }
-        const int total = h + b;
+        const int total = carried + internalSamples;
         // As on the capture side: the carry is already counted in the interpolator's
         // fractional position, so the speed is the block's own ratio.
-        const double speed = static_cast<double>(b) / n;
-        const int used = m_interpolatorLeft.process(speed, sourceLeft, left, n, total, 0);
-        m_interpolatorRight.process(speed, sourceRight, right, n, total, 0);
+        const double speed = static_cast<double>(internalSamples) / deviceSamples;
+        const int used = m_interpolatorLeft.process(speed, sourceLeft, left, deviceSamples, total, 0);
+        m_interpolatorRight.process(speed, sourceRight, right, deviceSamples, total, 0);
         if (used < total) {
             const int rest = total - used;
             // The rest may sit in the mix block or already in the carry; memmove covers both.
@@ -277,13 +292,13 @@ void AudioSubmixOutput::renderBlock(float *const *out, int numOut, int offset, i
             m_carryCount = 0;
         }
         float *deviceChannels[2] = {left, right};
-        m_deviceView.setDataToReferTo(deviceChannels, 2, n);
+        m_deviceView.setDataToReferTo(deviceChannels, 2, deviceSamples);
         m_meter.update(m_deviceView);
-        reportOutputLevel(s);
+        reportOutputLevel(rendered);
     }
 
     if (m_stages.spectrumTap != nullptr)
-        m_stages.spectrumTap->processSubmixBlock(*this, source, s, mix);
+        m_stages.spectrumTap->processSubmixBlock(context, source, rendered, mix);
 }
 
 void AudioSubmixOutput::beginMonitoring(SubmixID monitored, SampleSlotTable *slotTable,

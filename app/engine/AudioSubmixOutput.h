@@ -35,36 +35,42 @@ class AudioPluginInstance;
 // Threads: the engine thread creates, prepares and deletes it and switches monitoring under
 // the audio callback lock; the output device's thread runs the callback under that lock for
 // the whole block; the GUI thread writes the volumes and the Samples mute without it.
+//
+// Its definitions: AudioSubmixOutput.cpp (preparation, the callback, monitoring) and
+// AudioSubmixOutputDevice.cpp (opening and closing its device).
 class AudioSubmixOutput : public juce::AudioIODeviceCallback
 {
 public:
     static constexpr double InternalRate = 48000.0;
 
+    // [engine thread], as is its deletion.
     AudioSubmixOutput(SubmixID submix, const QList<AudioMixerInput *> &inputs, SampleSlotTable *sampleSlots);
     ~AudioSubmixOutput() override;
 
     AudioSubmixOutput(const AudioSubmixOutput &) = delete;
     AudioSubmixOutput &operator=(const AudioSubmixOutput &) = delete;
 
-    // Opening, on the engine thread before the device calls back.
+    // Opening, before the device calls back. [engine thread]
     void resetForOpening(const QString &deviceName, AudioCallbacks *callbacks);
     // Opening, after the device runs: its rate and block length. Sets the internal block
     // length b (the device block at 48000 Hz, halves rounded to even) and sizes every buffer
-    // the callback uses, so it never allocates. Returns b.
+    // the callback uses, so it never allocates. Returns b. [engine thread]
     int prepareBlocks(double deviceRate, int deviceBlockLength);
 
+    // [engine thread]
     juce::AudioDeviceManager &deviceManager() { return *m_deviceManager; }
 
-    // Engine thread: opens the output device (the hardware's mix endpoints through ASIO,
+    // [engine thread] Opens the output device (the hardware's mix endpoints through ASIO,
     // others through Windows audio in the latency mode), sizes the blocks, creates the
     // Samples channel's plug-in instance and prepares this submix's chains of every input.
     // Returns whether the output was started; otherwise it reports onAudioNotStarted.
     bool openDevice(const QString &deviceName, AudioCallbacks *callbacks, int latencyMode);
-    // Engine thread: removes the callback, closes the device, deletes the Samples instance.
+    // [engine thread] Removes the callback, closes the device, deletes the Samples instance.
     void closeDevice();
+    // The lock the device thread holds for the whole callback. [any thread]
     juce::CriticalSection &callbackLock() { return m_deviceManager->getAudioCallbackLock(); }
 
-    // JUCE callback, on the output device's thread.
+    // JUCE callback. [device thread]
     void audioDeviceIOCallbackWithContext(const float *const *inputChannelData, int numInputChannels,
                                           float *const *outputChannelData, int numOutputChannels,
                                           int numSamples,
@@ -73,7 +79,7 @@ public:
     void audioDeviceStopped() override { }
 
     // Monitoring. The caller holds the Monitor output's callback lock, then the monitored
-    // output's.
+    // output's. [engine thread]
     // Monitor output: renders X with X's objects, prepared for this output's block length.
     void beginMonitoring(SubmixID monitored, SampleSlotTable *slotTable, AudioSubmixOutput *source);
     // Monitor output: gives X's objects back to X's block length and renders its own submix
@@ -82,25 +88,28 @@ public:
     // Monitored output: plays silence while another output renders its submix.
     void setSilenced(bool silenced);
     // Prepares the Samples channel's plug-in instance and voice effects for a block length.
+    // [engine thread]
     void prepareSamplesChain(int blockLength);
 
-    // The stages other parts of the engine run in this output's chain. Engine thread, under
-    // the callback lock.
+    // The stages other parts of the engine run in this output's chain, set under the callback
+    // lock. [engine thread]; stages() also [device thread]
     void setStages(const SubmixStages &stages) { m_stages = stages; }
     const SubmixStages &stages() const { return m_stages; }
 
-    // Written by the GUI thread under the engine lock, read by the callbacks.
+    // Setters [GUI thread] under the engine lock; getters [any thread] (the callbacks read them).
     void setOutputVolumeDb(float db) { m_outputVolumeDb.store(db); }
     float outputVolumeDb() const { return m_outputVolumeDb.load(); }
     void setSamplesVolumeDb(float db) { m_samplesVolumeDb.store(db); }
     float samplesVolumeDb() const { return m_samplesVolumeDb.load(); }
     void setSamplesMuted(bool muted) { m_samplesMuted.store(muted); }
     bool samplesMuted() const { return m_samplesMuted.load(); }
-    // Spectrum tap switches: written by the GUI thread, read by the callback.
+    // Spectrum tap switches: written [GUI thread], read [device thread].
     std::atomic<bool> &tapEnabled() { return m_tapEnabled; }
     std::atomic<bool> &samplesTapEnabled() { return m_samplesTapEnabled; }
 
-    // What the Samples channel's renderer uses, under the rendering output's callback lock.
+    // What the Samples channel's renderer and the spectrum tap use, under the rendering
+    // output's callback lock: [device thread]; the setters, and the taps' reads and resets
+    // [engine thread] or [GUI thread] under the engine lock.
     juce::AudioPluginInstance *samplesInstance() const { return m_samplesInstance.get(); }
     void setSamplesInstance(std::unique_ptr<juce::AudioPluginInstance> instance);
     void setSamplesEffect(ChannelEffect::Slot slot, std::unique_ptr<ChannelEffectStage> effect);
@@ -109,20 +118,24 @@ public:
     LevelReport &samplesLastReported() { return m_samplesLastReported; }
     SampleTapFifo &tap() { return m_tap; }
     SampleTapFifo &samplesTap() { return m_samplesTap; }
-    juce::AudioBuffer<float> &tapBlock() { return m_tapBlock; }
-    juce::MidiBuffer &midiBuffer() { return m_midiBuffer; }
     SampleSlotTable *sampleSlots() const { return m_sampleSlots; }
+    // What the stages get of this output when it renders a block (its scratch, reports and tap).
+    // [device thread], under the callback lock
+    SubmixRenderContext renderContext();
     // The mixer's recording while this output records its submix, and while it previews the
     // recording on its Samples channel. Switched under the audio callback lock of the output
     // that renders this one (its own, or the Monitor output's while monitored); the recorder
-    // detaches itself from the callback when the recording is full.
+    // detaches itself from the callback when the recording is full. [engine thread], [GUI thread]
+    // under the engine lock, or [device thread] under the callback lock.
     SampleSlot *recorder() const { return m_recorder; }
     void setRecorder(SampleSlot *recording) { m_recorder = recording; }
     SampleSlot *preview() const { return m_preview; }
     void setPreview(SampleSlot *recording) { m_preview = recording; }
+    // Set by the opening. [engine thread], [device thread]
     SampleSlotTable *monitoredSlots() const { return m_monitoredSlots; }
     AudioCallbacks *callbacks() const { return m_callbacks; }
 
+    // Fixed by the constructor and the opening. [any thread] while no opening runs
     SubmixID submix() const { return m_submix; }
     const QString &name() const { return m_name; }
     const QList<AudioMixerInput *> &inputs() const { return m_inputs; }
@@ -130,9 +143,10 @@ public:
     bool isResampling() const { return m_resampling; }
     double ratio() const { return m_ratio; }
     double deviceRate() const { return m_deviceRate; }
+    // [device thread], or any thread while the callback is held off.
     int carryCount() const { return m_carryCount; }
 
-    // Under the callback lock (monitoring changes them under it).
+    // Under the callback lock (monitoring changes them under it). [engine thread], [device thread]
     bool isMonitoring() const { return m_monitoring; }
     SubmixID monitoredSubmix() const { return m_monitoredSubmix; }
     AudioSubmixOutput *monitoredSource() const { return m_monitoredSource; }
@@ -141,7 +155,7 @@ public:
     LevelMeter &meter() { return m_meter; }
 
 private:
-    void renderBlock(float *const *outputChannelData, int numOutputChannels, int offset, int numSamples);
+    void renderBlock(float *const *outputChannelData, int numOutputChannels, int offset, int deviceSamples);
     void renderSilence(float *const *outputChannelData, int numOutputChannels, int offset, int numSamples,
                        SubmixID belongsTo);
     void renderChannels(SubmixID belongsTo, int b);

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
+
 // Left and right levels with instant attack and a linear release: each block's RMS per
 // channel; a level below the current value is reached by a linear ramp over 2400 samples
 // (0.05 s at 48000 Hz). Owned and updated by one output callback at a time (the one that
@@ -36,6 +38,13 @@ private:
     juce::SmoothedValue<float> m_left;
     juce::SmoothedValue<float> m_right;
 };
+
+// The program's one rule from decibels to a gain factor: 10^(dB/20), 0 at LevelMeter::SilenceDb
+// and below (the meters' floor).
+inline float gainFromDb(float db)
+{
+    return db > LevelMeter::SilenceDb ? std::pow(10.0f, db * 0.05f) : 0.0f;
+}
 
 // The report rule of every level: a pair is reported when one side moved by more than
 // 0.25 dB from the pair last reported, which then becomes the pair last reported.

@@ -1,11 +1,11 @@
 #include "engine/OutputEqBandCall.h"
 
+#include "engine/LevelMeter.h"
 #include "settings/EqRecords.h"
 
 #include <cmath>
 
 namespace {
-constexpr float SilenceDb = -100.0f;
 constexpr float SmallestBandWidth = 0.01f;
 
 OutputEqBandCall callFor(const EqBand &band, bool enabled)
@@ -16,7 +16,7 @@ OutputEqBandCall callFor(const EqBand &band, bool enabled)
     call.filterType = OutputEqBandCall::filterTypeOf(band.mode);
     call.frequency = band.freq;
     call.width = band.width;
-    call.linearGain = OutputEqBandCall::linearGainOf(band.gain);
+    call.linearGain = gainFromDb(band.gain);
     return call;
 }
 } // namespace
@@ -25,11 +25,6 @@ bool OutputEqBandCall::operator==(const OutputEqBandCall &other) const
 {
     return band == other.band && enabled == other.enabled && filterType == other.filterType
         && frequency == other.frequency && width == other.width && linearGain == other.linearGain;
-}
-
-float OutputEqBandCall::linearGainOf(float gainDb)
-{
-    return gainDb > SilenceDb ? std::pow(10.0f, gainDb * 0.05f) : 0.0f;
 }
 
 int OutputEqBandCall::filterTypeOf(int bandMode)

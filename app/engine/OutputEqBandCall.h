@@ -19,8 +19,6 @@ struct OutputEqBandCall
 
     bool operator==(const OutputEqBandCall &other) const;
 
-    // 10^(dB × 0.05) above -100 dB, else 0 (silence).
-    static float linearGainOf(float gainDb);
     // LowShelf -> 1, HighShelf -> 2, Peak -> 3, any other stored number -> 0.
     static int filterTypeOf(int bandMode);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The application settings edited in the settings screen, the screen marker and the stored
-// plug-in states; their accessors are SettingsStore functions (AppSettings.cpp).
+// plug-in states; their accessors are SettingsStore functions (SettingsStoreAppSettings.cpp).
 
 #include <QString>
 

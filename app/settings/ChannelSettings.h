@@ -53,6 +53,9 @@ inline const QString Channels = QStringLiteral("channels");
 inline const QString SamplesChannel = QStringLiteral("samples_channel");
 inline const QString Submixes = QStringLiteral("submixes");
 inline const QString ChannelsOrder = QStringLiteral("channels_order");
+// The key of one entry of a stored array of names (the order lists): one group per entry, from
+// "1", holding the name under it.
+inline const QString OrderEntryName = QStringLiteral("name");
 } // namespace LayoutGroups
 
 // Channel icon numbers; 0 is the user's own picture file.

@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString EqPresetsGroup = QStringLiteral("eq_presets");
-const QString CurrentEqGroup = QStringLiteral("eq_presets_current");
 const QString EnabledKey = QStringLiteral("enabled");
 const QString NameKey = QStringLiteral("name");
 const QString BandsKey = QStringLiteral("bands");
@@ -86,7 +84,7 @@ EqPreset EqPreset::readFrom(const QString &presetName, QSettings &settings)
 {
     EqPreset preset;
     preset.setFactoryDefault(QString());
-    GroupScope presets(settings, {SettingsStore::SchemaV2, EqPresetsGroup});
+    GroupScope presets(settings, {SettingsStore::SchemaV2, EqGroups::Presets});
     const QStringList groups = settings.childGroups();
     const QString group = storedGroupName(groups, presetName);
     if (!group.isEmpty() && groups.contains(group)) {
@@ -105,7 +103,7 @@ void EqPreset::writeTo(QSettings &settings) const
     if (group.isEmpty())
         return;
     {
-        GroupScope scope(settings, {SettingsStore::SchemaV2, EqPresetsGroup, group});
+        GroupScope scope(settings, {SettingsStore::SchemaV2, EqGroups::Presets, group});
         writeFields(settings);
     }
     settings.sync();
@@ -187,7 +185,7 @@ EqPreset EqPreset::loadCurrentFrom(const QString &deviceName, SubmixID submix, b
     preset.setFactoryDefault(QString());
     GroupScope scope(
         settings,
-        {SettingsStore::SchemaV2, CurrentEqGroup, SettingsStore::currentEqKey(deviceName, submix, input)});
+        {SettingsStore::SchemaV2, EqGroups::Current, SettingsStore::currentEqKey(deviceName, submix, input)});
     preset.readFields(settings);
     return preset;
 }
@@ -197,7 +195,7 @@ void EqPreset::saveCurrentTo(const QString &deviceName, SubmixID submix, bool in
 {
     {
         GroupScope scope(settings,
-                         {SettingsStore::SchemaV2, CurrentEqGroup,
+                         {SettingsStore::SchemaV2, EqGroups::Current,
                           SettingsStore::currentEqKey(deviceName, submix, input)});
         preset.writeFields(settings);
     }

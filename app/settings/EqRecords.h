@@ -15,6 +15,14 @@
 
 class QSettings;
 
+// Group names of the equalisers below "V2": the presets ("eq_presets"/<sanitised name>) and the
+// current equaliser of every output ("eq_presets_current"/<current-equaliser key>). They are part
+// of the stored format.
+namespace EqGroups {
+inline const QString Presets = QStringLiteral("eq_presets");
+inline const QString Current = QStringLiteral("eq_presets_current");
+} // namespace EqGroups
+
 namespace BandModeValues {
 Q_NAMESPACE
 

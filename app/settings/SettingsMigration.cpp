@@ -12,6 +12,9 @@
 
 namespace {
 
+// The names of the old layouts, frozen on purpose: each migration step reads and writes the
+// layout of its own versions (0 to 2), which must not follow a later renaming of the current
+// keys (ChannelKeys, LayoutGroups, EqGroups, AppSettingsKeys and the others name those once).
 const QString AppSettingsGroup = QStringLiteral("app_settings");
 const QString CurrentScreenKey = QStringLiteral("currentScreen");
 const QString CurrentSettings = QStringLiteral("current_settings");

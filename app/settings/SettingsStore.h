@@ -10,7 +10,11 @@
 // entered and syncs once when something was written.
 //
 // The accessors of each group of the store live in their own source file
-// (SettingsStoreXxx.cpp) and declare themselves below, in their own block.
+// (SettingsStoreXxx.cpp) and declare themselves below, in their own block: SettingsStore.cpp
+// (the store object, Access, WriteBatch, the journal's fold), SettingsStoreBackup.cpp,
+// SettingsStoreAppSettings.cpp, SettingsStoreVoiceFx.cpp, SettingsStoreEq.cpp,
+// SettingsStoreChannels.cpp, SettingsStoreMixer.cpp, SettingsStorePads.cpp and
+// SettingsStoreMixerFiles.cpp.
 //
 // Fader values (channel, Samples and submix volumes, link offsets) change on every step of a
 // drag. Their setters write through Access::setJournaledValue: the value goes into the
@@ -119,7 +123,7 @@ public:
     static bool replaceAll(QSettings &source);
     static bool replaceAll(QSettings *source) { return source && replaceAll(*source); }
 
-    // ---- Application settings, screen marker, plug-in states (AppSettings.cpp) ------------
+    // ---- Application settings, screen marker, plug-in states (SettingsStoreAppSettings.cpp)
     static AppSettings loadAppSettings();
     static void saveAppSettings(const AppSettings &settings);
     static int currentScreen();
@@ -291,7 +295,7 @@ public:
     static bool loadSamplePad(const QString &padKey, SamplePadSettings &pad);
     static bool writeFactorySamplePads();
 
-    // ---- Mixer preset files (MixerPresetFiles.cpp) ----------------------------------------
+    // ---- Mixer preset files (SettingsStoreMixerFiles.cpp) ---------------------------------
     // A ".vrel" file holds one mixer preset below V2/mixer_presets/<sanitised name> and the
     // name as exported in V2/mixer_presets/"mixer_preset_name". The file settings passed in are
     // an import's temporary store (SettingsImporter).

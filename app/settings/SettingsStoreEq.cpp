@@ -7,14 +7,10 @@
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
 
-namespace {
-const QString EqPresetsGroup = QStringLiteral("eq_presets");
-} // namespace
-
 QStringList SettingsStore::eqPresetNamesIn(QSettings &settings)
 {
     settings.beginGroup(SchemaV2);
-    settings.beginGroup(EqPresetsGroup);
+    settings.beginGroup(EqGroups::Presets);
     const QStringList names = settings.childGroups();
     settings.endGroup();
     settings.endGroup();
@@ -29,7 +25,7 @@ QStringList SettingsStore::eqPresetNames()
 
 bool SettingsStore::deleteEqPreset(const QString &name)
 {
-    Access access{EqPresetsGroup};
+    Access access{EqGroups::Presets};
     const QString group = storedGroupName(access.childGroups(), name);
     // Removing the empty name would remove every preset.
     if (!group.isEmpty())
@@ -72,7 +68,7 @@ bool SettingsStore::exportEqPreset(const EqPreset &preset, const QString &folder
     if (!group.isEmpty()) {
         QSettings &settings = *file.settings();
         settings.beginGroup(SchemaV2);
-        settings.beginGroup(EqPresetsGroup);
+        settings.beginGroup(EqGroups::Presets);
         settings.beginGroup(group);
         preset.writeFields(settings);
         settings.endGroup();

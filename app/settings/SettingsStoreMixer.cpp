@@ -11,7 +11,7 @@ namespace {
 using LayoutGroups::CurrentSettings;
 using LayoutGroups::MixerPresets;
 using LayoutGroups::MixerPresetsOrder;
-const QString EntryName = QStringLiteral("name");
+using LayoutGroups::OrderEntryName;
 
 const QString FactoryDefault = QStringLiteral("Default");
 const QString FactoryStravon = QStringLiteral("Stravon");
@@ -23,7 +23,7 @@ QStringList readNameArray(QSettings &settings, const QString &array)
     const int size = beginReadStoredArray(settings, array);
     for (int i = 0; i < size; ++i) {
         settings.setArrayIndex(i);
-        names.append(settings.value(EntryName).toString());
+        names.append(settings.value(OrderEntryName).toString());
     }
     settings.endArray();
     return names;
@@ -35,7 +35,7 @@ void writeNameArray(QSettings &settings, const QString &array, const QStringList
     settings.beginWriteArray(array, static_cast<int>(names.size()));
     for (int i = 0; i < names.size(); ++i) {
         settings.setArrayIndex(i);
-        settings.setValue(EntryName, names.at(i));
+        settings.setValue(OrderEntryName, names.at(i));
     }
     settings.endArray();
 }

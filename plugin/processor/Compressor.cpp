@@ -1,5 +1,6 @@
 #include "processor/Compressor.h"
 
+#include "processor/DynamicsMath.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -8,7 +9,7 @@ using Sundrop::readPlainValue;
 
 float makeupFactor (float gainDb)
 {
-    return gainDb <= -100.0f ? 0.0f : std::pow (10.0f, gainDb / 20.0f);
+    return DynamicsMath::gainFromDb (gainDb);
 }
 }
 
@@ -63,12 +64,12 @@ Compressor::Compressor (juce::AudioProcessorValueTreeState* state) : apvts (stat
 {
     if (apvts != nullptr)
     {
-        thresholdParameter = apvts->getRawParameterValue (compressorParameterIds[0]);
-        attackParameter = apvts->getRawParameterValue (compressorParameterIds[1]);
-        releaseParameter = apvts->getRawParameterValue (compressorParameterIds[2]);
-        ratioParameter = apvts->getRawParameterValue (compressorParameterIds[3]);
-        makeupParameter = apvts->getRawParameterValue (compressorParameterIds[4]);
-        kneeParameter = apvts->getRawParameterValue (compressorParameterIds[6]);
+        thresholdParameter = apvts->getRawParameterValue (ParameterId::compressorThreshold);
+        attackParameter = apvts->getRawParameterValue (ParameterId::compressorAttack);
+        releaseParameter = apvts->getRawParameterValue (ParameterId::compressorRelease);
+        ratioParameter = apvts->getRawParameterValue (ParameterId::compressorRatio);
+        makeupParameter = apvts->getRawParameterValue (ParameterId::compressorMakeupGain);
+        kneeParameter = apvts->getRawParameterValue (ParameterId::compressorKnee);
     }
     makeup.setRampDurationSeconds (0.0);
     makeup.setGainLinear (makeupFactor (readPlainValue (makeupParameter, 0.0f)));

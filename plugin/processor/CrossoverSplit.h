@@ -71,7 +71,10 @@ public:
         }
     }
 
-    void processLanes (LaneState& s, Lanes input, Lanes& low, Lanes& high) const noexcept { step (s, input, low, high); }
+    void processLanes (LaneState& s, Lanes input, Lanes& low, Lanes& high) const noexcept
+    {
+        step (s, input, low, high);
+    }
 
 private:
     // The filter's arithmetic, for one float or for lanes (the scalars broadcast to every lane).

@@ -62,12 +62,12 @@ Deesser::Deesser (juce::AudioProcessorValueTreeState* state) : apvts (state)
 {
     if (apvts != nullptr)
     {
-        thresholdParameter = apvts->getRawParameterValue (deEsserParameterIds[0]);
-        attackParameter = apvts->getRawParameterValue (deEsserParameterIds[1]);
-        releaseParameter = apvts->getRawParameterValue (deEsserParameterIds[2]);
-        rangeParameter = apvts->getRawParameterValue (deEsserParameterIds[3]);
-        crossoverParameter = apvts->getRawParameterValue (deEsserParameterIds[4]);
-        widthParameter = apvts->getRawParameterValue (deEsserParameterIds[5]);
+        thresholdParameter = apvts->getRawParameterValue (ParameterId::deEsserThreshold);
+        attackParameter = apvts->getRawParameterValue (ParameterId::deEsserAttack);
+        releaseParameter = apvts->getRawParameterValue (ParameterId::deEsserRelease);
+        rangeParameter = apvts->getRawParameterValue (ParameterId::deEsserRange);
+        crossoverParameter = apvts->getRawParameterValue (ParameterId::deEsserCrossover);
+        widthParameter = apvts->getRawParameterValue (ParameterId::deEsserWidth);
     }
 }
 

@@ -130,10 +130,19 @@ inline void gainsFromLevels (const float* levels, float* gains, int numSamples, 
     }
 }
 
-// A level follower's value in dB, floored at -100 dB (silence included).
+// The plug-in's floor of levels and gains: -100 dB and below is silence.
+constexpr float silenceDb = -100.0f;
+
+// The plug-in's one rule from decibels to a gain factor: 10^(dB/20), 0 at silenceDb and below.
+inline float gainFromDb (float db)
+{
+    return db > silenceDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+
+// A level follower's value in dB, floored at silenceDb (silence included).
 inline float levelDb (float value)
 {
-    return value > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (value)) : -100.0f;
+    return value > 0.0f ? std::max (silenceDb, 20.0f * std::log10 (value)) : silenceDb;
 }
 
 // The meter value of a module's gain reduction from its input and output level followers: the
@@ -141,6 +150,6 @@ inline float levelDb (float value)
 inline float reductionMeterValue (float inputLevel, float outputLevel)
 {
     const auto reduction = -std::abs (levelDb (outputLevel) - levelDb (inputLevel));
-    return reduction > -100.0f ? std::pow (10.0f, reduction / 20.0f) : 0.0f;
+    return gainFromDb (reduction);
 }
 }

@@ -1,5 +1,7 @@
 #include "processor/Equalizer.h"
 
+#include "processor/DynamicsMath.h"
+
 #include <cstring>
 #include <optional>
 
@@ -174,7 +176,7 @@ EqualizerCoefficientSet Equalizer::makeBandCoefficients (double sampleRate, cons
             continue;
 
         const auto frequency = (float)juce::jmin ((double)band.frequency, sampleRate * maximumFrequencyRatio);
-        const auto gainFactor = band.gainDb <= -100.0f ? 0.0f : std::pow (10.0f, band.gainDb / 20.0f);
+        const auto gainFactor = DynamicsMath::gainFromDb (band.gainDb);
         switch (band.filterType)
         {
         case EqualizerFilterType::lowShelf:

@@ -1,5 +1,6 @@
 #include "processor/Gate.h"
 
+#include "processor/DynamicsMath.h"
 #include "processor/ParameterLayout.h"
 
 using Sundrop::readPlainValue;
@@ -17,7 +18,7 @@ GateCore::GateCore()
 void GateCore::update()
 {
     threshold = thresholdDb <= -200.0f ? 0.0f : std::pow (10.0f, thresholdDb / 20.0f);
-    rangeGain = rangeDb <= -100.0f ? 0.0f : std::pow (10.0f, rangeDb / 20.0f);
+    rangeGain = DynamicsMath::gainFromDb (rangeDb);
     envelopeFilter.setAttackTime (attackMs);
     envelopeFilter.setReleaseTime (releaseMs);
     // In double precision from the millisecond value, so that 100 ms at 48 kHz is exactly 4800 frames.
@@ -63,11 +64,11 @@ Gate::Gate (juce::AudioProcessorValueTreeState* state) : apvts (state)
 {
     if (apvts != nullptr)
     {
-        attackParameter = apvts->getRawParameterValue (gateParameterIds[1]);
-        releaseParameter = apvts->getRawParameterValue (gateParameterIds[2]);
-        thresholdParameter = apvts->getRawParameterValue (gateParameterIds[0]);
-        rangeParameter = apvts->getRawParameterValue (gateParameterIds[3]);
-        holdParameter = apvts->getRawParameterValue (gateParameterIds[4]);
+        attackParameter = apvts->getRawParameterValue (ParameterId::gateAttack);
+        releaseParameter = apvts->getRawParameterValue (ParameterId::gateRelease);
+        thresholdParameter = apvts->getRawParameterValue (ParameterId::gateThreshold);
+        rangeParameter = apvts->getRawParameterValue (ParameterId::gateRange);
+        holdParameter = apvts->getRawParameterValue (ParameterId::gateHold);
     }
     meterValue.store (core.rangeGain);
 }

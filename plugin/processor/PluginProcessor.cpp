@@ -2,6 +2,7 @@
 
 #include "processor/Compressor.h"
 #include "processor/Deesser.h"
+#include "processor/DynamicsMath.h"
 #include "processor/Equalizer.h"
 #include "processor/FactoryPresets.h"
 #include "processor/Gate.h"
@@ -308,7 +309,7 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto eqMix = parameterValues.eqMix->load (std::memory_order_relaxed);
     const auto volumeDb = parameterValues.volume->load (std::memory_order_relaxed);
 
-    const auto gain = volumeDb > -100.0f ? std::pow (10.0f, volumeDb / 20.0f) : 0.0f;
+    const auto gain = DynamicsMath::gainFromDb (volumeDb);
 
     for (auto* meter : { &inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight })
         meter->skip (numSamples);

@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
+#include "support/TestLabels.h"
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -63,6 +64,8 @@ protected:
     AudioEngine *engine = nullptr;
     QObject receiver;
 };
+
+QUILLON_TEST_LABELS(AudioEngineTest, realtime);
 
 TEST_F(AudioEngineTest, levelMapKeepsLatestValuesAndSignalsOnlyNewKeysUntilTaken)
 {
@@ -363,6 +366,8 @@ TEST_F(AudioEngineTest, lockedWorkQueuedAheadOfBlockingStartCannotDeadlock)
     EXPECT_EQ(*restarts, 1);
     engine->stopMixer();
 }
+
+QUILLON_TEST_LABELS(AudioEngineInstance, realtime);
 
 TEST(AudioEngineInstance, destroyInstanceTwiceDeletesOnceThenDoesNothing)
 {

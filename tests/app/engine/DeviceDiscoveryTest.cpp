@@ -1,5 +1,6 @@
 #include "engine/AudioEngine.h"
 #include "platform/StravonSimulator.h"
+#include "support/TestLabels.h"
 
 #include <QTest>
 
@@ -132,6 +133,8 @@ TEST(DeviceNameRules, NoEngineListsNothing)
     EXPECT_TRUE(inputs.isEmpty());
     EXPECT_TRUE(outputs.isEmpty());
 }
+
+QUILLON_TEST_LABELS(DeviceDiscoveryTest, realtime);
 
 TEST_F(DeviceDiscoveryTest, ListsHideTheHardwareEndpointsAndOfferTheMixesFirst)
 {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include "support/TestLabels.h"
 
 namespace {
 using DeviceOpeningTest = SimulatedDeviceFixture;
@@ -66,6 +67,7 @@ TEST(DeviceRoutingTest, InternalBlockLengthRoundsHalvesToEven)
     EXPECT_EQ(DeviceRouting::internalBlockLength(96000.0, 963), 482); // 481.5
 }
 
+QUILLON_TEST_LABELS(DeviceOpeningTest, realtime);
 TEST_F(DeviceOpeningTest, StreamMixOpensAsioPairWithTheDriversOwnBufferSize)
 {
     PlatformAudioDeviceManager manager;

@@ -5,6 +5,7 @@
 #include "platform/SimulatedAsioDriver.h"
 #include "platform/SimulatedAudioDevices.h"
 #include "platform/StravonSimulator.h"
+#include "support/TestLabels.h"
 
 #include <QMutexLocker>
 #include <QTest>
@@ -71,6 +72,8 @@ protected:
     int restartSignals = 0;
 };
 } // namespace
+
+QUILLON_TEST_LABELS(DriverClientTest, realtime);
 
 TEST_F(DriverClientTest, TwoDevicesGetTheirProfilesAndThePreferredDeviceIsSetOnce)
 {

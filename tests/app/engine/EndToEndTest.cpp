@@ -2,6 +2,7 @@
 // ASIO driver, the capture rings, the hosted Olvane instance, mute and volume, the submix
 // output and back out of a mix endpoint, on the manual clock.
 #include "DeviceTestSupport.h"
+#include "support/TestLabels.h"
 
 #include <cmath>
 #include <vector>
@@ -82,6 +83,8 @@ protected:
     juce::AudioPluginInstance *streamInstance() { return mixer.input(0)->pluginInstance(Submix::Stream); }
 };
 } // namespace
+
+QUILLON_TEST_LABELS(EndToEndTest, e2e realtime);
 
 TEST_F(EndToEndTest, SineComesOutOfTheStreamMixAtVolumeMuteAndPluginGain)
 {

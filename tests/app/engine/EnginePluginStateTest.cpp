@@ -3,6 +3,7 @@
 #include "DeviceTestSupport.h"
 
 #include "engine/AudioEngine.h"
+#include "support/TestLabels.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -16,6 +17,8 @@ template <typename Work> void onEngineThread(AudioEngine &engine, Work work)
 {
     QMetaObject::invokeMethod(&engine, work, Qt::BlockingQueuedConnection);
 }
+
+QUILLON_TEST_LABELS(EnginePluginStateTest, e2e);
 
 TEST(EnginePluginStateTest, StatesReachTheInstancesOfEveryStart)
 {

@@ -4,6 +4,7 @@
 #include "DeadlockWatchdog.h"
 
 #include "engine/AudioEngine.h"
+#include "support/TestLabels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +35,8 @@ protected:
     QObject receiver;
     int restarts = 0;
 };
+
+QUILLON_TEST_LABELS(EngineRestartTest, realtime);
 
 TEST_F(EngineRestartTest, stopCancelsThePendingRestart)
 {

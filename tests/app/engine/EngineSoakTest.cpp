@@ -16,6 +16,7 @@
 #include "engine/AudioEngine.h"
 #include "platform/SimulatedAsioDriver.h"
 #include "settings/SettingsStore.h"
+#include "support/TestLabels.h"
 #include "uielements/AppTextTable.h"
 
 #include <QMetaObject>
@@ -47,6 +48,8 @@ template <typename Condition> bool waitFor(Condition condition)
 {
     return QTest::qWaitFor(condition, 20000);
 }
+
+QUILLON_TEST_LABELS(EngineSoakTest, soak realtime);
 
 TEST(EngineSoakTest, RestartCyclesKeepTheSoundAndTheWindowWorking)
 {

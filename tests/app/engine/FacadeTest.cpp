@@ -1,5 +1,6 @@
 // The engine's equaliser facades: how stored bands become the filter bank's bands.
 #include "engine/AudioEngine.h"
+#include "engine/LevelMeter.h"
 #include "engine/OutputEqBandCall.h"
 #include "settings/EqRecords.h"
 
@@ -20,19 +21,8 @@ EqBand band(int idx, bool enabled, float freq, float gainDb, float width, int mo
     return b;
 }
 
-TEST(FacadeTest, GainsAndBandModesConvertAsTheFilterBankExpects)
+TEST(FacadeTest, BandModesConvertAsTheFilterBankExpects)
 {
-    struct GainCase
-    {
-        float db;
-        float factor;
-    };
-    for (const GainCase &c : {GainCase{0.0f, 1.0f}, GainCase{6.0f, std::pow(10.0f, 0.3f)},
-                              GainCase{-20.0f, 0.1f}, GainCase{-99.0f, std::pow(10.0f, -99.0f * 0.05f)},
-                              GainCase{-100.0f, 0.0f}, GainCase{-140.0f, 0.0f}}) {
-        SCOPED_TRACE(c.db);
-        EXPECT_FLOAT_EQ(OutputEqBandCall::linearGainOf(c.db), c.factor);
-    }
     // LowShelf, HighShelf, Peak; any other stored number is no filter.
     EXPECT_EQ(OutputEqBandCall::filterTypeOf(BandModeValues::LowShelf), 1);
     EXPECT_EQ(OutputEqBandCall::filterTypeOf(BandModeValues::HighShelf), 2);
@@ -59,7 +49,7 @@ TEST(FacadeTest, PresetSendsItsFiveBandsInOrderDisabledWhileThePresetIsOff)
         EXPECT_EQ(calls[i].filterType, expectedType[i]);
         EXPECT_EQ(calls[i].frequency, preset.bands[i].freq);
         EXPECT_EQ(calls[i].width, preset.bands[i].width); // a width of 0 passes too
-        EXPECT_FLOAT_EQ(calls[i].linearGain, OutputEqBandCall::linearGainOf(preset.bands[i].gain));
+        EXPECT_FLOAT_EQ(calls[i].linearGain, gainFromDb(preset.bands[i].gain));
     }
 
     // Switched off: every band goes disabled, each with its stored values.

@@ -1,6 +1,7 @@
 #include "SignalPathTestSupport.h"
 
 #include "engine/AudioMixerInput.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ DeviceBlock stereoRamp(int samples, float from)
     }
     return block;
 }
+
+QUILLON_TEST_LABELS(InputCallback, realtime);
 
 TEST(InputCallback, writesNothingBeforeAnOutputArmsIt)
 {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <vector>
+#include "support/TestLabels.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ const SetterCase Setters[] = {
      }},
 };
 
+QUILLON_TEST_LABELS(MixerEffectsTest, realtime);
 TEST_F(MixerEffectsTest, effectSettersReachTheChannelOfTheSubmixOnly)
 {
     start();
@@ -415,7 +417,7 @@ TEST_F(MixerEffectsTest, theSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnl
         samples.setSample(1, i, 0.25f);
     }
     AudioSubmixOutput &source = *mixer.output(0);
-    AudioSubmixOutput &renderer = *mixer.output(1);
+    const SubmixRenderContext renderer = mixer.output(1)->renderContext();
 
     feedSamplesSpectrumTap(renderer, source, samples);
     EXPECT_EQ(mixer.readSpectrumTap(Submix::Stream, SamplesChannelName).getNumSamples(), 0) << "tap off";

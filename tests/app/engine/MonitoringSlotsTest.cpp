@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioSubmixOutput.h"
+#include "support/TestLabels.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QUILLON_TEST_LABELS(MonitoringSlots, realtime);
 
 // The monitoring commands are blocking invocations by name that never take the engine lock,
 // so the GUI may hold it while it waits. They act on the configured device objects; no

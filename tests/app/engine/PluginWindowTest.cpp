@@ -6,6 +6,7 @@
 #include "engine/AppVstScreen.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
+#include "support/TestLabels.h"
 #include "uielements/AppTextTable.h"
 
 #include <QMetaObject>
@@ -128,6 +129,8 @@ protected:
     std::unique_ptr<AppVstScreen> window;
     juce::Rectangle<int> workArea;
 };
+
+QUILLON_TEST_LABELS(PluginWindowTest, gui);
 
 TEST_F(PluginWindowTest, At144DpiTheTitleBarAndButtonAre45PixelsAndTheTextImage22)
 {
@@ -271,6 +274,8 @@ protected:
     CloseRecorder recorder;
 };
 
+QUILLON_TEST_LABELS(MixerPluginWindowTest, gui);
+
 TEST_F(MixerPluginWindowTest, NothingToShowReturnsFalse)
 {
     // No output plays Virtual Mix 1, so its Samples channel has no instance.
@@ -317,6 +322,8 @@ TEST_F(MixerPluginWindowTest, SecondRequestRaisesTheOpenWindowAnotherInstanceRep
     EXPECT_NE(storedState(SamplesChannelName, Submix::Stream), Sentinel);
     EXPECT_EQ(windowCallbacks.closes, 1);
 }
+
+QUILLON_TEST_LABELS(EnginePluginWindowTest, gui);
 
 // The window through the engine: its thread is JUCE's message thread while the mixer runs.
 TEST(EnginePluginWindowTest, OpensFollowsMoveRequestsAndSavesOnEveryClose)

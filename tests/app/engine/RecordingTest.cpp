@@ -2,6 +2,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/SampleSlot.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
     TestFolder folder;
 };
 
+QUILLON_TEST_LABELS(RecordingTest, realtime);
 TEST_F(RecordingTest, aRecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440Samples)
 {
     record(4800);
@@ -322,6 +324,8 @@ protected:
     SampleResults results{engine};
     TestFolder folder;
 };
+
+QUILLON_TEST_LABELS(SampleCommandTest, realtime);
 
 TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
 {

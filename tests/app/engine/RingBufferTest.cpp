@@ -1,6 +1,7 @@
 #include "engine/AntiAliasFilter.h"
 #include "engine/LevelMeter.h"
 #include "engine/SampleRingBuffer.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ std::vector<float> counting(int from, int count)
     std::iota(values.begin(), values.end(), static_cast<float>(from));
     return values;
 }
+
+QUILLON_TEST_LABELS(SampleRingBuffer, realtime);
 
 TEST(SampleRingBuffer, wrapsAroundTheEndAndKeepsOrder)
 {
@@ -51,6 +54,8 @@ TEST(SampleRingBuffer, refusesWhatDoesNotFitAndLeavesTheRingUntouched)
     EXPECT_EQ(out, counting(0, 8));
 }
 
+QUILLON_TEST_LABELS(SampleRingPair, realtime);
+
 TEST(SampleRingPair, availableIsTheSmallerSideAndResetEmptiesBoth)
 {
     SampleRingPair pair(100);
@@ -68,6 +73,8 @@ TEST(SampleRingPair, availableIsTheSmallerSideAndResetEmptiesBoth)
     EXPECT_EQ(pair.available(), 0u);
     EXPECT_EQ(pair.freeSpace(), 100u);
 }
+
+QUILLON_TEST_LABELS(SampleTapFifo, realtime);
 
 TEST(SampleTapFifo, takesWholeBlocksOnlyAndHandsOutEverythingStored)
 {
@@ -127,6 +134,8 @@ TEST(AntiAliasFilter, tailsEndInTrueZero)
     EXPECT_EQ(state.y1, 0.0f);
 }
 
+QUILLON_TEST_LABELS(LevelMeter, realtime);
+
 TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
 {
     LevelMeter meter;
@@ -150,6 +159,24 @@ TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
         EXPECT_NEAR(meter.rightValue(), expected[k] / 2, 1e-5) << k;
     }
     EXPECT_EQ(meter.leftDb(), -100.0f);
+}
+
+QUILLON_TEST_LABELS(LevelReport, realtime);
+
+// The program's one rule from decibels to gain, used by every volume and equaliser band.
+TEST(LevelMeter, gainFromDbFloorsAtSilence)
+{
+    struct GainCase
+    {
+        float db;
+        float factor;
+    };
+    for (const GainCase &c : {GainCase{0.0f, 1.0f}, GainCase{6.0f, std::pow(10.0f, 0.3f)},
+                              GainCase{-20.0f, 0.1f}, GainCase{-99.0f, std::pow(10.0f, -99.0f * 0.05f)},
+                              GainCase{-100.0f, 0.0f}, GainCase{-140.0f, 0.0f}}) {
+        SCOPED_TRACE(c.db);
+        EXPECT_FLOAT_EQ(gainFromDb(c.db), c.factor);
+    }
 }
 
 TEST(LevelReport, reportsOnlyMovesAboveAQuarterDecibel)

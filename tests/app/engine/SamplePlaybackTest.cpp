@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <random>
+#include "support/TestLabels.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int soundingSamples(const std::vector<float> &block)
 
 using SampleLoadTest = SampleMixerFixture;
 
+QUILLON_TEST_LABELS(SampleLoadTest, realtime);
 TEST_F(SampleLoadTest, duplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
 {
     TestFolder folder;
@@ -225,6 +227,7 @@ protected:
     const QString Pad = QStringLiteral("B3");
 };
 
+QUILLON_TEST_LABELS(SamplePlaybackTest, realtime);
 TEST_F(SamplePlaybackTest, aSampleEndingInsideABlockStopsThereAndALoopStartsAgainInTheNextBlock)
 {
     mixer.registerSample(Pad, makeSample(1000, 0.0f, true));

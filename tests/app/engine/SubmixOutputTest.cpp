@@ -3,6 +3,7 @@
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioSubmixOutput.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,8 @@ protected:
     AudioMixerInput input{Capacity};
     std::unique_ptr<AudioSubmixOutput> output;
 };
+
+QUILLON_TEST_LABELS(SubmixOutputTest, realtime);
 
 TEST_F(SubmixOutputTest, channelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
 {
@@ -314,6 +317,8 @@ protected:
     AudioMixer mixer;
 };
 
+QUILLON_TEST_LABELS(MonitoringTest, realtime);
+
 TEST_F(MonitoringTest, monitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUnderBoth)
 {
     mixer.setChannelVolume(Submix::VirtualMix1, Mic, -6.0206f);
@@ -488,22 +493,22 @@ public:
         : m_log(log)
         , m_name(QString::fromLatin1(name))
     { }
-    void renderSamplesChannel(AudioSubmixOutput &renderer, juce::AudioBuffer<float> &samplesBuffer,
+    void renderSamplesChannel(const SubmixRenderContext &renderer, juce::AudioBuffer<float> &samplesBuffer,
                               SampleSlotTable *, juce::AudioBuffer<float> &mix, AudioSubmixOutput &source,
                               bool mixIn, bool process) override
     {
         m_log->append(QStringLiteral("%1 %2 from %3 into %4 mix=%5 process=%6 level=%7")
-                          .arg(m_name, renderer.name(), source.name())
+                          .arg(m_name, renderer.name, source.name())
                           .arg(samplesBuffer.getNumSamples())
                           .arg(mixIn)
                           .arg(process)
                           .arg(mix.getSample(0, 0)));
     }
-    void processSubmixBlock(AudioSubmixOutput &renderer, AudioSubmixOutput &source, SubmixID submix,
+    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
                             juce::AudioBuffer<float> &block) override
     {
         m_log->append(QStringLiteral("%1 %2 for %3 submix %4 length %5 level %6")
-                          .arg(m_name, renderer.name(), source.name())
+                          .arg(m_name, renderer.name, source.name())
                           .arg(submix)
                           .arg(block.getNumSamples())
                           .arg(block.getSample(0, 0)));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include "support/TestLabels.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ protected:
 
 } // namespace
 
+QUILLON_TEST_LABELS(AppTextTableTest, realtime);
 TEST_F(AppTextTableTest, BuiltInTextsAppearOnlyOnceEnglishIsSelected)
 {
     const struct

@@ -1,7 +1,8 @@
-#include "AllocationCounter.h"
 #include "ModuleTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include "processor/Equalizer.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,8 @@ protected:
     ModuleTestProcessor processor;
 };
 }
+
+QUILLON_TEST_LABELS (EqualizerTest, realtime);
 
 TEST_F (EqualizerTest, BandMagnitudesMatchJuceFilters)
 {

@@ -1,7 +1,8 @@
 // The macro knob: which parameters follow it and when, the de-esser time link, and the mapping tables changing
 // under a macro that runs on another thread.
-#include "AllocationCounter.h"
 #include "PresetTestSupport.h"
+#include "support/AllocationCounter.h"
+#include "support/TestLabels.h"
 
 #include <random>
 #include <thread>
@@ -23,6 +24,8 @@ int indexOf (OlvaneAudioProcessor& processor, const juce::String& id)
     return processor.apvts.getParameter (id)->getParameterIndex();
 }
 } // namespace
+
+QUILLON_TEST_LABELS (MacroMapping, realtime);
 
 TEST (MacroMapping, MovesEnabledParametersOnlyWhileAnEditorIsOpen)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AllocationCounter.h"
 #include "processor/ParameterLayout.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

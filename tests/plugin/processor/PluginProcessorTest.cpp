@@ -1,6 +1,7 @@
 // The processor as a host drives it: identity, buses, a fresh instance's values, the module chain, the preset
 // bar's start-up work, and instances living side by side on a host's threads.
 #include "processor/PluginProcessor.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,8 @@ juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& input, co
     return result;
 }
 } // namespace
+
+QUILLON_TEST_LABELS (PluginProcessor, realtime);
 
 TEST (PluginProcessor, IdentityAndHostFacingAnswers)
 {

@@ -1,6 +1,6 @@
 // What the processor does with a block: output gain, input and output meters, the watchdog that resets them
 // when the host stops, the spectrum feed, and that none of it allocates on the audio thread.
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include "processor/PluginProcessor.h"
 

@@ -1,5 +1,6 @@
 // The spectrum feed's hand-over between the audio thread and the display.
 #include "processor/SpectrumAnalyserFifo.h"
+#include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ float pullDc (SpectrumAnalyserFifo& fifo)
     return ready ? magnitudes[0] : -1.0f;
 }
 } // namespace
+
+QUILLON_TEST_LABELS (SpectrumAnalyserFifo, realtime);
 
 TEST (SpectrumAnalyserFifo, FreshFeedOffersOneFrameOfZeros)
 {

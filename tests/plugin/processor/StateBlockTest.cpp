@@ -2,6 +2,7 @@
 #include "PresetTestSupport.h"
 
 #include "processor/StateBlock.h"
+#include "support/TestLabels.h"
 
 #include <thread>
 
@@ -57,6 +58,8 @@ std::vector<std::pair<const char*, juce::String>> stackOverflowInputs()
     };
 }
 } // namespace
+
+QUILLON_TEST_LABELS (StateBlock, realtime);
 
 TEST (StateBlock, BytesOfAFreshInstance)
 {

@@ -27,7 +27,6 @@ void prepareShifter(BasicPitchShifter &shifter, double shift, int blockLength = 
     shifter.setParameter("shift", shift);
 }
 
-
 } // namespace
 
 TEST(BasicPitchShifter, ShiftZeroIsAPureDelayOfHalfTheWindowLessOne)

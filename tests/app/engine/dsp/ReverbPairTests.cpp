@@ -16,7 +16,6 @@ namespace {
 
 using DspTest::noise;
 
-
 juce::Reverb::Parameters parameters(float roomSize, float damping, float wet, float dry, float freeze = 0.0f)
 {
     juce::Reverb::Parameters p;

@@ -15,7 +15,6 @@ namespace {
 
 using DspTest::noise;
 
-
 // Runs pairA/pairB side by side and aloneA/aloneB one by one over the same two signals in
 // blocks of the given lengths (cycled), calling change(block) first; both results must agree.
 template <typename Block, typename Change>

@@ -11,8 +11,8 @@
 namespace {
 using LayoutGroups::MixerPresets;
 using LayoutGroups::MixerPresetsOrder;
+using LayoutGroups::OrderEntryName;
 const QString MixerPresetName = QStringLiteral("mixer_preset_name");
-const QString EntryName = QStringLiteral("name");
 } // namespace
 
 bool SettingsStore::exportMixerPreset(const QString &name, const QString &folder, const QString &fileName)
@@ -107,7 +107,7 @@ bool SettingsStore::importMixerPreset(QSettings &file)
     const int size = beginReadStoredArray(store, MixerPresetsOrder);
     for (int i = 0; i < size; ++i) {
         store.setArrayIndex(i);
-        order.append(store.value(EntryName).toString());
+        order.append(store.value(OrderEntryName).toString());
     }
     store.endArray();
     order.append(name);
@@ -115,7 +115,7 @@ bool SettingsStore::importMixerPreset(QSettings &file)
     store.beginWriteArray(MixerPresetsOrder, static_cast<int>(order.size()));
     for (int i = 0; i < order.size(); ++i) {
         store.setArrayIndex(i);
-        store.setValue(EntryName, order.at(i));
+        store.setValue(OrderEntryName, order.at(i));
     }
     store.endArray();
     access.markWritten();

@@ -1,13 +1,16 @@
-// The plug-in window of a channel: the mixer's window operations and the engine's commands
-// and facades that reach them.
-#include "engine/AppVstScreen.h"
-#include "engine/AudioEngine.h"
+// AudioMixer: the hosted plug-in instances of its channels, their stored states and their
+// window.
 #include "engine/AudioMixer.h"
+
+#include "engine/AppVstScreen.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioSubmixOutput.h"
 #include "settings/SettingsStore.h"
 
+#include <QByteArray>
 #include <QMutexLocker>
+
+#include <climits>
 
 bool AudioMixer::showPluginWindow(SubmixID submix, const QString &channelName, const QString &deviceName,
                                   int x, int y)
@@ -118,31 +121,31 @@ AppVstScreen *AudioMixer::pluginWindow() const
     return m_pluginWindow.get();
 }
 
-bool AudioEngine::callShowOlvaneWindow(SubmixID submix, QString channelName, QString deviceName, int x, int y)
+void AudioMixer::setPluginState(SubmixID submix, const QString &name, const QByteArray &state)
 {
-    // The caller, blocked until this returns, does not hold the lock.
-    QMutexLocker locker(&m_engineLock);
-    AudioMixer *mixer = m_mixer.load();
-    return mixer && mixer->showPluginWindow(submix, channelName, deviceName, x, y);
-}
+    if (!m_running.load() || !Submix::isValid(submix) || state.isEmpty() || state.size() > INT_MAX)
+        return;
+    // Under the lock of the output that processes the instance: the Monitor output's while it
+    // renders the submix (taken first), and the output's own.
+    const auto transfer = [&](AudioSubmixOutput &target, juce::AudioPluginInstance *instance) {
+        AudioSubmixOutput *monitor = monitorRendering(submix);
+        const juce::ScopedLock first(monitor != nullptr ? monitor->callbackLock() : target.callbackLock());
+        const juce::ScopedLock second(target.callbackLock());
+        if (instance != nullptr)
+            instance->setStateInformation(state.constData(), static_cast<int>(state.size()));
+    };
 
-void AudioEngine::callShowOlvaneWindowIfExists(int x, int y, bool moveToCoords)
-{
-    QMutexLocker locker(&m_engineLock);
-    if (AudioMixer *mixer = m_mixer.load())
-        mixer->movePluginWindow(x, y, moveToCoords);
-}
-
-void AudioEngine::setVstWindowMoveRequest(int x, int y, bool moveToCoords)
-{
-    QMutexLocker locker(&m_engineLock);
-    if (AudioMixer *mixer = m_mixer.load())
-        mixer->setPluginWindowMoveRequest(x, y, moveToCoords);
-}
-
-QString AudioEngine::getVstWindowTitle()
-{
-    QMutexLocker locker(&m_engineLock);
-    AudioMixer *mixer = m_mixer.load();
-    return mixer ? QString::fromUtf8(mixer->pluginWindowTitle().toRawUTF8()) : QString();
+    if (name == SamplesChannelName) {
+        for (const auto &output : m_outputs) {
+            if (output->submix() == submix)
+                transfer(*output, output->samplesInstance());
+        }
+        return;
+    }
+    // An output's name, or one configured both ways, names no channel.
+    AudioMixerInput *channel = input(inputIndex(name));
+    AudioSubmixOutput *target = output(firstOutputOf(submix));
+    if (channel == nullptr || target == nullptr)
+        return;
+    transfer(*target, channel->pluginInstance(submix));
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Checks that every C++ file of ours matches the clang-format configuration of its folder, or
+# rewrites them.
+#   tools/format.sh          check: lists each file that differs and fails if any does
+#   tools/format.sh --fix    rewrites the files that differ
+# clang-format takes the .clang-format nearest above each file: the top one is the program's Qt
+# style; plugin/, tests/plugin/, tests/fuzz/plugin/ and bench/plugin/ hold the plug-in's JUCE style.
+# The version is pinned (Debian 12's clang-format 14), since versions format differently.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+clang_format=${QUILLON_CLANG_FORMAT:-clang-format-14}
+command -v "$clang_format" >/dev/null || {
+  echo "tools/format.sh: $clang_format is missing (tools/setup.sh installs it)" >&2
+  exit 2
+}
+mode=${1:-check}
+
+cd "$root"
+mismatched=()
+list_sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard -- \
+      'app/*.cpp' 'app/*.h' 'plugin/*.cpp' 'plugin/*.h' 'tests/*.cpp' 'tests/*.h' \
+      'bench/*.cpp' 'bench/*.h' 'tools/*.cpp' 'tools/*.h'
+  else
+    find app plugin tests bench tools -type f \( -name '*.cpp' -o -name '*.h' \) -print0
+  fi
+}
+while IFS= read -r -d '' file; do
+  [ -f "$file" ] || continue
+  if [ "$mode" = --fix ]; then
+    "$clang_format" -i "$file"
+  elif ! "$clang_format" --dry-run --Werror "$file" >/dev/null 2>&1; then
+    mismatched+=("$file")
+  fi
+done < <(list_sources)
+
+if ((${#mismatched[@]})); then
+  echo "These files do not match their folder's clang-format configuration (tools/format.sh --fix):" >&2
+  printf '  %s\n' "${mismatched[@]}" >&2
+  exit 1
+fi
