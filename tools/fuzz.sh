@@ -13,5 +13,8 @@ QUILLON_TARGETS="settings_import_fuzz olvane_state_fuzz olvane_preset_fuzz mixer
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DQUILLON_SANITIZE=address,undefined -DQUILLON_BUILD_BENCHMARKS=OFF \
   -DQUILLON_FUZZ_SECONDS="$seconds"
+# ctest lists every suite of the build before it picks the fuzz label: the same leak rules as the
+# AddressSanitizer run, so the system libraries' one-time caches are not reported there.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0}
 cd "$build"
 ctest --output-on-failure -L fuzz --parallel "${QUILLON_JOBS:-$(nproc)}" "$@"
