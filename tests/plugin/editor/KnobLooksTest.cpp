@@ -1,5 +1,6 @@
 #include "editor/KnobLooks.h"
 #include "support/ImageProbes.h"
+#include "support/InjectedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -208,17 +209,10 @@ TEST (OtherLook, PowerButtonAnswersAPressWhateverFlagsJucePasses)
 {
     OtherLookAndFeel look;
     juce::ToggleButton button;
-    button.setBounds (40, 40, 40, 40);
-    button.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    button.setVisible (true);
-    auto* peer = button.getPeer();
-    ASSERT_NE (peer, nullptr);
-    const auto mouse = [&] (juce::Point<float> position, juce::ModifierKeys buttons)
-    {
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
-    };
+    button.setSize (40, 40);
+    testsupport::DesktopWindow window (button);
+    // Holds the display's pointer while the button is pressed, so no test beside this one moves it.
+    testsupport::InjectedInput input (button);
     // A point on the symbol's ring, below its centre; the flags always say "neither hovered nor down".
     const auto ringColour = [&]
     {
@@ -232,9 +226,7 @@ TEST (OtherLook, PowerButtonAnswersAPressWhateverFlagsJucePasses)
     // (Hovering is left out: JUCE asks the X server where the pointer is, and Xvfb does not move it.)
     const auto grey = juce::Colour (0xff808080);
     EXPECT_TRUE (testsupport::near (ringColour(), grey, 12)) << ringColour().toDisplayString (true);
-    mouse ({ 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier);
+    input.press (button, { 20.0f, 20.0f });
     EXPECT_TRUE (testsupport::near (ringColour(), grey.darker (0.4f), 12)) << ringColour().toDisplayString (true);
-    mouse ({ 20.0f, 20.0f }, {});
-    mouse ({ -50.0f, -50.0f }, {});
-    button.removeFromDesktop();
+    input.release (button, { 20.0f, 20.0f });
 }
