@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,26 @@ protected:
             seen.insert(watched);
         return false;
     }
+};
+
+// The mixer screen's row of strips: it only scrolls, a strip's width per wheel notch.
+class StripRow : public ColorContainer
+{
+public:
+    StripRow()
+    {
+        setScrollEnabled(true);
+        setWheelStep(124);
+        resize(200, 437);
+    }
+
+protected:
+    void fillMimeData(QWidget *, QMimeData *) override { }
+    void dragAccepted(QWidget *) override { }
+    void dragCancelled(QWidget *) override { }
+    bool dropData(const QMimeData *, int) override { return false; }
+    bool canAcceptData(const QMimeData *) override { return false; }
+    void beforeLayout() override { }
 };
 
 } // namespace
@@ -231,4 +252,31 @@ TEST(ChannelStripContainerItem, TheContainerFiltersExactlyNineObjects)
         QCoreApplication::sendEvent(object, &probe);
     }
     EXPECT_EQ(container.seen, expected);
+}
+
+TEST(ChannelStripContainerItem, InTheRowClicksReachTheControlsAndTheWheelScrolls)
+{
+    StripRow row;
+    QList<AppChannelStripeContainerItem *> strips;
+    for (int i = 0; i < 3; ++i) {
+        strips << row.insertItem(new AppChannelStripeContainerItem);
+        strips.last()->setState(1);
+    }
+    row.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(strips[1]->geometry(), QRect(124, 0, 124, 437));
+
+    // A press and a release without movement is a click on the mute button.
+    ColorLightButton *mute = strips[0]->muteButton;
+    kittest::mouse(mute, QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+    release(mute, QPoint(20, 20));
+    EXPECT_TRUE(mute->props.checked);
+    EXPECT_TRUE(strips[0]->fader->muted);
+
+    // The wheel over a fader scrolls the row by one strip.
+    QWheelEvent wheel(QPointF(20, 50), strips[0]->fader->mapToGlobal(QPointF(20, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strips[0]->fader, &wheel);
+    EXPECT_EQ(row.scrollOffset, -124);
+    EXPECT_EQ(strips[1]->geometry().left(), 0);
 }
