@@ -1,18 +1,16 @@
 #include "uielements/mixer/AppChannelHeader.h"
 #include "uielements/mixer/AppChannelStripe.h"
 
+#include "app/settings/SettingsTestFixture.h"
 #include "app/uielements/kit/KitTestSupport.h"
 #include "settings/ChannelSettings.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/shell/AppHints.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,16 +26,12 @@ const QColor Blue(10, 120, 200);
 const QColor Grey(51, 51, 51);
 
 // A fresh store holding the channel "Game", and a 96 x 96 header showing it.
-class ChannelHeaderTest : public ::testing::Test
+class ChannelHeaderTest : public settingstest::StoreTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath("config"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.filePath("config"));
-        AppTextTable::useEnglish();
-        SettingsStore::createInstance();
+        StoreTest::SetUp();
         ASSERT_TRUE(SettingsStore::addChannel("Game", "Virtual input A", Stored, ChannelIcon::Joystick,
                                               QString(), -1));
         header = std::make_unique<AppChannelHeader>();
@@ -51,7 +45,7 @@ protected:
     void TearDown() override
     {
         header.reset();
-        SettingsStore::destroyInstance();
+        StoreTest::TearDown();
     }
 
     // Commits the popup from inside its loop once it runs, as Return in the name field does.
@@ -81,9 +75,6 @@ protected:
 
     std::unique_ptr<AppChannelHeader> header;
     bool popupRan = false;
-
-private:
-    QTemporaryDir m_folder;
 };
 
 // Whether any pixel of the area is close to the colour (text is antialiased).
