@@ -10,6 +10,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -286,7 +287,10 @@ TEST_F(ChannelHeaderTest, TheStripDeletedWhileItsHeadersPopupIsOpenRunsClean)
     strip->show();
     bool edited = false;
     QObject::connect(strip->header, &AppChannelHeader::edit, [&edited] { edited = true; });
-    QTimer::singleShot(0, [strip] { delete strip; });
+    // The screen deletes its strips with deleteLater; the popup's loop runs that deletion.
+    const QPointer<AppChannelStripeElement> alive(strip);
+    QTimer::singleShot(0, strip, &QObject::deleteLater);
     EXPECT_TRUE(release(strip->header, strip->header->editIndicatorRect().center()));
+    EXPECT_TRUE(alive.isNull());
     EXPECT_FALSE(edited);
 }
