@@ -177,10 +177,12 @@ void AppCustomWindow::paintEvent(QPaintEvent *)
     fill(painter, m_frameRects[TitleArea], titleColor);
 
     if (m_content) {
-        PaintPixmap icon(windowIcon().pixmap(m_frameRects[IconArea].size()));
+        const QPixmap iconPicture = windowIcon().pixmap(m_frameRects[IconArea].size());
+        PaintPixmap icon(iconPicture);
         icon.rect = m_frameRects[IconArea];
         icon.scale = 0.5f;
-        icon.draw(painter, dpr, true);
+        if (!iconPicture.isNull())
+            icon.draw(painter, dpr, true);
         paintTitle(painter);
     }
 
@@ -320,16 +322,22 @@ void AppCustomWindow::closeEvent(QCloseEvent *event)
         QWidget::closeEvent(event);
         return;
     }
-    const ColorSet grey = AppMessageBox::defaultButtonColors();
     AppMessageBox box(this);
-    box.setTitle(QStringLiteral("Are you sure you want to close the application?"))
-        .setText(QStringLiteral("Any ongoing streams will be interrupted."))
-        .addButton(QStringLiteral("Yes"), grey)
-        .addButton(QStringLiteral("No"), grey);
+    prepareCloseQuestion(box);
+    // The box's loop may outlive this window; only the event is touched afterwards.
     if (box.exec() == QLatin1String("Yes"))
         event->accept();
     else
         event->ignore();
+}
+
+void AppCustomWindow::prepareCloseQuestion(AppMessageBox &box)
+{
+    const ColorSet grey = AppMessageBox::defaultButtonColors();
+    box.setTitle(QStringLiteral("Are you sure you want to close the application?"))
+        .setText(QStringLiteral("Any ongoing streams will be interrupted."))
+        .addButton(QStringLiteral("Yes"), grey)
+        .addButton(QStringLiteral("No"), grey);
 }
 
 void AppCustomWindow::setBlocked(bool blocked)

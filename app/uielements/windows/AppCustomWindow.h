@@ -22,6 +22,7 @@
 #include <array>
 
 class AppCustomWindow;
+class AppMessageBox;
 class QScreen;
 
 // The options of the frame's mouse resizing: an edge resizes when its flag is set, a corner
@@ -164,6 +165,9 @@ public:
     AppBlockingFrame *overlay() const { return m_overlay; }
     // A window that this one blocks while it is shown (references only, duplicates kept).
     void addBlockableWindow(AppCustomWindow *window);
+
+    // Fills a box with the question closing the application asks.
+    static void prepareCloseQuestion(AppMessageBox &box);
 
     // ---- Registry ----
     // The frameless window a widget belongs to: the widget itself or its first ancestor that is

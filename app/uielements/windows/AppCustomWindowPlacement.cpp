@@ -147,8 +147,8 @@ QPoint AppCustomWindow::pluginWindowPosition() const
     const AppCustomWindow *main = findMainWindow();
     if (!s || !main)
         return QPoint(0, 0);
-    const QPoint offset = pluginWindowOffset(s->availableGeometry().size(), s->devicePixelRatio());
-    return main->frameGeometry().topLeft() + QPoint(borderWidth, borderWidth) + offset;
+    return pluginWindowPositionFor(main->frameGeometry(), s->availableGeometry().size(),
+                                   s->devicePixelRatio());
 }
 
 bool AppCustomWindow::event(QEvent *event)

@@ -3,8 +3,8 @@
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/ColorDialog.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 AppMessageBox::AppMessageBox(QWidget *parent)
 {

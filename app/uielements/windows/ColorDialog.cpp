@@ -259,8 +259,11 @@ int ColorDialog::exec()
 
 void ColorDialog::updateGeometry()
 {
-    if (parentWidget())
-        setGeometry(parentWidget()->rect());
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    // A hidden dialog gets its resize event only when shown: lay it out now.
+    relayout();
 }
 
 void ColorDialog::paintEvent(QPaintEvent *)

@@ -176,4 +176,10 @@ QPoint pluginWindowOffset(const QSize &workArea, double devicePixelRatio)
     return QPoint(dx, dy);
 }
 
+QPoint pluginWindowPositionFor(const QRect &mainWindowRect, const QSize &workArea, double devicePixelRatio)
+{
+    return mainWindowRect.topLeft() + QPoint(BorderWidth, BorderWidth)
+        + pluginWindowOffset(workArea, devicePixelRatio);
+}
+
 } // namespace windowgeometry

@@ -92,5 +92,7 @@ QRect tickTarget(bool mainWindow, const QPoint &workTopLeft, const QSize &parent
 // The plug-in window's offset from the main window's corner (before the border is added), for
 // the work area of the window's screen and its device pixel ratio.
 QPoint pluginWindowOffset(const QSize &workArea, double devicePixelRatio);
+// Where the plug-in window goes for the main window's system rectangle (margin included).
+QPoint pluginWindowPositionFor(const QRect &mainWindowRect, const QSize &workArea, double devicePixelRatio);
 
 } // namespace windowgeometry
