@@ -8,6 +8,7 @@
 
 #include <QDataStream>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
@@ -263,6 +264,19 @@ bool AppPresetsDialog::runQuestion(const QString &text, const QString &action)
     return colorDialog.exec() == 2;
 }
 
+int AppPresetsDialog::createNewWidth() const
+{
+    // 100 pixels, or wider when the label would not fit in the system font: the button draws
+    // its label at the size whose line height fills textSize, beside the picture.
+    const ColorButtonProperties &button = createNewButton.props;
+    QFont font = createNewButton.font();
+    font.setBold(button.bold);
+    font.setUnderline(button.underscored);
+    const int labelWidth
+        = QFontMetrics(fitFontPixelSize(font, button.textSize)).horizontalAdvance(button.label);
+    return std::max(100, labelWidth + button.textSize + 3 * button.border + 1);
+}
+
 void AppPresetsDialog::resizeEvent(QResizeEvent *)
 {
     const QRect d = rect();
@@ -271,7 +285,7 @@ void AppPresetsDialog::resizeEvent(QResizeEvent *)
     m_panelRect = QRect(d.left() + (d.width() - panelWidth) / 2, d.top() + (d.height() - panelHeight) / 2,
                         panelWidth, panelHeight);
     const QRect &p = m_panelRect;
-    m_createNewRect = QRect(p.left() + gap, p.top() + gap, 100, 20);
+    m_createNewRect = QRect(p.left() + gap, p.top() + gap, createNewWidth(), 20);
     m_closeRect = QRect(p.right() - gap - 20 + 1, p.top() + gap, 20, 20);
     m_titleRect = QRect(m_createNewRect.right() + 1 + gap, p.top() + gap,
                         m_closeRect.left() - m_createNewRect.right() - 1 - 2 * gap, 20);

@@ -174,6 +174,7 @@ private:
         BusinessLogic logic;
     };
 
+    int createNewWidth() const;
     void onItemClicked(AppPresetListItem *item, const QString &kind);
     void postStoredNames();
 

@@ -4,6 +4,9 @@
 #include "PresetsTestSupport.h"
 
 #include <QColor>
+#include <QFontMetrics>
+
+#include "uielements/PaintPrimitives.h"
 
 #include <limits>
 
@@ -369,9 +372,17 @@ TEST_F(PresetsDialogTest, Geometry)
 {
     open();
     EXPECT_EQ(dialog->panelRect(), QRect(156, 96, 728, 448));
-    EXPECT_EQ(dialog->createNewButton.geometry(), QRect(166, 106, 100, 20));
+    // "Create New..." is 100 wide, or as wide as its label needs in the system font.
+    const QRect createNew = dialog->createNewButton.geometry();
+    EXPECT_EQ(createNew.topLeft(), QPoint(166, 106));
+    EXPECT_EQ(createNew.height(), 20);
+    EXPECT_GE(createNew.width(), 100);
+    QFont label = dialog->createNewButton.font();
+    label.setUnderline(true);
+    EXPECT_GE(dialog->createNewButton.labelRect().width(),
+              QFontMetrics(fitFontPixelSize(label, 15)).horizontalAdvance("Create New..."));
     EXPECT_EQ(dialog->closeButton.geometry(), QRect(854, 106, 20, 20));
-    EXPECT_EQ(dialog->titleRect(), QRect(276, 106, 568, 20));
+    EXPECT_EQ(dialog->titleRect(), QRect(createNew.right() + 11, 106, 854 - 10 - createNew.right() - 11, 20));
     EXPECT_EQ(dialog->list.geometry(), QRect(166, 136, 548, 398));
     const int x = 724;
     EXPECT_EQ(dialog->recallButton.geometry(), QRect(x, 136, 150, 30));
