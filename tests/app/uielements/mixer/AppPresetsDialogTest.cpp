@@ -4,6 +4,8 @@
 #include "PresetsTestSupport.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 
 #include "uielements/PaintPrimitives.h"
@@ -358,14 +360,34 @@ TEST_F(PresetsDialogTest, ReloadListRebuildsRowsFromTheStore)
     EXPECT_FALSE(active("Recall"));
 }
 
-TEST_F(PresetsDialogTest, ClosingTheParentWhileABoxWaitsLeavesNothingBehind)
+TEST_F(PresetsDialogTest, ClosingTheParentWhileTheDialogWaitsLeavesNothingBehind)
 {
+    // A question.
     open({"A"});
     click("A");
     responder->whileBoxShown = [this] { host.reset(); };
     pressButton("Delete");
     EXPECT_EQ(responder->texts.size(), 1);
     EXPECT_EQ(SettingsStore::mixerPresetNames(), QStringList{"A"});
+
+    // The inline editor.
+    open();
+    click("A");
+    responder->edit([this](QLineEdit *editor) {
+        editor->setText("B");
+        host.reset();
+    });
+    pressButton("Rename");
+    EXPECT_EQ(SettingsStore::mixerPresetNames(), QStringList{"A"});
+
+    // A file dialog.
+    open();
+    FileDialogs::folder = [this](const FileDialogs::Request &) {
+        host.reset();
+        return QDir::tempPath();
+    };
+    pressButton("Export All...");
+    EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + "/A.vrel"));
 }
 
 TEST_F(PresetsDialogTest, Geometry)
