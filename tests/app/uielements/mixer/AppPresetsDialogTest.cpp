@@ -185,6 +185,25 @@ TEST_F(PresetsDialogTest, CreateNewEndsWithTheNewRowSelectedAndItsEditorOpen)
     EXPECT_EQ(responder->unexpected, 0);
 }
 
+TEST_F(PresetsDialogTest, CreateNewWithControlKeepsTheSelectionAndEditsEachRowInTurn)
+{
+    open({"Other", "Last"});
+    click("Other");
+    QStringList edited;
+    for (const char *text : {"Other 2", "Fresh"})
+        responder->edit([&edited, text](QLineEdit *editor) {
+            edited.append(editor->text());
+            editor->setText(text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        });
+    QTest::mouseClick(&dialog->createNewButton, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+    EXPECT_EQ(edited, (QStringList{"Other", "User Preset 1"}));
+    EXPECT_EQ(userRows(), (QStringList{"Other 2", "Last", "Fresh"}));
+    EXPECT_EQ(SettingsStore::mixerPresetNames(), userRows());
+    EXPECT_EQ(selectedRows(), (QStringList{"Other 2", "Fresh"}));
+    EXPECT_EQ(responder->unexpected, 0);
+}
+
 TEST_F(PresetsDialogTest, Rename)
 {
     SettingsStore::writeFactoryMixerPresets();
