@@ -203,6 +203,7 @@ private:
     friend class AppCustomWindowActiveArea;
 
     void placeOnShow();
+    QSize placementSize() const;
     void startMoveDrag(const QPoint &globalPosition);
     void paintTitle(QPainter &painter);
 

@@ -19,12 +19,22 @@ QScreen *primaryScreen()
     return QGuiApplication::primaryScreen();
 }
 
+// A child window is centred over its parent; one without a parent over the primary work area.
 QSize parentSizeOf(const QWidget *window)
 {
-    return window->parentWidget() ? window->parentWidget()->size() : QSize();
+    if (window->parentWidget())
+        return window->parentWidget()->size();
+    const QScreen *primary = primaryScreen();
+    return primary ? primary->availableGeometry().size() : window->size();
 }
 
 } // namespace
+
+QSize AppCustomWindow::placementSize() const
+{
+    // A window that was given no placement size keeps its own.
+    return childSize.isValid() ? childSize : size();
+}
 
 void AppCustomWindow::placeOnShow()
 {
@@ -34,9 +44,7 @@ void AppCustomWindow::placeOnShow()
     const QScreen *s = screen();
     if (!mainWindow && parentWidget()) {
         reference = parentWidget()->window()->geometry();
-        // A child window without a placement size keeps its remembered size.
-        if (childSize.isValid())
-            r.setSize(childSize);
+        r.setSize(placementSize());
     } else if (s) {
         reference = s->geometry();
     }
@@ -89,7 +97,7 @@ void AppCustomWindow::fitToScreens()
         return;
     const QPoint workTopLeft = primary->availableGeometry().topLeft();
     const float d = float(primary->devicePixelRatio());
-    const QRect r = fitTarget(mainWindow, workTopLeft, d, parentSizeOf(this), childSize);
+    const QRect r = fitTarget(mainWindow, workTopLeft, d, parentSizeOf(this), placementSize());
     if (!mainWindow)
         resize(r.size());
     storedGeometry = r;
@@ -110,10 +118,11 @@ void AppCustomWindow::onTimerEvent()
     --m_placementTicks;
     const QScreen *primary = primaryScreen();
     if (primary) {
-        const QRect r
-            = tickTarget(mainWindow, primary->availableGeometry().topLeft(), parentSizeOf(this), childSize);
+        const QSize childPlacement = placementSize();
+        const QRect r = tickTarget(mainWindow, primary->availableGeometry().topLeft(), parentSizeOf(this),
+                                   childPlacement);
         if (!mainWindow)
-            resize(childSize);
+            resize(childPlacement);
         storedGeometry = r;
         QRect constrained = r;
         applySizeConstraints(constrained);

@@ -178,7 +178,19 @@ TEST_F(DragTest, ButtonsActOnTheReleasePositionAlone)
     release(&w, centre(w.frameRect(CloseButton)));
     EXPECT_FALSE(w.isVisible());
 
+    // One pixel beyond the close button's right edge (over the margin) is still the button.
     w.show();
+    const QRect close = w.frameRect(CloseButton);
+    release(&w, QPoint(close.right() + 1, close.bottom() + 1));
+    EXPECT_FALSE(w.isVisible());
+    w.show();
+    release(&w, QPoint(close.right() + 2, close.center().y()));
+    EXPECT_TRUE(w.isVisible());
+
+    release(&w, centre(w.frameRect(MinimizeButton)));
+    EXPECT_TRUE(w.isMinimized());
+    w.showNormal();
+
     press(&w, centre(w.frameRect(TitleArea)) + QPoint(0, 100)); // content: nothing
     release(&w, centre(w.frameRect(MaximizeButton)));
     EXPECT_TRUE(w.isMaximizedByFrame());

@@ -67,6 +67,11 @@ TEST(FrameTest, EmptyWindowAdoptsALaterContentAndFollowsItsTitleAndIcon)
     EXPECT_TRUE(window.windowTitle().isEmpty());
     window.resize(400, 300);
     window.relayoutAreas();
+    // The frame alone: the content rectangle in faded, an empty title area, the buttons.
+    const QImage empty = rendered(window);
+    EXPECT_EQ(QColor(empty.pixel(200, 150)), QColor(34, 34, 34));
+    EXPECT_EQ(pixelsUnlike(empty, window.frameRect(TitleArea).adjusted(0, 0, 0, -2)), 0);
+    EXPECT_GT(pixelsUnlike(empty, window.frameRect(CloseButton).adjusted(0, 0, 0, -2)), 0);
 
     QWidget *inner = content(QSize(200, 100), QSize(600, 100), QStringLiteral("First"));
     window.setContent(inner);

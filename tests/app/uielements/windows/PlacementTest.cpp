@@ -56,6 +56,32 @@ TEST(PlacementTest, ChildWindowIsPlacedWithItsSizeOverItsParentsWindow)
     EXPECT_EQ(child.geometry(), QRect(20 + 200, 30 + 150, 300, 200));
 }
 
+TEST(PlacementTest, ChildRunCentresOverTheParentWithItsPlacementSize)
+{
+    RecordingPluginLink plugin;
+    AppCustomWindow main(nullptr, content(QSize(500, 400)), true);
+    main.resize(700, 500);
+    const QPoint work = primaryWorkArea().topLeft();
+    for (const QSize &placement : {QSize(300, 200), QSize(-1, -1)}) {
+        SCOPED_TRACE(placement.width());
+        AppCustomWindow child(main.content());
+        child.childSize = placement;
+        child.resize(250, 150); // a window without a placement size keeps its own
+        child.show();
+        const QSize expected = placement.isValid() ? placement : QSize(250, 150);
+        child.fitToScreens();
+        for (int i = 0; i < 4; ++i)
+            tick(child);
+        EXPECT_FALSE(child.placementTimer().isActive());
+        const QSize parent = main.content()->size();
+        EXPECT_EQ(child.geometry(),
+                  QRect(work.x() + (parent.width() - expected.width()) / 2,
+                        work.y() + (parent.height() - expected.height()) / 2, expected.width(),
+                        expected.height()));
+    }
+    EXPECT_EQ(plugin.movesToCoords(), 0) << "only the main window's run moves the plug-in window";
+}
+
 TEST(PlacementTest, FitTargetsScaleByThePrimaryScreensRatio)
 {
     EXPECT_EQ(fitTarget(true, QPoint(0, 0), 1.25f, QSize(), QSize()), QRect(0, 0, 1317, 855));
