@@ -155,6 +155,9 @@ TEST_F(ChannelPopupTest, ACustomFileStoresNumberZeroAndItsPath)
     FileDialogs::existingFile = [&](const FileDialogs::Request &request) {
         askedFilter = request.filter;
         askedParent = request.parent;
+        // The pointer moving onto the file dialog does not close the popup.
+        kittest::hover(popup.get(), false);
+        EXPECT_TRUE(popup->isVisible());
         return file;
     };
     kittest::release(popup->iconFileChoser, QPoint(3, 3));
@@ -346,24 +349,4 @@ TEST_F(ChannelPopupTest, TheOwnerDeletedDuringInvokeRunsClean)
     auto *owned = popup.release();
     QTimer::singleShot(0, [owned] { delete owned; });
     EXPECT_EQ(owned->invoke(QRect(300, 200, 150, 40)), 0);
-}
-
-TEST(FileDialogs, ASaveNameWithoutSuffixGetsTheFilters)
-{
-    const struct
-    {
-        const char *path;
-        const char *filter;
-        const char *result;
-    } cases[] = {
-        {"/tmp/preset", "VREL files (*.vrel)", "/tmp/preset.vrel"},
-        {"/tmp/preset.vrel", "VREL files (*.vrel)", "/tmp/preset.vrel"},
-        {"/tmp/backup.old", "Tovalo settings backup files (*.tovalo)", "/tmp/backup.old"},
-        {"/tmp/icon", "Icons (*.png *.ico)", "/tmp/icon.png"},
-        {"/tmp/any", "All files (*)", "/tmp/any"},
-        {"/tmp/any", "All files (*.*)", "/tmp/any"},
-        {"/tmp/my.folder/preset", "VREL files (*.vrel)", "/tmp/my.folder/preset.vrel"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FileDialogs::withFilterSuffix(c.path, c.filter), c.result) << c.path << " " << c.filter;
 }

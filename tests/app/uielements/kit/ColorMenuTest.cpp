@@ -139,6 +139,38 @@ TEST(ColorMenu, EntriesByKind)
     EXPECT_TRUE(headerClicked.isEmpty());
 }
 
+TEST(ColorMenu, ASubmenuOpensBesideItsEntryAndStaysWhileThePointerIsInIt)
+{
+    MenuFixture menu(2);
+    ColorMenu::Menu submenu(&menu.button);
+    submenu.parentMenu = menu.popup();
+    submenu.addItem()->text = QStringLiteral("Inner");
+    ColorMenuItem *entry = menu.popup()->entries[0];
+    entry->submenu = &submenu;
+    menu.release();
+    const QPoint entryTopLeft = entry->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(submenu.geometry(), QRect(entryTopLeft.x() + 100 + 5, entryTopLeft.y(), 100, 20));
+
+    kittest::hover(entry, true);
+    EXPECT_TRUE(submenu.isVisible());
+    QCursor::setPos(entryTopLeft + QPoint(110, 5)); // into the sub-menu
+    kittest::hover(entry, false);
+    EXPECT_TRUE(submenu.isVisible());
+    EXPECT_TRUE(entry->hovered); // keepSelected
+    kittest::hover(entry, true);
+    QCursor::setPos(entryTopLeft + QPoint(-20, 5)); // out to the left
+    kittest::hover(entry, false);
+    EXPECT_FALSE(submenu.isVisible());
+    EXPECT_FALSE(entry->hovered);
+
+    // Leaving a sub-menu anywhere but into its parent closes the whole chain.
+    kittest::hover(entry, true);
+    kittest::hover(&submenu, false);
+    EXPECT_FALSE(submenu.isVisible());
+    EXPECT_FALSE(menu.popup()->isVisible());
+    entry->submenu = nullptr;
+}
+
 TEST(ColorMenu, AnUncheckedEntryDrawsTheCheckPictureInTheInactiveColour)
 {
     MenuFixture menu(0);
