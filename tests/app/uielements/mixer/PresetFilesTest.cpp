@@ -234,11 +234,15 @@ TEST_F(PresetFilesTest, ImportOutcomes)
 
 TEST_F(PresetFilesTest, SeveralFilesAreImportedOneAfterTheOther)
 {
-    chosenFiles = {presetFile("One", {"Mic"}), presetFile("Mine", {"Game"}), presetFile("Two", {})};
+    chosenFiles = {presetFile("One", {"Mic"}), presetFile("Mine", {"Game"}), files.filePath("missing.vrel"),
+                   presetFile("Two", {})};
     open({"Mine"}); // without channels
     responder->answer("Cancel");
+    responder->answer("Ok");
     pressButton("Import...");
-    EXPECT_EQ(responder->texts.size(), 1) << "only the known name asks";
+    ASSERT_EQ(responder->texts.size(), 2) << "each file with its own boxes";
+    EXPECT_TRUE(responder->texts[0].startsWith("Preset \"Mine\" is already in list."));
+    EXPECT_EQ(responder->texts[1], "Import failed: can't open file.");
     EXPECT_EQ(userRows(), (QStringList{"Mine", "One", "Two"}));
     EXPECT_EQ(SettingsStore::mixerPresetNames(), (QStringList{"Mine", "One", "Two"}));
     EXPECT_EQ(storedChannels("One"), QStringList{"Mic"});
