@@ -2,7 +2,6 @@
 
 #include "processor/FactoryPresets.h"
 #include "processor/PluginProcessor.h"
-#include "processor/StateBlock.h"
 
 namespace keffa_core
 {
@@ -10,30 +9,85 @@ namespace keffa_core
 namespace
 {
 const juce::Identifier presetFolderProperty { "presetFolder" };
+const juce::Identifier presetMenuProperty { "presetMenu" };
 const juce::String clearAllPresetName { "Clear All" };
+const juce::String presetComponentId { "Preset" };
+const juce::String wholePresetTitle { "Olvane" };
+const juce::String presetFilePattern { "*.xml" };
 } // namespace
 
 MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse) : processor (processorToUse)
 {
-    setName ("Preset");
+    setName (presetComponentId);
+    setComponentID (presetComponentId);
+    menu.setJustificationType (juce::Justification::centred);
 
-    const auto folder = processor.uiVariables.getProperty (presetFolderProperty).toString();
-    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
-        userPresetFolder = juce::File (folder);
+    userPresetFolder = presetFolderFromUiValues();
+
+    initButtons();
+
+    addAndMakeVisible (menu);
+    menu.setComponentID (presetComponentId);
+    menu.setTextWhenNothingSelected ("Presets");
+    menu.onChange = [this] { onMenuChanged(); };
 }
 
-MainPresetBrowser::~MainPresetBrowser() = default;
+MainPresetBrowser::~MainPresetBrowser()
+{
+    menu.onChange = nullptr;
+    fileChooser.reset();
+}
 
+juce::File MainPresetBrowser::presetFolderFromUiValues() const
+{
+    const auto folder = processor.uiVariables.getProperty (presetFolderProperty).toString();
+    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
+        return juce::File (folder);
+    return userPresetFolder;
+}
+
+void MainPresetBrowser::initButtons()
+{
+    for (const auto& name : buttonNames)
+    {
+        auto* button = buttons.add (new TextButton (name));
+        button->setColours();
+        button->setComponentID (presetComponentId);
+        addAndMakeVisible (button);
+    }
+
+    if (const auto prev = findButtonIndex ("Prev"); prev >= 0)
+        buttons[prev]->onClick = [this] { selectPrevious(); };
+    if (const auto next = findButtonIndex ("Next"); next >= 0)
+        buttons[next]->onClick = [this] { selectNext(); };
+}
+
+int MainPresetBrowser::findButtonIndex (const juce::String& name) const
+{
+    for (int i = buttons.size(); --i >= 0;)
+        if (buttons[i]->getName() == name)
+            return i;
+    return -1;
+}
+
+juce::TextButton* MainPresetBrowser::getButton (const juce::String& name) const
+{
+    const auto index = findButtonIndex (name);
+    return index >= 0 ? buttons[index] : nullptr;
+}
+
+//==============================================================================
 void MainPresetBrowser::ensureUserPresetFolder()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Olvane");
+    const auto folder
+        = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName);
     if (!folder.isDirectory())
         folder.createDirectory();
 
     userPresetFolder = folder;
     processor.uiVariables.setProperty (presetFolderProperty, folder.getFullPathName(), nullptr);
 
-    // The reset preset is rewritten on every start, whatever the user did to it.
+    // The reset preset is rewritten on every start and import, whatever the user did to it.
     for (const auto& preset : getOlvaneFactoryPresets())
     {
         if (preset.name == clearAllPresetName && preset.data != nullptr)
@@ -49,7 +103,6 @@ void MainPresetBrowser::clearLists()
     factoryPresetData.clear();
     factoryPresetNames.clear();
     userPresetFiles.clear();
-    userPresetNames.clear();
 }
 
 void MainPresetBrowser::addFactoryPreset (const void* data, size_t size, const juce::String& name)
@@ -63,6 +116,11 @@ const juce::MemoryBlock* MainPresetBrowser::getFactoryPresetData (int index) con
     return factoryPresetData[index];
 }
 
+int MainPresetBrowser::findFactoryPreset (const juce::String& name) const
+{
+    return factoryPresetNames.indexOf (name);
+}
+
 bool MainPresetBrowser::presetExists (const juce::String& name) const
 {
     const auto fileName = name + ".xml";
@@ -74,17 +132,219 @@ bool MainPresetBrowser::presetExists (const juce::String& name) const
 
 void MainPresetBrowser::writePresetFile (const juce::File& file)
 {
-    if (auto xml = processor.createPresetTree().createXml())
-        xml->writeTo (file);
+    writePresetTree (processor.createPresetTree(), file);
 }
 
-void MainPresetBrowser::loadPresetFile (const juce::File& file)
+//==============================================================================
+void MainPresetBrowser::report (PresetProblem problem, const juce::String& fileName) const
 {
-    // loadFileAsString decodes UTF-16 by its byte-order mark and skips a UTF-8 one.
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
-    // Preset files come from anywhere: screen them before JUCE's parser sees them.
-    if (auto root = parsePresetXml (text))
-        processor.loadPreset (*root);
+    if (problem != PresetProblem::none && onFailure != nullptr)
+        onFailure (describePresetProblem (problem, fileName, wholePresetTitle));
+}
+
+bool MainPresetBrowser::loadPresetFile (const juce::File& file)
+{
+    const auto document = readPresetFile (file);
+    auto problem = document.problem;
+    if (problem == PresetProblem::none && !isLoadablePreset (*document.root))
+        problem = PresetProblem::noPreset;
+
+    const auto applied = problem == PresetProblem::none;
+    if (applied && processor.loadPreset (*document.root) > 0)
+        problem = PresetProblem::unusableValues;
+
+    report (problem, file.getFileName());
+    refreshPresetList();
+    return applied;
+}
+
+PresetDocument MainPresetBrowser::readItem (const PresetItem& item) const
+{
+    if (item.factoryIndex >= 0)
+    {
+        if (const auto* data = getFactoryPresetData (item.factoryIndex))
+            return readPresetData (*data);
+        return {};
+    }
+    return readPresetFile (item.file);
+}
+
+juce::String MainPresetBrowser::itemFileName (const PresetItem& item) const
+{
+    return item.factoryIndex >= 0 ? getFactoryPresetName (item.factoryIndex) : item.file.getFileName();
+}
+
+int MainPresetBrowser::applyClearAll()
+{
+    // The compiled-in reset, not whatever the user folder holds at this moment.
+    const auto index = findFactoryPreset (clearAllPresetName);
+    if (const auto* data = getFactoryPresetData (index))
+        if (const auto document = readPresetData (*data); document.root != nullptr)
+            return processor.loadPreset (*document.root);
+    return 0;
+}
+
+void MainPresetBrowser::loadSelectedPreset (int id)
+{
+    if (!juce::isPositiveAndBelow (id - 1, presetItems.size()))
+        return;
+
+    // The picked preset is read and checked before anything changes: a preset that cannot be loaded leaves
+    // the sound as it was.
+    const auto item = presetItems.getReference (id - 1);
+    const auto document = readItem (item);
+    auto problem = document.problem;
+    if (problem == PresetProblem::none && !isLoadablePreset (*document.root))
+        problem = PresetProblem::noPreset;
+
+    if (problem == PresetProblem::none)
+    {
+        applyClearAll();
+        if (processor.loadPreset (*document.root) > 0)
+            problem = PresetProblem::unusableValues;
+    }
+
+    report (problem, itemFileName (item));
+    refreshPresetList();
+}
+
+//==============================================================================
+void MainPresetBrowser::refreshPresetList()
+{
+    userPresetFiles.clear();
+    presetItems.clear();
+    menu.clear (juce::sendNotificationAsync);
+
+    userPresetFolder = presetFolderFromUiValues();
+
+    auto files = userPresetFolder.isDirectory()
+        ? userPresetFolder.findChildFiles (juce::File::findFiles, false, presetFilePattern)
+        : juce::Array<juce::File>();
+    std::sort (files.begin(), files.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+
+    juce::PopupMenu userMenu;
+    for (const auto clearAllPass : { true, false })
+    {
+        for (const auto& file : files)
+        {
+            if (presetDisplayName (file).equalsIgnoreCase (clearAllPresetName) != clearAllPass)
+                continue;
+            userPresetFiles.add (file);
+            presetItems.add ({ file, -1 });
+            userMenu.addItem (presetItems.size(), presetDisplayName (file));
+        }
+    }
+    menu.getRootMenu()->addSubMenu ("User", userMenu, true);
+
+    juce::PopupMenu vocalsMenu;
+    for (int i = 0; i < factoryPresetNames.size(); ++i)
+    {
+        presetItems.add ({ juce::File(), i });
+        vocalsMenu.addItem (presetItems.size(), factoryPresetNames[i]);
+    }
+    juce::PopupMenu factoryMenu;
+    factoryMenu.addSubMenu ("Vocals", vocalsMenu, true);
+    menu.getRootMenu()->addSubMenu ("Factory", factoryMenu, true);
+    menu.addSeparator();
+
+    const auto numItems = menu.getNumItems();
+    menu.addItem ("Save", numItems + 1);
+    menu.addItem ("Load", numItems + 2);
+}
+
+void MainPresetBrowser::onMenuChanged()
+{
+    const auto id = menu.getSelectedId();
+    const auto numItems = menu.getNumItems();
+    if (id <= 0)
+        return;
+
+    if (id == numItems - 1)
+    {
+        sendActionMessage ("openPresetModal");
+        menu.setSelectedId (previousSelectedId, juce::dontSendNotification);
+    }
+    else if (id == numItems)
+    {
+        importPreset();
+    }
+    else
+    {
+        previousSelectedId = id;
+        loadSelectedPreset (id);
+        storeMenuSelection();
+    }
+}
+
+void MainPresetBrowser::selectAndLoad (int id)
+{
+    menu.setSelectedId (id, juce::sendNotificationAsync);
+    storeMenuSelection();
+}
+
+// Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
+void MainPresetBrowser::selectPrevious()
+{
+    const auto lastPresetId = menu.getNumItems() - 2;
+    if (lastPresetId < 1)
+        return;
+    auto id = menu.getSelectedId();
+    if (id == 0)
+        id = previousSelectedId;
+    selectAndLoad (id >= 2 ? juce::jmin (id - 1, lastPresetId) : lastPresetId);
+}
+
+void MainPresetBrowser::selectNext()
+{
+    const auto lastPresetId = menu.getNumItems() - 2;
+    if (lastPresetId < 1)
+        return;
+    auto id = menu.getSelectedId();
+    if (id == 0)
+        id = previousSelectedId;
+    selectAndLoad (id + 1 <= lastPresetId ? id + 1 : 1);
+}
+
+void MainPresetBrowser::importPreset()
+{
+    ensureUserPresetFolder();
+
+    auto onChosen = [safeThis = juce::Component::SafePointer<MainPresetBrowser> (this)] (const juce::File& file)
+    {
+        if (safeThis == nullptr)
+            return;
+        // A cancelled import loads nothing; the rescan lets "Load" be picked again.
+        if (file == juce::File())
+            safeThis->refreshPresetList();
+        else
+            safeThis->loadPresetFile (file);
+    };
+
+    const juce::String title ("Loading Custom Preset..");
+    if (chooseFile != nullptr)
+        chooseFile (title, userPresetFolder, presetFilePattern, std::move (onChosen));
+    else
+        launchNativePresetChooser (fileChooser, title, userPresetFolder, presetFilePattern, std::move (onChosen));
+}
+
+void MainPresetBrowser::storeMenuSelection()
+{
+    processor.uiVariables.setProperty (presetMenuProperty, menu.getSelectedItemIndex(), nullptr);
+}
+
+void MainPresetBrowser::resized()
+{
+    const auto w = (float)getWidth();
+    const auto h = getHeight();
+    menu.setBounds (h + 3, 0, (int)(w - 2.0f * (float)h - 3.0f), h);
+
+    // The strips the menu leaves: "Prev" on its left, "Next" on its right.
+    if (auto* prev = getButton ("Prev"))
+        prev->setBounds (0, 0, h, h);
+    if (auto* next = getButton ("Next"))
+        next->setBounds (menu.getRight(), 0, juce::jmax (0, getWidth() - menu.getRight()), h);
 }
 
 } // namespace keffa_core

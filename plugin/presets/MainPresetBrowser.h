@@ -1,5 +1,8 @@
 #pragma once
 
+#include "presets/PresetControls.h"
+#include "presets/PresetFiles.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,9 +11,10 @@ class OlvaneAudioProcessor;
 namespace keffa_core
 {
 
-// The whole-plug-in preset bar. The processor owns it for its whole life, also while no editor is open; it
-// keeps the user preset folder, "Clear All.xml", the factory presets and the whole-preset reader and writer.
-// Every call runs on the thread that constructs the processor or on the message thread.
+// The whole-plug-in preset bar: the preset menu (User; Factory > Vocals; Save; Load) between "Prev" and
+// "Next". The processor owns it for its whole life, also while no editor is open; it keeps the user preset
+// folder, "Clear All.xml", the factory presets and the whole-preset reader and writer. Every call runs on the
+// thread that constructs the processor or on the message thread.
 class MainPresetBrowser : public juce::Component, public juce::ActionBroadcaster
 {
 public:
@@ -34,25 +38,81 @@ public:
     // Writes the processor's whole preset as XML text (written to a temporary sibling, then moved over file).
     void writePresetFile (const juce::File& file);
 
-    // Reads an XML preset file (UTF-8, or UTF-16 with a byte-order mark) and hands its root element to the
-    // processor; a file that cannot be read or parsed loads nothing.
-    void loadPresetFile (const juce::File& file);
+    // Reads a preset file and hands its root element to the processor, then rescans. A file that cannot be
+    // read, is too large or holds no Olvane preset changes nothing and is reported through onFailure; so are
+    // values left out for not being finite numbers (the rest loads). True when the preset was applied.
+    bool loadPresetFile (const juce::File& file);
+
+    // Rescans the user preset folder (top level only, "Clear All" first) and rebuilds the menu: User, then
+    // Factory > Vocals, a separator, "Save" and "Load". Nothing is selected afterwards.
+    void refreshPresetList();
+
+    // The menu's change callback: "Save" asks the editor for the save dialog, "Load" imports, a preset item
+    // loads "Clear All" and then that preset.
+    void onMenuChanged();
+
+    // "Load": rewrites "Clear All.xml", then lets the user choose a file to load (without "Clear All" first).
+    void importPreset();
+
+    // Writes the selected item's index among all items into the processor's "presetMenu" value (-1: none).
+    void storeMenuSelection();
+
+    // The "Prev" and "Next" steps over the preset items, never onto "Save" or "Load".
+    void selectPrevious();
+    void selectNext();
+
+    // Reported failures of preset files (message thread); the editor shows them.
+    std::function<void (const juce::String& message)> onFailure;
+
+    // Replaces the native file chooser of "Load" (tests complete it with a given file).
+    void setFileChooser (PresetFileChooser chooser) { chooseFile = std::move (chooser); }
+
+    void resized() override;
+    void paint (juce::Graphics&) override { }
 
     juce::File getUserPresetFolder() const { return userPresetFolder; }
     int getNumFactoryPresets() const { return factoryPresetNames.size(); }
     juce::String getFactoryPresetName (int index) const { return factoryPresetNames[index]; }
     const juce::MemoryBlock* getFactoryPresetData (int index) const;
 
+    juce::ComboBox& getMenu() { return menu; }
+    juce::TextButton* getButton (const juce::String& name) const;
+    int getPreviousSelectedId() const { return previousSelectedId; }
+
 private:
+    // One preset item of the menu: a user file or a factory preset.
+    struct PresetItem
+    {
+        juce::File file;
+        int factoryIndex = -1;
+    };
+
+    void initButtons();
+    int findButtonIndex (const juce::String& name) const;
+    void selectAndLoad (int id);
+    void loadSelectedPreset (int id);
+    PresetDocument readItem (const PresetItem&) const;
+    juce::String itemFileName (const PresetItem&) const;
+    int findFactoryPreset (const juce::String& name) const;
+    int applyClearAll();
+    void report (PresetProblem, const juce::String& fileName) const;
+    juce::File presetFolderFromUiValues() const;
+
     OlvaneAudioProcessor& processor;
+    const juce::String presetFolderName { "Olvane" };
+    juce::OwnedArray<TextButton> buttons;
+    const juce::StringArray buttonNames { "Prev", "Next" };
+    Menu menu;
+    juce::Array<juce::File> userPresetFiles; // listed in the menu, in menu order
+    juce::Array<PresetItem> presetItems; // entry i belongs to the item with id i + 1
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    PresetFileChooser chooseFile;
     juce::File userPresetFolder;
+    int previousSelectedId = 0;
 
     // Registration order; entry i of both lists describes one preset.
     juce::OwnedArray<juce::MemoryBlock> factoryPresetData;
     juce::StringArray factoryPresetNames;
-
-    juce::Array<juce::File> userPresetFiles;
-    juce::StringArray userPresetNames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPresetBrowser)
 };

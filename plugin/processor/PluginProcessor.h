@@ -94,13 +94,16 @@ public:
     void applyMacro (const juce::String& changedParameterId);
     void linkDeesserTimes();
     juce::ValueTree createPresetTree();
-    void loadPreset (const juce::XmlElement& element);
+    // The loaders return how many values they left out because they were no finite numbers.
+    int loadPreset (const juce::XmlElement& element);
 
     // Resynchronises after a load: the preset broadcast, the macro over every module, the de-esser time link.
     void refreshAll();
     // Makes the macro see the current mapping tables; call after writing them (the loaders do).
     void publishMappings();
-    void loadModulePreset (const juce::XmlElement& element);
+    int loadModulePreset (const juce::XmlElement& element);
+    // A module's mapping entries back to their defaults, every one off (ModuleIndex order).
+    void resetModuleMappings (int module);
     juce::ValueTree createGatePresetTree();
     juce::ValueTree createDeEsserPresetTree();
     juce::ValueTree createEqualizerPresetTree();
@@ -198,7 +201,6 @@ private:
     };
     ActiveEditor findActiveEditor();
     std::unique_ptr<MacroMappingSnapshot> makeMappingSnapshot();
-    void resetModuleMappings (int module);
     void syncEditorWithParameters (OlvaneEditorLink& link);
     void applyPendingEditorState();
 

@@ -36,21 +36,25 @@ const juce::XmlElement* findChild (const juce::XmlElement& parent, const juce::S
     return nullptr;
 }
 
-// A number from a preset: single precision, as the parameters hold it. Text that is no number reads as 0;
-// "nan", "inf" and values beyond single precision read as missing, so they never reach a parameter.
-std::optional<double> readNumber (const juce::String& text)
+// A number from a preset: single precision, as the parameters hold it. Text that is no number, "nan", "inf"
+// and values beyond single precision cannot be used: they read as missing and are counted in unusable.
+std::optional<double> readNumber (const juce::String& text, int& unusable)
 {
-    const auto value = (double)(float)text.getDoubleValue();
-    if (!std::isfinite (value))
+    auto rest = text.getCharPointer();
+    const auto value = (double)(float)juce::CharacterFunctions::readDoubleValue (rest);
+    if (!std::isfinite (value) || !rest.findEndOfWhitespace().isEmpty() || !text.containsAnyOf ("0123456789"))
+    {
+        ++unusable;
         return std::nullopt;
+    }
     return value;
 }
 
-std::optional<double> readNumberAttribute (const juce::XmlElement& element, const juce::String& name)
+std::optional<double> readNumberAttribute (const juce::XmlElement& element, const juce::String& name, int& unusable)
 {
     if (!element.hasAttribute (name))
         return std::nullopt;
-    return readNumber (element.getStringAttribute (name));
+    return readNumber (element.getStringAttribute (name), unusable);
 }
 
 // Writes a plain value the way a parameter's value in the state tree does: clamped by the normalisation,
@@ -242,10 +246,11 @@ void OlvaneAudioProcessor::resetModuleMappings (int module)
     }
 }
 
-void OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
+int OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
 {
     // Setting OLVANE here must not run the macro.
     const ScopedMacroMute mute (this, true);
+    int unusable = 0;
 
     if (element.getTagName().equalsIgnoreCase (pluginPresetType.toString()))
     {
@@ -263,13 +268,13 @@ void OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
 
         for (const auto* tag : moduleTags)
             if (const auto* module = findChild (element, tag))
-                loadModulePreset (*module);
+                unusable += loadModulePreset (*module);
 
         // A missing (or unusable) value gives 0, not the default.
         for (const auto* id : { ParameterId::volumeKnob, ParameterId::olvane })
             if (auto* parameter = apvts.getParameter (id))
-                writePlainValue (*parameter, readNumberAttribute (element, id).value_or (0.0));
-        return;
+                writePlainValue (*parameter, readNumberAttribute (element, id, unusable).value_or (0.0));
+        return unusable;
     }
 
     for (int module = 0; module < 4; ++module)
@@ -277,15 +282,16 @@ void OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
         if (element.getTagName().equalsIgnoreCase (moduleTags[module]))
         {
             resetModuleMappings (module);
-            loadModulePreset (element);
-            return;
+            return loadModulePreset (element);
         }
     }
+    return unusable;
 }
 
-void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
+int OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
 {
     const auto tag = element.getTagName();
+    int unusable = 0;
 
     if (const auto* mappings = findChild (element, tag + "Mappings"))
     {
@@ -297,8 +303,9 @@ void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
                     continue;
 
                 const auto id = child->getStringAttribute (idProperty);
-                const auto start = (float)readNumberAttribute (*child, startProperty.toString()).value_or (0.0);
-                const auto end = (float)readNumberAttribute (*child, endProperty.toString()).value_or (0.0);
+                const auto start
+                    = (float)readNumberAttribute (*child, startProperty.toString(), unusable).value_or (0.0);
+                const auto end = (float)readNumberAttribute (*child, endProperty.toString(), unusable).value_or (0.0);
                 const auto enabled = child->hasAttribute (bypassProperty.toString())
                     && (bool)juce::var (child->getStringAttribute (bypassProperty));
 
@@ -311,7 +318,7 @@ void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
         // At most one offset: the first the element carries, set without running the macro.
         for (const auto* offsetId : offsetIds)
         {
-            const auto value = readNumberAttribute (*mappings, offsetId);
+            const auto value = readNumberAttribute (*mappings, offsetId, unusable);
             if (!value.has_value())
                 continue;
             if (auto* offset = apvts.getParameter (offsetId))
@@ -332,7 +339,7 @@ void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
             auto* parameter = apvts.getParameter (parameters->getAttributeName (i));
             if (parameter == nullptr)
                 continue;
-            if (const auto value = readNumber (parameters->getAttributeValue (i)))
+            if (const auto value = readNumber (parameters->getAttributeValue (i), unusable))
                 writePlainValue (*parameter, *value);
         }
     }
@@ -356,6 +363,7 @@ void OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
         }
         editorStateCall.triggerAsyncUpdate();
     }
+    return unusable;
 }
 
 void OlvaneAudioProcessor::syncEditorWithParameters (OlvaneEditorLink& link)

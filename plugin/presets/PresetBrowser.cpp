@@ -1,0 +1,301 @@
+#include "presets/PresetBrowser.h"
+
+#include "presets/MainPresetBrowser.h"
+#include "processor/PluginProcessor.h"
+
+using keffa_core::PresetDocument;
+using keffa_core::PresetProblem;
+
+namespace
+{
+const juce::Identifier presetFolderProperty { "presetFolder" };
+const juce::String clearAllPresetName { "Clear All" };
+const juce::String presetFilePattern { "*.xml" };
+const char* const saveMessages[4] = { "openGateModal", "openDeEsserModal", "openEQModal", "openCompModal" };
+} // namespace
+
+PresetBrowser::PresetBrowser (const juce::String& name, OlvaneAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    setName (name);
+    setPresetMenuProps();
+    menu.setJustificationType (juce::Justification::centred);
+
+    uiValues = processor.uiVariables;
+    const auto folder = uiValues.getProperty (presetFolderProperty).toString();
+    if (folder.isNotEmpty())
+        presetFolderPath = folder;
+
+    ensureModuleFolders();
+}
+
+PresetBrowser::~PresetBrowser()
+{
+    menu.onChange = nullptr;
+    fileChooser.reset();
+}
+
+void PresetBrowser::setPresetMenuProps()
+{
+    const char* const placeholders[]
+        = { "Clear All", "Club", "Country", "Pop", "Rock", "Select Custom...", "Save Preset" };
+    for (int i = 0; i < (int)std::size (placeholders); ++i)
+        menu.addItem (placeholders[i], i + 1);
+
+    menu.setTextWhenNothingSelected (getName());
+    addAndMakeVisible (menu);
+    menu.onChange = [this] { onMenuChanged(); };
+}
+
+void PresetBrowser::copyPresetLists (const keffa_core::MainPresetBrowser& source)
+{
+    factoryData.clearQuick();
+    factoryNames.clearQuick();
+    for (int i = 0; i < source.getNumFactoryPresets(); ++i)
+    {
+        const auto* data = source.getFactoryPresetData (i);
+        factoryData.add (data != nullptr ? *data : juce::MemoryBlock());
+        factoryNames.add (source.getFactoryPresetName (i));
+    }
+}
+
+void PresetBrowser::setModuleIndex (int index)
+{
+    moduleIndex = juce::jlimit (0, 3, index);
+    refreshPresetList();
+}
+
+juce::String PresetBrowser::getModuleTag() const
+{
+    return keffa_core::presetModuleTags[moduleIndex];
+}
+
+juce::String PresetBrowser::saveMessage() const
+{
+    return saveMessages[moduleIndex];
+}
+
+//==============================================================================
+juce::File PresetBrowser::userPresetFolder() const
+{
+    for (const auto& path : { uiValues.getProperty (presetFolderProperty).toString(), presetFolderPath })
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+            return juce::File (path);
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Olvane");
+}
+
+juce::File PresetBrowser::getModuleFolder() const
+{
+    return userPresetFolder().getChildFile (getModuleTag());
+}
+
+void PresetBrowser::ensureModuleFolders()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Olvane");
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    for (const auto* tag : { "Gate", "DeEsser", "Compressor", "Equalizer" })
+        if (!folder.getChildFile (tag).isDirectory())
+            folder.getChildFile (tag).createDirectory();
+    presetFolderPath = folder.getFullPathName();
+}
+
+void PresetBrowser::saveModulePreset (const juce::String& nameOrPath)
+{
+    // Only the last part of a path is the name; a Linux file name cannot hold a slash either.
+    auto fileName = nameOrPath.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+    if (!fileName.contains (".xml"))
+        fileName += ".xml";
+
+    juce::ValueTree tree;
+    switch (moduleIndex)
+    {
+    case 0:
+        tree = processor.createGatePresetTree();
+        break;
+    case 1:
+        tree = processor.createDeEsserPresetTree();
+        break;
+    case 2:
+        tree = processor.createEqualizerPresetTree();
+        break;
+    default:
+        tree = processor.createCompressorPresetTree();
+        break;
+    }
+    keffa_core::writePresetTree (tree, getModuleFolder().getChildFile (fileName));
+}
+
+bool PresetBrowser::presetExists (const juce::String& name) const
+{
+    const auto fileName = name + ".xml";
+    for (const auto& file : userPresetFiles)
+        if (file.getFileName().equalsIgnoreCase (fileName))
+            return true;
+    return false;
+}
+
+//==============================================================================
+void PresetBrowser::report (PresetProblem problem, const juce::String& fileName) const
+{
+    if (problem != PresetProblem::none && onFailure != nullptr)
+        onFailure (keffa_core::describePresetProblem (problem, fileName, title.isNotEmpty() ? title : getName()));
+}
+
+bool PresetBrowser::applyModuleElement (const PresetDocument& document, const juce::XmlElement* element,
+                                        const juce::String& fileName)
+{
+    // Read and checked before anything changes: a preset that cannot be loaded keeps the module's mapping.
+    auto problem = document.problem;
+    if (problem == PresetProblem::none
+        && (element == nullptr || !element->getTagName().equalsIgnoreCase (getModuleTag())
+            || !keffa_core::isLoadablePreset (*element)))
+        problem = PresetProblem::noPreset;
+
+    const auto applied = problem == PresetProblem::none;
+    if (applied)
+    {
+        processor.resetModuleMappings (moduleIndex);
+        processor.publishMappings();
+        if (processor.loadModulePreset (*element) > 0)
+            problem = PresetProblem::unusableValues;
+    }
+    report (problem, fileName);
+    return applied;
+}
+
+bool PresetBrowser::loadModulePresetFile (const juce::File& file, const juce::String& tag)
+{
+    const auto document = keffa_core::readPresetFile (file);
+    const auto* element = document.root != nullptr ? keffa_core::findModuleElement (*document.root, tag) : nullptr;
+    return applyModuleElement (document, element, file.getFileName());
+}
+
+bool PresetBrowser::loadModuleSection (const juce::File& file, const juce::String& childTag)
+{
+    const auto document = keffa_core::readPresetFile (file);
+    const juce::XmlElement* element = nullptr;
+    if (document.root != nullptr)
+        element
+            = childTag.isEmpty() ? document.root.get() : keffa_core::findChildIgnoringCase (*document.root, childTag);
+    return applyModuleElement (document, element, file.getFileName());
+}
+
+juce::File PresetBrowser::findTopLevelUserFile (const juce::String& displayName) const
+{
+    const auto folder = getModuleFolder();
+    const auto fileName = displayName + ".xml";
+    for (const auto& file : userPresetFiles)
+        if (file.getParentDirectory() == folder && file.getFileName().equalsIgnoreCase (fileName))
+            return file;
+    return {};
+}
+
+void PresetBrowser::loadItem (int id)
+{
+    const auto numUserFiles = userPresetFiles.size();
+    const auto tag = getModuleTag();
+
+    // User items load their own file, whichever sub-folder it is in.
+    if (id >= 2 && id <= numUserFiles + 1)
+    {
+        loadModulePresetFile (userPresetFiles[id - 2], tag);
+        return;
+    }
+
+    // "Clear All" and the factory items: a user file of that name directly in the module folder wins.
+    const auto factoryIndex = id == 1 ? factoryNames.indexOf (clearAllPresetName, true) : id - numUserFiles - 2;
+    if (id != 1 && !juce::isPositiveAndBelow (factoryIndex, factoryNames.size()))
+        return;
+    const auto name = id == 1 ? clearAllPresetName : factoryNames[factoryIndex];
+    if (const auto userFile = findTopLevelUserFile (name); userFile != juce::File())
+    {
+        loadModulePresetFile (userFile, tag);
+        return;
+    }
+    if (!juce::isPositiveAndBelow (factoryIndex, factoryData.size()))
+        return;
+
+    const auto document = keffa_core::readPresetData (factoryData.getReference (factoryIndex));
+    const auto* element = document.root != nullptr ? keffa_core::findModuleElement (*document.root, tag) : nullptr;
+    applyModuleElement (document, element, name);
+}
+
+//==============================================================================
+void PresetBrowser::refreshPresetList()
+{
+    userPresetFiles.clear();
+    menu.clear (juce::sendNotificationAsync);
+
+    const auto folder = getModuleFolder();
+    if (folder.isDirectory())
+        userPresetFiles = folder.findChildFiles (juce::File::findFiles, true, presetFilePattern,
+                                                 juce::File::FollowSymlinks::noCycles);
+    std::sort (userPresetFiles.begin(), userPresetFiles.end(),
+               [] (const juce::File& a, const juce::File& b)
+               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+
+    juce::PopupMenu userMenu;
+    userMenu.addItem (1, clearAllPresetName);
+    for (int i = 0; i < userPresetFiles.size(); ++i)
+        userMenu.addItem (i + 2, keffa_core::presetDisplayName (userPresetFiles.getReference (i)));
+    menu.getRootMenu()->addSubMenu ("User", userMenu, true);
+
+    juce::PopupMenu vocalsMenu;
+    for (int i = 0; i < factoryNames.size(); ++i)
+        vocalsMenu.addItem (userPresetFiles.size() + i + 2, factoryNames[i]);
+    juce::PopupMenu factoryMenu;
+    factoryMenu.addSubMenu ("Vocals", vocalsMenu, true);
+    menu.getRootMenu()->addSubMenu ("Factory", factoryMenu, true);
+    menu.addSeparator();
+
+    const auto numItems = menu.getNumItems();
+    menu.addItem ("Save", numItems + 1);
+    menu.addItem ("Load", numItems + 2);
+}
+
+void PresetBrowser::onMenuChanged()
+{
+    const auto id = menu.getSelectedId();
+    const auto numItems = menu.getNumItems();
+
+    if (id > 0 && id == numItems - 1)
+        sendActionMessage (saveMessage());
+    else if (id > 0 && id == numItems)
+        importPreset();
+    else if (id > 0)
+    {
+        previousSelectedId = id;
+        loadItem (id);
+    }
+
+    // Whatever happened, the menu shows the title and selects nothing, even when an item has the title's name.
+    keffa_core::showTextWithoutSelection (menu, title);
+}
+
+void PresetBrowser::importPreset()
+{
+    auto onChosen = [safeThis = juce::Component::SafePointer<PresetBrowser> (this)] (const juce::File& file)
+    {
+        // A cancelled import changes nothing.
+        if (safeThis != nullptr && file != juce::File())
+            safeThis->loadImportedPreset (file);
+    };
+
+    const juce::String chooserTitle ("Loading Custom Presets..");
+    if (chooseFile != nullptr)
+        chooseFile (chooserTitle, getModuleFolder(), presetFilePattern, std::move (onChosen));
+    else
+        keffa_core::launchNativePresetChooser (fileChooser, chooserTitle, getModuleFolder(), presetFilePattern,
+                                               std::move (onChosen));
+}
+
+void PresetBrowser::loadImportedPreset (const juce::File& file)
+{
+    loadModulePresetFile (file, getModuleTag());
+}
+
+void PresetBrowser::resized()
+{
+    menu.setBounds (getLocalBounds());
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+// What both preset bars share: reading and writing preset files, the names shown for them, the texts that
+// report a preset that could not be used, and the file chooser of their "Load" items.
+namespace keffa_core
+{
+
+// Preset files come from anywhere; nothing larger is read.
+constexpr juce::int64 largestPresetFileBytes = 1 << 20;
+
+// The module tags in ModuleIndex order: the module folders, module preset roots and "PluginPreset" children.
+extern const char* const presetModuleTags[4];
+
+enum class PresetProblem
+{
+    none,
+    unreadable, // missing, unreadable, not UTF-8 (nor UTF-16 with a byte-order mark) or not XML
+    tooLarge,
+    noPreset, // parses, but holds no preset of the kind wanted
+    unusableValues // loaded, but some values were no finite numbers and were left out
+};
+
+// The text a bar reports for a preset file (or factory preset) that failed; title names the kind of preset
+// ("Olvane" or a module bar's title).
+juce::String describePresetProblem (PresetProblem, const juce::String& fileName, const juce::String& title);
+
+// A preset read and parsed, or why not.
+struct PresetDocument
+{
+    std::unique_ptr<juce::XmlElement> root;
+    PresetProblem problem = PresetProblem::unreadable;
+};
+
+// Reads a preset file of at most largestPresetFileBytes: UTF-8 (a byte-order mark skipped) or UTF-16 with a
+// byte-order mark in either order, screened and parsed.
+PresetDocument readPresetFile (const juce::File&);
+
+// The same for preset text held in memory (the compiled-in factory presets).
+PresetDocument readPresetData (const juce::MemoryBlock&);
+
+// Writes a preset tree as JUCE's standard XML text (declaration, empty line, two-space indentation, attributes
+// wrapped past column 60, CR LF), through a temporary sibling that then replaces file. False when it failed.
+bool writePresetTree (const juce::ValueTree&, const juce::File&);
+
+// The name a menu shows for a preset file: its name without the extension.
+juce::String presetDisplayName (const juce::File&);
+
+// True for an element that a load would apply: a "PluginPreset", or a module element (tags compared ignoring
+// case) holding its parameters or its mappings.
+bool isLoadablePreset (const juce::XmlElement&);
+
+// The module element for tag: the root itself when its tag is tag, else the first child of that tag of a
+// "PluginPreset" root; null when there is none. Tags are compared ignoring case.
+const juce::XmlElement* findModuleElement (const juce::XmlElement& root, const juce::String& tag);
+
+// The first child element whose tag is tag, ignoring case; null when there is none.
+const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, const juce::String& tag);
+
+// Asks the user for a preset file and calls onChosen with it, or with an empty File when the user cancelled.
+// The bars use JUCE's native chooser unless a test puts its own here.
+using PresetFileChooser = std::function<void (const juce::String& title, const juce::File& startFolder,
+                                              const juce::String& pattern, std::function<void (const juce::File&)>)>;
+
+// The native chooser, launched asynchronously in open mode for files, kept in holder until the next one.
+void launchNativePresetChooser (std::unique_ptr<juce::FileChooser>& holder, const juce::String& title,
+                                const juce::File& startFolder, const juce::String& pattern,
+                                std::function<void (const juce::File&)> onChosen);
+
+// Shows text in a menu with no item selected, also when an item carries that text.
+void showTextWithoutSelection (juce::ComboBox& menu, const juce::String& text);
+
+} // namespace keffa_core
