@@ -188,6 +188,8 @@ FilterEditorComponent::FilterEditorComponent (juce::AudioProcessorValueTreeState
     for (auto* parameter :
          std::initializer_list<juce::AudioProcessorParameter*> { typeParameter, bypassParameter, qParameter })
         parameter->addListener (this);
+    for (auto* child : getChildren())
+        child->addMouseListener (&exitWatcher, true);
     triggerAsyncUpdate();
 }
 
@@ -199,6 +201,8 @@ FilterEditorComponent::~FilterEditorComponent()
         parameter->removeListener (this);
     typeButton1.removeListener (this);
     typeButton2.removeListener (this);
+    for (auto* child : getChildren())
+        child->removeMouseListener (&exitWatcher);
     qAttachment.reset();
     for (auto* component : std::initializer_list<juce::Component*> { &titleLabel, &bypassButton, &qKnob, &typePicture })
         component->setLookAndFeel (nullptr);
@@ -264,6 +268,12 @@ void FilterEditorComponent::mouseWheelMove (const juce::MouseEvent& event, const
 
     if (auto* curve = curveOf (*this))
         curve->mouseWheelMove (event.getEventRelativeTo (curve), wheel);
+}
+
+void FilterEditorComponent::ExitWatcher::mouseExit (const juce::MouseEvent& event)
+{
+    if (event.eventComponent != &editor)
+        editor.mouseExit (event.getEventRelativeTo (&editor));
 }
 
 void FilterEditorComponent::mouseExit (const juce::MouseEvent& event)

@@ -102,6 +102,15 @@ private:
     int shownTypePicture = -1;
     bool shownBypassed = false;
 
+    // Hears the pointer leave the editor's controls too: leaving the editor over one of them is leaving it.
+    struct ExitWatcher : juce::MouseListener
+    {
+        explicit ExitWatcher (FilterEditorComponent& editorToWatch) : editor (editorToWatch) { }
+        void mouseExit (const juce::MouseEvent& event) override;
+        FilterEditorComponent& editor;
+    };
+    ExitWatcher exitWatcher { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterEditorComponent)
 };
 

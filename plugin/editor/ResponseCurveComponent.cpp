@@ -124,6 +124,14 @@ LinearSmoothedAudioParameterFloat& ResponseCurveComponent::getSmoother (int band
     return *bandSmoothers[(size_t)band][(size_t)which];
 }
 
+int ResponseCurveComponent::getPressedBand() const
+{
+    for (size_t band = 0; band < (size_t)numBands; ++band)
+        if (dragGain != nullptr && dragGain == bandSmoothers[band][gainSmoother].get())
+            return (int)band;
+    return -1;
+}
+
 float ResponseCurveComponent::getColumnLevel (int bandOrTotal, int column) const
 {
     const auto& levels = columnLevels[(size_t)bandOrTotal];

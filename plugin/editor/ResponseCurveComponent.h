@@ -114,6 +114,8 @@ public:
     FilterLabelComponent* getBandLabel() const { return bandLabel.get(); }
     FilterEditorComponent* getBandEditor() const { return bandEditor.get(); }
     LinearSmoothedAudioParameterFloat& getSmoother (int band, SmootherIndex which) const;
+    // The band whose handle the current press took, or -1.
+    int getPressedBand() const;
 
     static constexpr int numBands = EqualizerSettings::numBands;
 
