@@ -48,3 +48,4 @@ private:
 
 void registerKitGallery (ScreenshotRegistry&);
 void registerArtworkSheets (ScreenshotRegistry&);
+void registerModulePanels (ScreenshotRegistry&);

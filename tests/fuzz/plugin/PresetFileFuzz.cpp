@@ -1,8 +1,29 @@
 // Arbitrary bytes as a preset file: decoded as the preset bars decode files, parsed, then applied as a whole
-// preset and as a module preset.
+// preset and as a module preset; then the same bytes as a file through the readers of both preset bars.
 #include "FuzzSupport.h"
 
+#include "presets/PresetBrowser.h"
 #include "processor/StateBlock.h"
+
+namespace
+{
+struct PresetBars
+{
+    PresetBars()
+    {
+        for (int module = 0; module < 4; ++module)
+        {
+            auto* bar = moduleBars.add (new PresetBrowser ("Fuzz", *fuzzsupport::fixture().processor));
+            bar->copyPresetLists (fuzzsupport::fixture().processor->presetBrowser);
+            bar->setModuleIndex (module);
+        }
+        file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("olvane-fuzz-preset.xml");
+    }
+
+    juce::OwnedArray<PresetBrowser> moduleBars;
+    juce::File file;
+};
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -16,5 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         fixture.checkOutput();
     }
     fixture.reset();
+
+    static PresetBars bars;
+    if (bars.file.replaceWithData (data, size) || size == 0)
+    {
+        fixture.processor->presetBrowser.loadPresetFile (bars.file);
+        fixture.checkOutput();
+        for (int module = 0; module < bars.moduleBars.size(); ++module)
+        {
+            auto* bar = bars.moduleBars[module];
+            bar->loadModulePresetFile (bars.file, bar->getModuleTag());
+            bar->loadModuleSection (bars.file, module % 2 == 0 ? juce::String() : bar->getModuleTag());
+        }
+        fixture.checkOutput();
+        fixture.reset();
+    }
     return 0;
 }
