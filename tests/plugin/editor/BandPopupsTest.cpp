@@ -29,14 +29,15 @@ protected:
     SharedDefaultLook defaultLook;
     OlvaneAudioProcessor processor;
     ResponseCurveComponent curve { processor, processor.apvts };
-    testsupport::InjectedMouse mouse { curve };
+    testsupport::DesktopWindow window { curve };
+    testsupport::InjectedInput mouse { curve };
     const EqualizerParameterNames ids = EqualizerSettings::getParameterIds();
 };
 } // namespace
 
 TEST_F (BandPopupsTest, ReadOutNamesTheBandAndFollowsADrag)
 {
-    mouse.moveTo (curve, handleCentre (3));
+    mouse.move (curve, handleCentre (3));
     auto* label = curve.getBandLabel();
     ASSERT_NE (label, nullptr);
     label->handleUpdateNowIfNeeded();
@@ -131,17 +132,17 @@ TEST_F (BandPopupsTest, LeavingTheEditorClosesThePopupsOnlyOutsideIt)
 {
     auto& editor = openEditor (2);
     const auto inside = editor.getLocalBounds().getCentre().toFloat();
-    mouse.moveTo (editor, { 2.0f, 2.0f });
+    mouse.move (editor, { 2.0f, 2.0f });
 
     // Onto its own knob and back: the pointer is still inside the editor.
-    mouse.moveTo (editor, inside);
+    mouse.move (editor, inside);
     EXPECT_EQ (curve.getBandEditor(), &editor);
-    mouse.moveTo (editor, { 2.0f, 2.0f });
+    mouse.move (editor, { 2.0f, 2.0f });
     EXPECT_EQ (curve.getBandEditor(), &editor);
 
     // From the knob onto the curve beside the editor.
-    mouse.moveTo (editor, inside);
-    mouse.moveTo (curve, editor.getBounds().getBottomLeft().toFloat() + juce::Point<float> (-15.0f, 15.0f));
+    mouse.move (editor, inside);
+    mouse.move (curve, editor.getBounds().getBottomLeft().toFloat() + juce::Point<float> (-15.0f, 15.0f));
     EXPECT_EQ (curve.getBandEditor(), nullptr);
     EXPECT_EQ (curve.getBandLabel(), nullptr);
 }
@@ -153,7 +154,7 @@ TEST_F (BandPopupsTest, PressOnTheReadOutIsAPressOnTheCurveBeneath)
     set (band (2).gain, 6.0f);
     set (band (3).frequency, 700.0f);
     curve.handleUpdateNowIfNeeded();
-    mouse.moveTo (curve, handleCentre (2));
+    mouse.move (curve, handleCentre (2));
     auto* label = curve.getBandLabel();
     ASSERT_NE (label, nullptr);
     const auto underLabel = handleCentre (3);

@@ -62,7 +62,8 @@ TEST_F (EqualizerEditorTest, LoadedStateWithTheEqualizerBypassedShowsTheBypassed
 TEST_F (EqualizerEditorTest, SwitchesWriteTheirParametersWithAGesture)
 {
     panel.setSize (1000, 40);
-    testsupport::InjectedMouse mouse (panel);
+    testsupport::DesktopWindow window (panel);
+    testsupport::InjectedInput mouse (panel);
     for (auto* button : { &panel.getBypassButton(), &panel.getAnalyserButton() })
     {
         const auto id = button == &panel.getBypassButton() ? ParameterId::eqBypassSwitch : ParameterId::fftBypass;
@@ -102,7 +103,8 @@ TEST_F (EqualizerEditorTest, AnalyserSwitchDropsTheSpectrumToItsFloorAtTheNextTi
     ASSERT_LT (spectrum.getSpectrumPath().getBounds().getY(), floor - 50.0f);
 
     panel.setSize (1267, 32);
-    testsupport::InjectedMouse mouse (panel);
+    testsupport::DesktopWindow window (panel);
+    testsupport::InjectedInput mouse (panel);
     auto& button = panel.getAnalyserButton();
     mouse.click (button, button.getLocalBounds().getCentre().toFloat());
     ASSERT_EQ (testsupport::plainValue (processor, ParameterId::fftBypass), 1.0f);

@@ -22,8 +22,9 @@ TEST (EqualizerEndToEnd, DraggingBandTwoToOneKilohertzRaisesTheToneByTheCurvesVa
     auto& curve = spectrum.getResponseCurve();
     curve.handleUpdateNowIfNeeded();
 
-    testsupport::InjectedMouse mouse (spectrum);
-    mouse.moveTo (spectrum, { 50.0f, 50.0f });
+    testsupport::DesktopWindow window (spectrum);
+    testsupport::InjectedInput mouse (spectrum);
+    testsupport::hover (mouse, spectrum, { 50.0f, 50.0f });
     constexpr float amplitude = 0.1f;
     const auto levelBefore = audio.run (40, 1000.0f, amplitude);
     audio.feedFrame (spectrum, 1000.0f, amplitude);

@@ -1,10 +1,11 @@
 #pragma once
 
-// Shared by the equaliser display tests: the real processor fed from an audio thread, and a mouse that moves the
+// Shared by the equaliser display tests: the real processor fed from an audio thread, and hovering that moves the
 // X pointer as well as sending JUCE its events, so that hover checks (isMouseOver) see it too.
 #include "editor/ResponseCurveComponent.h"
 #include "editor/SpectrumComponent.h"
 #include "processor/PluginProcessor.h"
+#include "support/InjectedInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -97,88 +98,18 @@ private:
     juce::int64 position = 0;
 };
 
-// Puts a component on the desktop and drives the main mouse over it: injected events for JUCE's handlers, and
-// the X pointer moved along, which JUCE asks when it checks hovering.
-class InjectedMouse
+// Moves the display's pointer along with the injected move: JUCE asks the X server where the pointer is when it
+// checks hovering (isMouseOver).
+inline void hover (InjectedInput& input, juce::Component& target, juce::Point<float> local)
 {
-public:
-    explicit InjectedMouse (juce::Component& topLevel) : top (topLevel)
-    {
-        top.setTopLeftPosition (60, 60);
-        top.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        top.setVisible (true);
-    }
+    juce::Desktop::setMousePosition (target.localPointToGlobal (local).roundToInt());
+    input.move (target, local);
+}
 
-    ~InjectedMouse()
-    {
-        moveOutside();
-        top.removeFromDesktop();
-    }
-
-    void moveTo (juce::Component& target, juce::Point<float> position) { send (toTop (target, position), {}); }
-    void moveOutside() { send ({ -200.0f, -200.0f }, {}); }
-
-    // A press long after the last one; a press that follows another within the double-click time and at the
-    // same place counts as its second click.
-    void press (juce::Component& target, juce::Point<float> position, bool secondClick = false)
-    {
-        if (!secondClick)
-            time += 2000;
-        const auto at = toTop (target, position);
-        send (at, {});
-        send (at, juce::ModifierKeys::leftButtonModifier);
-    }
-    void dragTo (juce::Component& target, juce::Point<float> position)
-    {
-        send (toTop (target, position), juce::ModifierKeys::leftButtonModifier);
-    }
-    void release (juce::Component& target, juce::Point<float> position) { send (toTop (target, position), {}); }
-
-    void click (juce::Component& target, juce::Point<float> position)
-    {
-        press (target, position);
-        release (target, position);
-    }
-
-    void doubleClick (juce::Component& target, juce::Point<float> position)
-    {
-        click (target, position);
-        press (target, position, true);
-        release (target, position);
-    }
-
-    void wheel (juce::Component& target, juce::Point<float> position, float deltaY)
-    {
-        const auto at = toTop (target, position);
-        send (at, {});
-        juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
-        top.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, nextTime(), details);
-    }
-
-private:
-    juce::Point<float> toTop (juce::Component& target, juce::Point<float> position)
-    {
-        return top.getLocalPoint (&target, position);
-    }
-
-    juce::int64 nextTime()
-    {
-        time += 20;
-        return time;
-    }
-
-    void send (juce::Point<float> position, juce::ModifierKeys buttons)
-    {
-        auto* peer = top.getPeer();
-        ASSERT_NE (peer, nullptr);
-        juce::Desktop::setMousePosition (top.localPointToGlobal (position).roundToInt());
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                nextTime());
-    }
-
-    juce::Component& top;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
+// Moves the pointer far off the component.
+inline void leave (InjectedInput& input, juce::Component& target)
+{
+    hover (input, target, { -400.0f, -400.0f });
+}
 
 } // namespace testsupport

@@ -126,7 +126,8 @@ TEST_F (ResponseCurveTest, DoubleClickRampsTheGainToZeroInFiveSteps)
 {
     set (2, &EqualizerBandNames::gain, 12.0f);
     update();
-    testsupport::InjectedMouse mouse (curve);
+    testsupport::DesktopWindow window (curve);
+    testsupport::InjectedInput mouse (curve);
     mouse.doubleClick (curve, handleCentre (2));
 
     auto& smoother = curve.getSmoother (2, ResponseCurveComponent::gainSmoother);
@@ -146,7 +147,8 @@ TEST_F (ResponseCurveTest, SidewaysDragChangesNothingAndTheFullHeightSpansTheGai
     set (2, &EqualizerBandNames::gain, -24.0f);
     set (2, &EqualizerBandNames::frequency, 1000.0f);
     update();
-    testsupport::InjectedMouse mouse (curve);
+    testsupport::DesktopWindow window (curve);
+    testsupport::InjectedInput mouse (curve);
     const auto start = handleCentre (2);
     auto& frequency = curve.getSmoother (2, ResponseCurveComponent::frequencySmoother);
     auto& gain = curve.getSmoother (2, ResponseCurveComponent::gainSmoother);
@@ -171,7 +173,8 @@ TEST_F (ResponseCurveTest, SidewaysDragChangesNothingAndTheFullHeightSpansTheGai
 
 TEST_F (ResponseCurveTest, WheelOnAHandleChangesItsQ)
 {
-    testsupport::InjectedMouse mouse (curve);
+    testsupport::DesktopWindow window (curve);
+    testsupport::InjectedInput mouse (curve);
     auto& q = curve.getSmoother (3, ResponseCurveComponent::qSmoother);
     const auto before = q.getNormalisedValue();
     mouse.wheel (curve, handleCentre (3), 0.25f);
@@ -195,8 +198,9 @@ TEST_F (ResponseCurveTest, PopupsSitBesideTheHandleTowardsTheMiddle)
     EXPECT_EQ (curve.getBandAtPosition ({ 556, 105 }), 2);
     EXPECT_EQ (curve.getBandAtPosition ({ 576, 105 }), -1);
 
-    testsupport::InjectedMouse mouse (curve);
-    mouse.moveTo (curve, handleCentre (2));
+    testsupport::DesktopWindow window (curve);
+    testsupport::InjectedInput mouse (curve);
+    mouse.move (curve, handleCentre (2));
     ASSERT_NE (curve.getBandLabel(), nullptr);
     EXPECT_TRUE (curve.getBandLabel()->isVisible());
     EXPECT_EQ (curve.getBandLabel()->getBounds(), juce::Rectangle<int> (473, 129, 78, 91));
@@ -207,21 +211,21 @@ TEST_F (ResponseCurveTest, PopupsSitBesideTheHandleTowardsTheMiddle)
     EXPECT_FALSE (curve.getBandLabel()->isVisible());
 
     // Hovering the handle of the open editor shows no read-out.
-    mouse.moveTo (curve, handleCentre (2) + juce::Point<float> (2.0f, 2.0f));
+    mouse.move (curve, handleCentre (2) + juce::Point<float> (2.0f, 2.0f));
     EXPECT_TRUE (curve.getBandLabel() == nullptr || !curve.getBandLabel()->isVisible());
 
     // Another band's handle: its read-out, on the other side, and the editor of band 2 goes.
-    mouse.moveTo (curve, handleCentre (0));
+    mouse.move (curve, handleCentre (0));
     ASSERT_NE (curve.getBandLabel(), nullptr);
     EXPECT_EQ (curve.getBandLabel()->getBand(), 0u);
     EXPECT_EQ (curve.getBandLabel()->getPosition(), juce::Point<int> (347, 129));
     EXPECT_EQ (curve.getBandEditor(), nullptr);
 
     // Off the handles the read-out goes; leaving the curve closes everything.
-    mouse.moveTo (curve, { 20.0f, 280.0f });
+    mouse.move (curve, { 20.0f, 280.0f });
     EXPECT_EQ (curve.getBandLabel(), nullptr);
     mouse.click (curve, handleCentre (2));
     ASSERT_NE (curve.getBandEditor(), nullptr);
-    mouse.moveOutside();
+    mouse.move (curve, { -200.0f, -200.0f });
     EXPECT_EQ (curve.getBandEditor(), nullptr);
 }

@@ -73,8 +73,9 @@ TEST_F (SpectrumTest, UnpreparedProcessorDrawsAFloorOfFinitePointsAt48kHz)
 {
     // A new analyser offers a frame of zeros before the processor has a rate.
     ASSERT_EQ (processor.getSampleRate(), 0.0);
-    testsupport::InjectedMouse mouse (spectrum);
-    mouse.moveTo (spectrum, { 600.0f, 100.0f });
+    testsupport::DesktopWindow window (spectrum);
+    testsupport::InjectedInput mouse (spectrum);
+    testsupport::hover (mouse, spectrum, { 600.0f, 100.0f });
     spectrum.timerCallback();
     ASSERT_TRUE (spectrum.hasFrame());
     EXPECT_FLOAT_EQ (spectrum.getBinWidth(), 23.4375f);
@@ -106,8 +107,9 @@ TEST_F (SpectrumTest, BinWidthFollowsTheRateOnTheNextFrame)
 TEST_F (SpectrumTest, FullScaleSineShowsItsPeakBinWithMarkerAndTexts)
 {
     audio.prepare (48000.0);
-    testsupport::InjectedMouse mouse (spectrum);
-    mouse.moveTo (spectrum, { 100.0f, 200.0f });
+    testsupport::DesktopWindow window (spectrum);
+    testsupport::InjectedInput mouse (spectrum);
+    testsupport::hover (mouse, spectrum, { 100.0f, 200.0f });
     audio.feedFrame (spectrum, 1000.0f, 1.0f);
     const auto image = testsupport::render (spectrum);
 
@@ -134,19 +136,20 @@ TEST_F (SpectrumTest, FullScaleSineShowsItsPeakBinWithMarkerAndTexts)
 TEST_F (SpectrumTest, PeakStartsAfreshWhenTheMouseComesBack)
 {
     audio.prepare (48000.0);
-    testsupport::InjectedMouse mouse (spectrum);
-    mouse.moveTo (spectrum, { 100.0f, 200.0f });
+    testsupport::DesktopWindow window (spectrum);
+    testsupport::InjectedInput mouse (spectrum);
+    testsupport::hover (mouse, spectrum, { 100.0f, 200.0f });
     audio.feedFrame (spectrum, 1000.0f, 1.0f);
     testsupport::render (spectrum);
     ASSERT_EQ (spectrum.getPeakFrequencyText(), "1007 Hz");
 
-    mouse.moveOutside();
+    testsupport::leave (mouse, spectrum);
     testsupport::render (spectrum);
     EXPECT_FALSE (spectrum.isPeakModeOn());
     EXPECT_TRUE (spectrum.getPeakFrequencyText().isEmpty());
 
     // Back over the display with silence: nothing has risen above -99.9 dB, so no texts.
-    mouse.moveTo (spectrum, { 100.0f, 200.0f });
+    testsupport::hover (mouse, spectrum, { 100.0f, 200.0f });
     audio.feedFrame (spectrum, 1000.0f, 0.0f);
     testsupport::render (spectrum);
     EXPECT_TRUE (spectrum.isPeakModeOn());
