@@ -51,6 +51,7 @@ int main (int argc, char** argv)
     registerKitGallery (registry);
     registerArtworkSheets (registry);
     registerModulePanels (registry);
+    registerEqualizerShots (registry);
 
     juce::StringArray manifest;
     const auto failures = registry.renderAll (folder, manifest);

@@ -49,3 +49,4 @@ private:
 void registerKitGallery (ScreenshotRegistry&);
 void registerArtworkSheets (ScreenshotRegistry&);
 void registerModulePanels (ScreenshotRegistry&);
+void registerEqualizerShots (ScreenshotRegistry&);
