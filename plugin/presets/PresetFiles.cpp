@@ -20,6 +20,8 @@ const juce::String pluginPresetTag { "PluginPreset" };
 std::optional<juce::String> decodePresetText (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const char*> (data);
+    if (bytes == nullptr || size == 0)
+        return std::nullopt;
     if (size >= 2
         && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
             || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))

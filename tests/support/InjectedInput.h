@@ -39,6 +39,11 @@ public:
     // Events reach whatever lies under the given points of the window that holds target components.
     explicit InjectedInput (juce::Component& window) : top (window)
     {
+        // The pointer and the keyboard focus are one per X display, and ctest runs test processes side by side
+        // on one display: while an injector lives, no other process's injector moves them (knob drags put the
+        // pointer back where they began).
+        EXPECT_TRUE (displayLock.enter (60000)) << "another test held the display for a minute";
+
         // Each injector starts far from any earlier one, so no click of an earlier test counts as a double
         // click.
         time = nextTime;
@@ -137,6 +142,13 @@ private:
                                  time);
     }
 
+    static juce::String displayLockName()
+    {
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none");
+        return "olvane-test-input-" + juce::File::createLegalFileName (display);
+    }
+
+    juce::InterProcessLock displayLock { displayLockName() };
     juce::Component& top;
     juce::ModifierKeys pressedButtons;
     juce::int64 time = 0;

@@ -98,7 +98,12 @@ juce::Image spectrumShot (SpectrumState state)
 
         if (state == SpectrumState::peak)
         {
-            // The peak display is on while the pointer is over the display.
+            // The peak display is on while the display's pointer is over it. The pointer is one per X display:
+            // the lock is the one the tests' injected input holds while it moves it (tests/support).
+            juce::InterProcessLock pointerLock (
+                "olvane-test-input-"
+                + juce::File::createLegalFileName (juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none")));
+            const juce::InterProcessLock::ScopedLockType holdPointer (pointerLock);
             DesktopStage stage (spectrum);
             const juce::Point<int> over (200, 200);
             juce::Desktop::setMousePosition (spectrum.localPointToGlobal (over));

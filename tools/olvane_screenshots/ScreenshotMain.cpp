@@ -51,6 +51,7 @@ int main (int argc, char** argv)
     registerKitGallery (registry);
     registerArtworkSheets (registry);
     registerModulePanels (registry);
+    registerPresetBars (registry);
     registerEqualizerShots (registry);
 
     juce::StringArray manifest;

@@ -49,4 +49,5 @@ private:
 void registerKitGallery (ScreenshotRegistry&);
 void registerArtworkSheets (ScreenshotRegistry&);
 void registerModulePanels (ScreenshotRegistry&);
+void registerPresetBars (ScreenshotRegistry&);
 void registerEqualizerShots (ScreenshotRegistry&);

@@ -4,6 +4,8 @@
 #include "processor/PluginProcessor.h"
 #include "support/InjectedInput.h"
 
+#include "OlvaneData.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -415,4 +417,39 @@ TEST (GatePanel, WheelMovesAKnobAndADoubleClickReturnsItToTheDefault)
 
     input.doubleClick (range, centre);
     EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), defaultValue);
+}
+
+TEST (ModulePanelArtwork, PicturesHaveTheirButtonsSizes)
+{
+    struct Case
+    {
+        const char* resource;
+        int width, height;
+    };
+    const Case cases[] = {
+        { "saver_off_png", 61, 61 },      { "saver_on_png", 61, 61 },    { "advanced_off_png", 96, 96 },
+        { "advanced_on_png", 96, 96 },    { "bypass_gate_png", 32, 16 }, { "bypass_compressor_png", 32, 16 },
+        { "bypass_deesser_png", 32, 16 }, { "bypass_off_png", 32, 16 },  { "knee_soft_png", 80, 115 },
+        { "knee_hard_png", 80, 115 },
+    };
+    for (const auto& c : cases)
+    {
+        int size = 0;
+        const auto* data = OlvaneData::getNamedResource (c.resource, size);
+        ASSERT_NE (data, nullptr) << c.resource;
+        const auto image = juce::ImageFileFormat::loadFrom (data, (size_t)size);
+        EXPECT_EQ (image.getWidth(), c.width) << c.resource;
+        EXPECT_EQ (image.getHeight(), c.height) << c.resource;
+    }
+
+    int size = 0;
+    const auto* svg = OlvaneData::getNamedResource ("reset_icon_svg", size);
+    ASSERT_NE (svg, nullptr);
+    const auto icon = juce::Drawable::createFromImageData (svg, (size_t)size);
+    ASSERT_NE (icon, nullptr);
+    EXPECT_LE (icon->getDrawableBounds().getRight(), 256.0f);
+    EXPECT_LE (icon->getDrawableBounds().getBottom(), 256.0f);
+    const auto root = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (svg), size));
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("viewBox"), "0 0 256 256");
 }

@@ -39,7 +39,7 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
     }
     EXPECT_GE (manifest.size(), 15);
-    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "equalizer", "kit", "panels" }));
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "equalizer", "kit", "panels", "presets" }));
     for (const auto* state : { "spectrum-idle", "spectrum-sine-1k", "spectrum-peak-marker", "spectrum-band2-readout",
                                "spectrum-band0-editor", "spectrum-band2-editor" })
         EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1217 257")) << state;

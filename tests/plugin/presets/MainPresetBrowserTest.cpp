@@ -159,6 +159,11 @@ TEST_F (MainPresetBar, LoadRewritesClearAllAndImportsWithoutClearAllFirst)
     EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -10.0f);
     EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorThreshold), -5.0f); // no "Clear All" before an import
     EXPECT_EQ (shownText (bar.getMenu()), "Presets");
+
+    // Every new instance rewrites it too.
+    writeTextFile (clearAll, gateOnly);
+    EditableProcessor another;
+    EXPECT_EQ (clearAll.loadFileAsString(), original);
 }
 
 // Every load rescans and so drops the selection; stepping goes on from the last pick and never reaches
