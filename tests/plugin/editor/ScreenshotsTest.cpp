@@ -39,7 +39,12 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
     }
     EXPECT_GE (manifest.size(), 15);
-    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit", "panels", "presets" }));
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "equalizer", "kit", "panels", "presets" }));
+    for (const auto* state : { "spectrum-idle", "spectrum-sine-1k", "spectrum-peak-marker", "spectrum-band2-readout",
+                               "spectrum-band0-editor", "spectrum-band2-editor" })
+        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1217 257")) << state;
+    for (const auto* state : { "strip-active-analyser-running", "strip-bypassed-analyser-off" })
+        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1267 32")) << state;
     for (const auto* state : { "gate-simple-100", "compressor-advanced-200", "deesser-advanced-100" })
         EXPECT_TRUE (manifest.contains (juce::String ("panels/") + state + ".png "
                                         + (juce::String (state).endsWith ("100") ? "345 384" : "691 768")))
