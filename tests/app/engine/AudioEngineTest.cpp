@@ -67,7 +67,7 @@ protected:
 
 QUILLON_TEST_LABELS(AudioEngineTest, realtime);
 
-TEST_F(AudioEngineTest, levelMapKeepsLatestValuesAndSignalsOnlyNewKeysUntilTaken)
+TEST_F(AudioEngineTest, LevelMapKeepsLatestValuesAndSignalsOnlyNewKeysUntilTaken)
 {
     const auto levelSignals = count(&AudioEngine::audioDeviceLevelUpdated);
     const QString mic = QStringLiteral("Microphone");
@@ -95,7 +95,7 @@ TEST_F(AudioEngineTest, levelMapKeepsLatestValuesAndSignalsOnlyNewKeysUntilTaken
     EXPECT_TRUE(engine->getLevels(Submix::Stream).isEmpty());
 }
 
-TEST_F(AudioEngineTest, levelReportsForNoSubmixAreIgnored)
+TEST_F(AudioEngineTest, LevelReportsForNoSubmixAreIgnored)
 {
     const auto levelSignals = count(&AudioEngine::audioDeviceLevelUpdated);
     for (int submix : {-1, Submix::None, 100})
@@ -104,7 +104,7 @@ TEST_F(AudioEngineTest, levelReportsForNoSubmixAreIgnored)
     EXPECT_TRUE(engine->getLevels(Submix::None).isEmpty());
 }
 
-TEST_F(AudioEngineTest, levelUpdatesFromDeviceThreadsArriveQueued)
+TEST_F(AudioEngineTest, LevelUpdatesFromDeviceThreadsArriveQueued)
 {
     const auto levelSignals = count(&AudioEngine::audioDeviceLevelUpdated);
     std::thread device([this] {
@@ -119,7 +119,7 @@ TEST_F(AudioEngineTest, levelUpdatesFromDeviceThreadsArriveQueued)
     EXPECT_FALSE(levels.first().isChannel);
 }
 
-TEST_F(AudioEngineTest, stoppingEmptiesAllFourLevelMapsEvenWhenNotRunning)
+TEST_F(AudioEngineTest, StoppingEmptiesAllFourLevelMapsEvenWhenNotRunning)
 {
     for (int submix = 0; submix < Submix::Count; ++submix)
         engine->onLevelUpdate(submix, QStringLiteral("Samples"), -3.f, -3.f, true);
@@ -130,7 +130,7 @@ TEST_F(AudioEngineTest, stoppingEmptiesAllFourLevelMapsEvenWhenNotRunning)
         EXPECT_TRUE(engine->getLevels(submix).isEmpty()) << submix;
 }
 
-TEST_F(AudioEngineTest, startingEmptiesTheLevelMaps)
+TEST_F(AudioEngineTest, StartingEmptiesTheLevelMaps)
 {
     engine->onLevelUpdate(Submix::Monitor, QStringLiteral("Samples"), -3.f, -3.f, true);
     engine->startMixer();
@@ -138,7 +138,7 @@ TEST_F(AudioEngineTest, startingEmptiesTheLevelMaps)
     engine->stopMixer();
 }
 
-TEST_F(AudioEngineTest, restartRequestsWithin500msGiveOneRestartSignal)
+TEST_F(AudioEngineTest, RestartRequestsWithin500msGiveOneRestartSignal)
 {
     const auto restarts = count(&AudioEngine::audioMixerRestartRequired);
     engine->startMixer();
@@ -164,7 +164,7 @@ TEST_F(AudioEngineTest, restartRequestsWithin500msGiveOneRestartSignal)
     engine->stopMixer();
 }
 
-TEST_F(AudioEngineTest, restartRequestWhileStoppedGivesNoSignal)
+TEST_F(AudioEngineTest, RestartRequestWhileStoppedGivesNoSignal)
 {
     const auto restarts = count(&AudioEngine::audioMixerRestartRequired);
     engine->requestMixerRestart();
@@ -175,7 +175,7 @@ TEST_F(AudioEngineTest, restartRequestWhileStoppedGivesNoSignal)
     EXPECT_EQ(*restarts, 0);
 }
 
-TEST_F(AudioEngineTest, restartRequestNeverWaitsForTheEngineLock)
+TEST_F(AudioEngineTest, RestartRequestNeverWaitsForTheEngineLock)
 {
     engine->startMixer();
     const auto restarts = count(&AudioEngine::audioMixerRestartRequired);
@@ -188,7 +188,7 @@ TEST_F(AudioEngineTest, restartRequestNeverWaitsForTheEngineLock)
     engine->stopMixer();
 }
 
-TEST_F(AudioEngineTest, juceMessageThreadLivesFromStartToStopCycleAfterCycle)
+TEST_F(AudioEngineTest, JuceMessageThreadLivesFromStartToStopCycleAfterCycle)
 {
     for (int cycle = 0; cycle < 3; ++cycle) {
         engine->startMixer();
@@ -213,7 +213,7 @@ TEST_F(AudioEngineTest, juceMessageThreadLivesFromStartToStopCycleAfterCycle)
     }
 }
 
-TEST_F(AudioEngineTest, stopSlotDeletesJuceMessageManagerEvenWhenNotRunning)
+TEST_F(AudioEngineTest, StopSlotDeletesJuceMessageManagerEvenWhenNotRunning)
 {
     engine->startMixer();
     ASSERT_TRUE(juceMessageManagerExists());
@@ -230,7 +230,7 @@ TEST_F(AudioEngineTest, stopSlotDeletesJuceMessageManagerEvenWhenNotRunning)
     engine->stopMixer();
 }
 
-TEST_F(AudioEngineTest, startAndStopAreIdempotent)
+TEST_F(AudioEngineTest, StartAndStopAreIdempotent)
 {
     engine->stopMixer();
     EXPECT_FALSE(engine->isMixerRunning());
@@ -247,7 +247,7 @@ TEST_F(AudioEngineTest, startAndStopAreIdempotent)
     EXPECT_FALSE(juceMessageManagerExists());
 }
 
-TEST_F(AudioEngineTest, latencyNamesReachTheMixer)
+TEST_F(AudioEngineTest, LatencyNamesReachTheMixer)
 {
     const struct
     {
@@ -260,7 +260,7 @@ TEST_F(AudioEngineTest, latencyNamesReachTheMixer)
     }
 }
 
-TEST_F(AudioEngineTest, submixTypesAreRegisteredByName)
+TEST_F(AudioEngineTest, SubmixTypesAreRegisteredByName)
 {
     for (const char *name :
          {"SubmixID", "QList<SubmixID>", "QVector<SubmixID>", "AudioSampleStatus", "ChannelLevel"})
@@ -269,7 +269,7 @@ TEST_F(AudioEngineTest, submixTypesAreRegisteredByName)
     EXPECT_EQ(QMetaType::fromName("QVector<SubmixID>"), QMetaType::fromType<QList<int>>());
 }
 
-TEST_F(AudioEngineTest, configurationTravelsByNameWithSubmixLists)
+TEST_F(AudioEngineTest, ConfigurationTravelsByNameWithSubmixLists)
 {
     const QStringList inputs = {QStringLiteral("Microphone"), QStringLiteral("A - Channel Tovalo Quillon")};
     const QStringList outputs = {QStringLiteral("Stream Mix - Tovalo Quillon"), QStringLiteral("Headphones")};
@@ -300,7 +300,7 @@ TEST_F(AudioEngineTest, configurationTravelsByNameWithSubmixLists)
     EXPECT_EQ(engine->mixer()->outputIndex(outputs.at(1)), 1);
 }
 
-TEST_F(AudioEngineTest, signalsCarrySubmixAndSampleStatusAcrossThreads)
+TEST_F(AudioEngineTest, SignalsCarrySubmixAndSampleStatusAcrossThreads)
 {
     SubmixID notStartedSubmix = -1;
     QString notStartedDevice;
@@ -340,7 +340,7 @@ TEST_F(AudioEngineTest, signalsCarrySubmixAndSampleStatusAcrossThreads)
 // The GUI holds the engine lock while it waits for the blocking start. Engine-thread work that
 // needs the engine lock and was queued ahead of the start must not make both threads wait for
 // each other: it runs after the start, once the lock is free.
-TEST_F(AudioEngineTest, lockedWorkQueuedAheadOfBlockingStartCannotDeadlock)
+TEST_F(AudioEngineTest, LockedWorkQueuedAheadOfBlockingStartCannotDeadlock)
 {
     const auto restarts = count(&AudioEngine::audioMixerRestartRequired);
     {
@@ -369,7 +369,7 @@ TEST_F(AudioEngineTest, lockedWorkQueuedAheadOfBlockingStartCannotDeadlock)
 
 QUILLON_TEST_LABELS(AudioEngineInstance, realtime);
 
-TEST(AudioEngineInstance, destroyInstanceTwiceDeletesOnceThenDoesNothing)
+TEST(AudioEngineInstance, DestroyInstanceTwiceDeletesOnceThenDoesNothing)
 {
     ASSERT_EQ(AudioEngine::instance(), nullptr);
     AudioEngine *engine = AudioEngine::createInstance();
@@ -383,7 +383,7 @@ TEST(AudioEngineInstance, destroyInstanceTwiceDeletesOnceThenDoesNothing)
     EXPECT_EQ(AudioEngine::instance(), nullptr);
 }
 
-TEST(AudioEngineInstance, deletingARunningEngineStopsItsMixer)
+TEST(AudioEngineInstance, DeletingARunningEngineStopsItsMixer)
 {
     auto engine = std::make_unique<AudioEngine>();
     EXPECT_EQ(AudioEngine::instance(), engine.get());

@@ -9,7 +9,7 @@ namespace {
 const QStringList Inputs = {QStringLiteral("Microphone (USB)"), QStringLiteral("A - Channel Tovalo Quillon")};
 const QStringList Outputs = {QStringLiteral("Stream Mix - Tovalo Quillon"), QStringLiteral("Headphones")};
 
-TEST(AudioMixer, latencyNamesAreComparedInLowerCaseAndDefaultToLow)
+TEST(AudioMixer, LatencyNamesAreComparedInLowerCaseAndDefaultToLow)
 {
     const struct
     {
@@ -27,7 +27,7 @@ TEST(AudioMixer, latencyNamesAreComparedInLowerCaseAndDefaultToLow)
     }
 }
 
-TEST(AudioMixer, nameConfiguredAsInputAndOutputIsFoundAsTheOutputOnly)
+TEST(AudioMixer, NameConfiguredAsInputAndOutputIsFoundAsTheOutputOnly)
 {
     AudioMixer mixer;
     const QString both = QStringLiteral("Headset (2- USB Audio)");
@@ -43,7 +43,7 @@ TEST(AudioMixer, nameConfiguredAsInputAndOutputIsFoundAsTheOutputOnly)
     EXPECT_EQ(mixer.outputIndex(QStringLiteral("Unknown")), -1);
 }
 
-TEST(AudioMixer, configurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeepsTheLastOne)
+TEST(AudioMixer, ConfigurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeepsTheLastOne)
 {
     const struct
     {
@@ -75,7 +75,7 @@ TEST(AudioMixer, configurationWithoutAValidSubmixForEveryOutputIsRefusedAndKeeps
     }
 }
 
-TEST(AudioMixer, longerSubmixListIsAcceptedAndOnlyItsLeadingEntriesUsed)
+TEST(AudioMixer, LongerSubmixListIsAcceptedAndOnlyItsLeadingEntriesUsed)
 {
     AudioMixer mixer;
     ASSERT_TRUE(mixer.setConfiguration(14400, {}, Outputs, {Submix::Monitor, Submix::Stream, Submix::None}));
@@ -87,7 +87,7 @@ TEST(AudioMixer, longerSubmixListIsAcceptedAndOnlyItsLeadingEntriesUsed)
     mixer.stop();
 }
 
-TEST(AudioMixer, configurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunning)
+TEST(AudioMixer, ConfigurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunning)
 {
     AudioMixer mixer;
     ASSERT_TRUE(mixer.setConfiguration(14400, Inputs, Outputs, {Submix::Stream, Submix::VirtualMix1}));
@@ -114,7 +114,7 @@ TEST(AudioMixer, configurationIsReportedOnlyWhileRunningAndCannotChangeWhileRunn
     EXPECT_TRUE(afterStop.isEmpty());
 }
 
-TEST(AudioMixer, startAndStopAreIdempotent)
+TEST(AudioMixer, StartAndStopAreIdempotent)
 {
     struct NoCallbacks : QuietCallbacks, VstWindowCallbacks
     {

@@ -61,7 +61,7 @@ size_t indexOf(const std::vector<double> &grid, double frequency)
     return grid.size();
 }
 
-TEST(BandsFilterCore, theGridHas705PointsFrom20HzToHalfTheRate)
+TEST(BandsFilterCore, TheGridHas705PointsFrom20HzToHalfTheRate)
 {
     const auto grid = BandsFilterCore::frequencyGrid(48000.0);
     ASSERT_EQ(grid.size(), 705u);
@@ -79,7 +79,7 @@ TEST(BandsFilterCore, theGridHas705PointsFrom20HzToHalfTheRate)
         ASSERT_GT(grid[i], grid[i - 1]) << i;
 }
 
-TEST(BandsFilterCore, aNewFilterBankIsFlatInCurveAndSound)
+TEST(BandsFilterCore, ANewFilterBankIsFlatInCurveAndSound)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -105,7 +105,7 @@ TEST(BandsFilterCore, aNewFilterBankIsFlatInCurveAndSound)
     EXPECT_EQ(maxDifference(played, input), 0.0f);
 }
 
-TEST(BandsFilterCore, aPeakOfGainTwoAt1000HzShowsInCurveAndSound)
+TEST(BandsFilterCore, APeakOfGainTwoAt1000HzShowsInCurveAndSound)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -130,7 +130,7 @@ TEST(BandsFilterCore, aPeakOfGainTwoAt1000HzShowsInCurveAndSound)
     EXPECT_NEAR(signal.getRMSLevel(1, BlockLength * 20, BlockLength * 20) / inputRms, 2.0f, 0.01f);
 }
 
-TEST(BandsFilterCore, aDisabledBandKeepsItsCurveButIsLeftOutOfResponseAndSound)
+TEST(BandsFilterCore, ADisabledBandKeepsItsCurveButIsLeftOutOfResponseAndSound)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -155,7 +155,7 @@ TEST(BandsFilterCore, aDisabledBandKeepsItsCurveButIsLeftOutOfResponseAndSound)
     EXPECT_NEAR(core.response()[at1000], 6.0206, 0.01);
 }
 
-TEST(BandsFilterCore, bandsOutsideZeroToFourAndUnknownTypesAreRefused)
+TEST(BandsFilterCore, BandsOutsideZeroToFourAndUnknownTypesAreRefused)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -174,7 +174,7 @@ TEST(BandsFilterCore, bandsOutsideZeroToFourAndUnknownTypesAreRefused)
     EXPECT_TRUE(core.band(1).enabled);
 }
 
-TEST(BandsFilterCore, degenerateBandsStayFinite)
+TEST(BandsFilterCore, DegenerateBandsStayFinite)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -225,7 +225,7 @@ TEST(BandsFilterCore, degenerateBandsStayFinite)
     }
 }
 
-TEST(BandsFilterCore, initBandsMakesCurveAndSoundFlatAgain)
+TEST(BandsFilterCore, InitBandsMakesCurveAndSoundFlatAgain)
 {
     BandsFilterCore core(48000.0f, true);
     core.initBands();
@@ -245,7 +245,7 @@ TEST(BandsFilterCore, initBandsMakesCurveAndSoundFlatAgain)
     EXPECT_EQ(maxDifference(output, input), 0.0f);
 }
 
-TEST(BandsFilterCore, onlyTheFirstTwoChannelsAndTheGivenSamplesAreFiltered)
+TEST(BandsFilterCore, OnlyTheFirstTwoChannelsAndTheGivenSamplesAreFiltered)
 {
     BandsFilterCore core(48000.0f, false);
     core.initBands();

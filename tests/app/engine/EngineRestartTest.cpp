@@ -38,7 +38,7 @@ protected:
 
 QUILLON_TEST_LABELS(EngineRestartTest, realtime);
 
-TEST_F(EngineRestartTest, stopCancelsThePendingRestart)
+TEST_F(EngineRestartTest, StopCancelsThePendingRestart)
 {
     engine->startMixer();
     engine->requestMixerRestart();
@@ -61,7 +61,7 @@ TEST_F(EngineRestartTest, stopCancelsThePendingRestart)
     engine->stopMixer();
 }
 
-TEST_F(EngineRestartTest, restartWaitingForTheLockAcrossAStopNeverReachesTheNextRun)
+TEST_F(EngineRestartTest, RestartWaitingForTheLockAcrossAStopNeverReachesTheNextRun)
 {
     engine->startMixer();
     {

@@ -57,7 +57,7 @@ DeviceBlock stereoRamp(int samples, float from)
 
 QUILLON_TEST_LABELS(InputCallback, realtime);
 
-TEST(InputCallback, writesNothingBeforeAnOutputArmsIt)
+TEST(InputCallback, WritesNothingBeforeAnOutputArmsIt)
 {
     RecordingCallbacks callbacks;
     AudioMixerInput input(Capacity);
@@ -85,7 +85,7 @@ TEST(InputCallback, writesNothingBeforeAnOutputArmsIt)
     }
 }
 
-TEST(InputCallback, at48000HzFeedsAllFourSubmixesWithZerosWhereMuted)
+TEST(InputCallback, At48000HzFeedsAllFourSubmixesWithZerosWhereMuted)
 {
     Capture capture(48000.0, 480);
     capture.input.setMuted(Submix::Monitor, true);
@@ -105,7 +105,7 @@ TEST(InputCallback, at48000HzFeedsAllFourSubmixesWithZerosWhereMuted)
     EXPECT_EQ(block.data, untouched.data) << "the device's block is read-only";
 }
 
-TEST(InputCallback, monoDeviceFeedsItsChannelToBothSides)
+TEST(InputCallback, MonoDeviceFeedsItsChannelToBothSides)
 {
     Capture capture(48000.0, 480);
     DeviceBlock block(1, 480);
@@ -117,7 +117,7 @@ TEST(InputCallback, monoDeviceFeedsItsChannelToBothSides)
     EXPECT_EQ(fed[1], block.data[0]);
 }
 
-TEST(InputCallback, fullRingsDropWhenUnmutedAndStartAgainWhenMuted)
+TEST(InputCallback, FullRingsDropWhenUnmutedAndStartAgainWhenMuted)
 {
     Capture capture(48000.0, 480);
     capture.input.setMuted(Submix::Monitor, true);
@@ -160,7 +160,7 @@ std::vector<float> convertSine(double rate, int block, int blocks, int expectedP
     return collected;
 }
 
-TEST(InputCallback, at44100HzEvery441SampleBlockGives480WithoutLosingPhase)
+TEST(InputCallback, At44100HzEvery441SampleBlockGives480WithoutLosingPhase)
 {
     int largestCarry = 0;
     const auto out = convertSine(44100.0, 441, 1000, 480, 1000.0, &largestCarry);
@@ -172,7 +172,7 @@ TEST(InputCallback, at44100HzEvery441SampleBlockGives480WithoutLosingPhase)
     EXPECT_NEAR(rms(out.data() + 16, out.size() - 16), 0.5 / std::sqrt(2.0), 1e-3);
 }
 
-TEST(InputCallback, at96000HzEvery960SampleBlockGives480LowPassedAtTheLowerRatesHalf)
+TEST(InputCallback, At96000HzEvery960SampleBlockGives480LowPassedAtTheLowerRatesHalf)
 {
     const auto passed = convertSine(96000.0, 960, 50, 480, 1000.0);
     EXPECT_LT(sineFitError(passed, 1000.0, 48000.0, 480), 2e-3);
@@ -183,7 +183,7 @@ TEST(InputCallback, at96000HzEvery960SampleBlockGives480LowPassedAtTheLowerRates
     EXPECT_LT(rms(folded.data() + 480, folded.size() - 480), 0.1 * 0.5 / std::sqrt(2.0));
 }
 
-TEST(InputCallback, filteringAndMutingLeaveTheDevicesBlockAsItWas)
+TEST(InputCallback, FilteringAndMutingLeaveTheDevicesBlockAsItWas)
 {
     Capture capture(96000.0, 960);
     capture.input.setMuted(Submix::Stream, true);
@@ -197,7 +197,7 @@ TEST(InputCallback, filteringAndMutingLeaveTheDevicesBlockAsItWas)
     EXPECT_EQ(capture.input.ring(Submix::Stream).available(), 480u);
 }
 
-TEST(InputCallback, blocksLongerThanPreparedAreTakenInPieces)
+TEST(InputCallback, BlocksLongerThanPreparedAreTakenInPieces)
 {
     const struct
     {

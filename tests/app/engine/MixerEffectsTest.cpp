@@ -157,7 +157,7 @@ const SetterCase Setters[] = {
 };
 
 QUILLON_TEST_LABELS(MixerEffectsTest, realtime);
-TEST_F(MixerEffectsTest, effectSettersReachTheChannelOfTheSubmixOnly)
+TEST_F(MixerEffectsTest, EffectSettersReachTheChannelOfTheSubmixOnly)
 {
     start();
     for (const auto &c : Setters) {
@@ -172,7 +172,7 @@ TEST_F(MixerEffectsTest, effectSettersReachTheChannelOfTheSubmixOnly)
     }
 }
 
-TEST_F(MixerEffectsTest, samplesSettersChangeTheSamplesEffectsOfTheSubmixOutputOnly)
+TEST_F(MixerEffectsTest, SamplesSettersChangeTheSamplesEffectsOfTheSubmixOutputOnly)
 {
     start();
     for (const auto &c : Setters) {
@@ -186,7 +186,7 @@ TEST_F(MixerEffectsTest, samplesSettersChangeTheSamplesEffectsOfTheSubmixOutputO
     }
 }
 
-TEST_F(MixerEffectsTest, effectSettersChangeNothingForOutputsUnknownNamesMissingOutputsOrAStoppedMixer)
+TEST_F(MixerEffectsTest, EffectSettersChangeNothingForOutputsUnknownNamesMissingOutputsOrAStoppedMixer)
 {
     const auto nothingChanged = [&](const SetterCase &c) {
         for (int i = 0; i < mixer.inputCount(); ++i)
@@ -216,7 +216,7 @@ TEST_F(MixerEffectsTest, effectSettersChangeNothingForOutputsUnknownNamesMissing
     }
 }
 
-TEST_F(MixerEffectsTest, effectSettersWorkWhileTheSubmixIsMonitored)
+TEST_F(MixerEffectsTest, EffectSettersWorkWhileTheSubmixIsMonitored)
 {
     start();
     mixer.enableMonitoring(Submix::Stream);
@@ -228,7 +228,7 @@ TEST_F(MixerEffectsTest, effectSettersWorkWhileTheSubmixIsMonitored)
     mixer.disableMonitoring();
 }
 
-TEST_F(MixerEffectsTest, aChannelEffectSoundsInItsSubmixOutput)
+TEST_F(MixerEffectsTest, AChannelEffectSoundsInItsSubmixOutput)
 {
     start();
     openOutput(0, StreamOut);
@@ -246,7 +246,7 @@ TEST_F(MixerEffectsTest, aChannelEffectSoundsInItsSubmixOutput)
 
 // Silence after a signal, as on a muted or idle channel: every effect settles to zeros and
 // normal numbers, never to subnormal ones that cost many times the work of a signal.
-TEST_F(MixerEffectsTest, fiveSecondsOfSilenceAfterASignalLeaveNoSubnormalInAnyEffect)
+TEST_F(MixerEffectsTest, FiveSecondsOfSilenceAfterASignalLeaveNoSubnormalInAnyEffect)
 {
     start();
     openOutput(0, StreamOut);
@@ -300,7 +300,7 @@ TEST_F(MixerEffectsTest, fiveSecondsOfSilenceAfterASignalLeaveNoSubnormalInAnyEf
     }
 }
 
-TEST_F(MixerEffectsTest, equaliserBandsGoToTheFirstOutputOfTheSubmixWhileRunning)
+TEST_F(MixerEffectsTest, EqualiserBandsGoToTheFirstOutputOfTheSubmixWhileRunning)
 {
     mixer.setOutputEqBand(Submix::Stream, StreamOut, 2, true, BandsFilterCore::Peak, 1000.0f, 0.707f, 2.0f);
     EXPECT_EQ(equaliser(0).band(2).type, BandsFilterCore::Flat) << "stopped";
@@ -337,7 +337,7 @@ TEST_F(MixerEffectsTest, equaliserBandsGoToTheFirstOutputOfTheSubmixWhileRunning
     EXPECT_NEAR(20.0 * std::log10(out / in), 6.02, 0.05);
 }
 
-TEST_F(MixerEffectsTest, tapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissingOutputs)
+TEST_F(MixerEffectsTest, TapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissingOutputs)
 {
     const auto isEmpty = [](const juce::AudioBuffer<float> &buffer) {
         return buffer.getNumChannels() == 0 && buffer.getNumSamples() == 0;
@@ -354,7 +354,7 @@ TEST_F(MixerEffectsTest, tapsAreEmptyWhileStoppedAndForInputsUnknownNamesOrMissi
     EXPECT_EQ(nothing.getNumSamples(), 0);
 }
 
-TEST_F(MixerEffectsTest, aTapGivesTheMonoMixAndOnlyNewSamplesOnTheNextRead)
+TEST_F(MixerEffectsTest, ATapGivesTheMonoMixAndOnlyNewSamplesOnTheNextRead)
 {
     start();
     openOutput(0, StreamOut);
@@ -391,7 +391,7 @@ TEST_F(MixerEffectsTest, aTapGivesTheMonoMixAndOnlyNewSamplesOnTheNextRead)
     EXPECT_EQ(mixer.readSpectrumTap(Submix::Stream, StreamOut).getNumSamples(), 0);
 }
 
-TEST_F(MixerEffectsTest, aTapThatNobodyReadsStopsAtItsCapacityInWholeBlocks)
+TEST_F(MixerEffectsTest, ATapThatNobodyReadsStopsAtItsCapacityInWholeBlocks)
 {
     start();
     openOutput(0, StreamOut);
@@ -406,7 +406,7 @@ TEST_F(MixerEffectsTest, aTapThatNobodyReadsStopsAtItsCapacityInWholeBlocks)
     EXPECT_EQ(mixer.readSpectrumTap(Submix::Stream, StreamOut).getNumSamples(), 0);
 }
 
-TEST_F(MixerEffectsTest, theSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnlessMuted)
+TEST_F(MixerEffectsTest, TheSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnlessMuted)
 {
     start();
     openOutput(0, StreamOut);

@@ -15,7 +15,7 @@ QUILLON_TEST_LABELS(MonitoringSlots, realtime);
 // The monitoring commands are blocking invocations by name that never take the engine lock,
 // so the GUI may hold it while it waits. They act on the configured device objects; no
 // device needs to be open for that.
-TEST(MonitoringSlots, enableAndDisableByNameWhileTheCallerHoldsTheEngineLock)
+TEST(MonitoringSlots, EnableAndDisableByNameWhileTheCallerHoldsTheEngineLock)
 {
     AudioEngine *engine = AudioEngine::createInstance();
     ASSERT_NE(engine, nullptr);

@@ -44,7 +44,7 @@ protected:
 };
 
 QUILLON_TEST_LABELS(RecordingTest, realtime);
-TEST_F(RecordingTest, aRecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440Samples)
+TEST_F(RecordingTest, ARecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440Samples)
 {
     record(4800);
     mixer.setSubmixVolume(Submix::Stream, -6.0206f);
@@ -62,7 +62,7 @@ TEST_F(RecordingTest, aRecordingHoldsTheSubmixAsHeardAndReportsProgressEvery1440
     EXPECT_EQ(mixer.recordedLength(), 4800);
 }
 
-TEST_F(RecordingTest, aFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
+TEST_F(RecordingTest, AFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
 {
     // Blocks of 48000 samples: 600 of them fill the buffer exactly.
     configure({Submix::Stream}, 48000);
@@ -82,7 +82,7 @@ TEST_F(RecordingTest, aFullRecordingStopsAt600SecondsAndSaysSoOneBlockLater)
     EXPECT_EQ(mixer.recordedLength(), SampleTiming::RecordingCapacitySamples);
 }
 
-TEST_F(RecordingTest, startingOnAnotherSubmixDetachesTheRecorderFirst)
+TEST_F(RecordingTest, StartingOnAnotherSubmixDetachesTheRecorderFirst)
 {
     configure({Submix::Stream, Submix::Monitor});
     ASSERT_TRUE(mixer.startRecording(Submix::Stream));
@@ -95,7 +95,7 @@ TEST_F(RecordingTest, startingOnAnotherSubmixDetachesTheRecorderFirst)
     EXPECT_FALSE(mixer.startRecording(Submix::VirtualMix2)) << "no output";
 }
 
-TEST_F(RecordingTest, savingAfterCancelWritesNoFileAndReturnsFalse)
+TEST_F(RecordingTest, SavingAfterCancelWritesNoFileAndReturnsFalse)
 {
     record(960);
     mixer.cancelRecording(Submix::Stream);
@@ -108,7 +108,7 @@ TEST_F(RecordingTest, savingAfterCancelWritesNoFileAndReturnsFalse)
     EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST_F(RecordingTest, theFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLongerThan480)
+TEST_F(RecordingTest, TheFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLongerThan480)
 {
     for (const int length : {480, 481, 4800}) {
         record(length, length == 4800 ? Block : length);
@@ -153,7 +153,7 @@ TEST_F(RecordingTest, theFileHoldsTheRecordingUnfadedAndThePadAFadedCopyWhenLong
     }
 }
 
-TEST_F(RecordingTest, aSaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAndTheOldFile)
+TEST_F(RecordingTest, ASaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAndTheOldFile)
 {
     record(4800);
     mixer.registerSample(Pad, makeSample(100, 0.9f));
@@ -197,7 +197,7 @@ TEST_F(RecordingTest, aSaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAnd
     EXPECT_EQ(readTestWav(path).at(0).size(), 4800u);
 }
 
-TEST_F(RecordingTest, savingDetachesARecorderThatIsStillAttached)
+TEST_F(RecordingTest, SavingDetachesARecorderThatIsStillAttached)
 {
     configure({Submix::Stream});
     ASSERT_TRUE(mixer.startRecording(Submix::Stream));
@@ -209,7 +209,7 @@ TEST_F(RecordingTest, savingDetachesARecorderThatIsStillAttached)
     EXPECT_EQ(mixer.recordedLength(), 0);
 }
 
-TEST_F(RecordingTest, thePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsItsEnd)
+TEST_F(RecordingTest, ThePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsItsEnd)
 {
     record(1000);
     mixer.unloadSample(Source);
@@ -245,7 +245,7 @@ TEST_F(RecordingTest, thePreviewPlaysTheRecordingOnTheSamplesChannelAndReportsIt
 
 // A preview while another submix records: the recording stops where it is, so the two output
 // threads never share the buffer or its positions (ThreadSanitizer watches this test).
-TEST_F(RecordingTest, aPreviewStopsARecordingRunningOnAnotherOutput)
+TEST_F(RecordingTest, APreviewStopsARecordingRunningOnAnotherOutput)
 {
     configure({Submix::Stream, Submix::Monitor});
     mixer.registerSample(Source, makeSample(48000, 0.0f, true));
@@ -327,7 +327,7 @@ protected:
 
 QUILLON_TEST_LABELS(SampleCommandTest, realtime);
 
-TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
+TEST_F(SampleCommandTest, LoadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngineLock)
 {
     const QString path = folder.path(QStringLiteral("pad.wav"));
     ASSERT_TRUE(writeTestWav(path, 44100.0, {std::vector<float>(4410, 0.25f)}));
@@ -357,7 +357,7 @@ TEST_F(SampleCommandTest, loadingReportsItsResultAndWaitsWhileTheGuiHoldsTheEngi
     EXPECT_EQ(engine.mixer()->loadedSample(QStringLiteral("A1"))->getNumSamples(), 4800);
 }
 
-TEST_F(SampleCommandTest, savingReportsTheResultWithTheNewSamplesStatus)
+TEST_F(SampleCommandTest, SavingReportsTheResultWithTheNewSamplesStatus)
 {
     AudioMixer &mixer = *engine.mixer();
     SampleCallbacks callbacks;

@@ -21,7 +21,7 @@ std::vector<float> counting(int from, int count)
 
 QUILLON_TEST_LABELS(SampleRingBuffer, realtime);
 
-TEST(SampleRingBuffer, wrapsAroundTheEndAndKeepsOrder)
+TEST(SampleRingBuffer, WrapsAroundTheEndAndKeepsOrder)
 {
     juce::SpinLock lock;
     SampleRingBuffer ring(10);
@@ -37,7 +37,7 @@ TEST(SampleRingBuffer, wrapsAroundTheEndAndKeepsOrder)
     EXPECT_EQ(ring.count(), 0u);
 }
 
-TEST(SampleRingBuffer, refusesWhatDoesNotFitAndLeavesTheRingUntouched)
+TEST(SampleRingBuffer, RefusesWhatDoesNotFitAndLeavesTheRingUntouched)
 {
     juce::SpinLock lock;
     SampleRingBuffer ring(8);
@@ -56,7 +56,7 @@ TEST(SampleRingBuffer, refusesWhatDoesNotFitAndLeavesTheRingUntouched)
 
 QUILLON_TEST_LABELS(SampleRingPair, realtime);
 
-TEST(SampleRingPair, availableIsTheSmallerSideAndResetEmptiesBoth)
+TEST(SampleRingPair, AvailableIsTheSmallerSideAndResetEmptiesBoth)
 {
     SampleRingPair pair(100);
     const auto left = counting(0, 40);
@@ -76,7 +76,7 @@ TEST(SampleRingPair, availableIsTheSmallerSideAndResetEmptiesBoth)
 
 QUILLON_TEST_LABELS(SampleTapFifo, realtime);
 
-TEST(SampleTapFifo, takesWholeBlocksOnlyAndHandsOutEverythingStored)
+TEST(SampleTapFifo, TakesWholeBlocksOnlyAndHandsOutEverythingStored)
 {
     SampleTapFifo fifo;
     const auto &empty = fifo.popAll();
@@ -105,7 +105,7 @@ double magnitudeAt(const BiquadCoefficients &q, double fractionOfRate)
     return std::abs((b0 + b1 * z1 + b2 * z2) / (1.0 + a1 * z1 + a2 * z2));
 }
 
-TEST(AntiAliasFilter, butterworthCutOffSitsAtHalfTheLowerRate)
+TEST(AntiAliasFilter, ButterworthCutOffSitsAtHalfTheLowerRate)
 {
     const struct
     {
@@ -121,7 +121,7 @@ TEST(AntiAliasFilter, butterworthCutOffSitsAtHalfTheLowerRate)
     }
 }
 
-TEST(AntiAliasFilter, tailsEndInTrueZero)
+TEST(AntiAliasFilter, TailsEndInTrueZero)
 {
     BiquadCoefficients q;
     computeButterworthLowpass(q, 2.0f);
@@ -136,7 +136,7 @@ TEST(AntiAliasFilter, tailsEndInTrueZero)
 
 QUILLON_TEST_LABELS(LevelMeter, realtime);
 
-TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
+TEST(LevelMeter, AttacksAtOnceAndReleasesLinearlyOver2400Samples)
 {
     LevelMeter meter;
     juce::AudioBuffer<float> loud(2, 480);
@@ -164,7 +164,7 @@ TEST(LevelMeter, attacksAtOnceAndReleasesLinearlyOver2400Samples)
 QUILLON_TEST_LABELS(LevelReport, realtime);
 
 // The program's one rule from decibels to gain, used by every volume and equaliser band.
-TEST(LevelMeter, gainFromDbFloorsAtSilence)
+TEST(LevelMeter, GainFromDbFloorsAtSilence)
 {
     struct GainCase
     {
@@ -179,7 +179,7 @@ TEST(LevelMeter, gainFromDbFloorsAtSilence)
     }
 }
 
-TEST(LevelReport, reportsOnlyMovesAboveAQuarterDecibel)
+TEST(LevelReport, ReportsOnlyMovesAboveAQuarterDecibel)
 {
     LevelReport last;
     EXPECT_FALSE(last.take(-0.25f, 0.2f)) << "fresh reports sit at 0 dB";

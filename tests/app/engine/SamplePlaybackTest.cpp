@@ -37,7 +37,7 @@ int soundingSamples(const std::vector<float> &block)
 using SampleLoadTest = SampleMixerFixture;
 
 QUILLON_TEST_LABELS(SampleLoadTest, realtime);
-TEST_F(SampleLoadTest, duplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
+TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
 {
     TestFolder folder;
     const auto mono = sine(440.0, 48000.0, 4800);
@@ -82,7 +82,7 @@ TEST_F(SampleLoadTest, duplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithou
     EXPECT_EQ(loaded->getNumSamples(), 4800) << "the loaded sample is untouched";
 }
 
-TEST_F(SampleLoadTest, builtInPadSoundsLoadFromTheResources)
+TEST_F(SampleLoadTest, BuiltInPadSoundsLoadFromTheResources)
 {
     for (const char *name : {"airhorn", "applause", "bleep_1k"}) {
         const QString id = QString::fromLatin1(name);
@@ -93,7 +93,7 @@ TEST_F(SampleLoadTest, builtInPadSoundsLoadFromTheResources)
     }
 }
 
-TEST_F(SampleLoadTest, filesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
+TEST_F(SampleLoadTest, FilesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
 {
     TestFolder folder;
     for (const double rate : {44100.0, 22050.0, 96000.0}) {
@@ -156,7 +156,7 @@ QByteArray handMadeWav(quint32 rate, quint16 bits, quint32 claimedFrames, quint3
 // Files from outside whose headers lie or ask too much: refused before the audio is allocated
 // (a 1 Hz file would become 48000 times longer, a claimed 2^31 frames several gigabytes);
 // the edges of the accepted rates load.
-TEST_F(SampleLoadTest, filesWithImpossibleRatesLengthsOrTooLittleDataAreRefused)
+TEST_F(SampleLoadTest, FilesWithImpossibleRatesLengthsOrTooLittleDataAreRefused)
 {
     TestFolder folder;
     QByteArray whole = handMadeWav(48000, 16, 9600, 9600);
@@ -196,7 +196,7 @@ TEST_F(SampleLoadTest, filesWithImpossibleRatesLengthsOrTooLittleDataAreRefused)
     }
 }
 
-TEST_F(SampleLoadTest, oggVorbisFilesLoadAndAreConvertedToo)
+TEST_F(SampleLoadTest, OggVorbisFilesLoadAndAreConvertedToo)
 {
     TestFolder folder;
     const QString path = folder.path(QStringLiteral("tone.ogg"));
@@ -228,7 +228,7 @@ protected:
 };
 
 QUILLON_TEST_LABELS(SamplePlaybackTest, realtime);
-TEST_F(SamplePlaybackTest, aSampleEndingInsideABlockStopsThereAndALoopStartsAgainInTheNextBlock)
+TEST_F(SamplePlaybackTest, ASampleEndingInsideABlockStopsThereAndALoopStartsAgainInTheNextBlock)
 {
     mixer.registerSample(Pad, makeSample(1000, 0.0f, true));
     mixer.triggerSample(Pad, Submix::Stream);
@@ -262,7 +262,7 @@ TEST_F(SamplePlaybackTest, aSampleEndingInsideABlockStopsThereAndALoopStartsAgai
     EXPECT_EQ(status.positionMs, 10);
 }
 
-TEST_F(SamplePlaybackTest, eachPlayStyleAnswersPressesAsItsTableSays)
+TEST_F(SamplePlaybackTest, EachPlayStyleAnswersPressesAsItsTableSays)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.0f, true));
     struct Press
@@ -322,7 +322,7 @@ TEST_F(SamplePlaybackTest, eachPlayStyleAnswersPressesAsItsTableSays)
     EXPECT_FALSE(other.playing);
 }
 
-TEST_F(SamplePlaybackTest, progressIsReportedAtMostOncePer1440Samples)
+TEST_F(SamplePlaybackTest, ProgressIsReportedAtMostOncePer1440Samples)
 {
     for (const int block : {480, 500, 1000}) {
         configure({Submix::Stream}, block);
@@ -345,7 +345,7 @@ TEST_F(SamplePlaybackTest, progressIsReportedAtMostOncePer1440Samples)
     }
 }
 
-TEST_F(SamplePlaybackTest, padsSumAndAMutedSamplesChannelKeepsThemRunningButSilentWithItsMeterAtMinus100)
+TEST_F(SamplePlaybackTest, PadsSumAndAMutedSamplesChannelKeepsThemRunningButSilentWithItsMeterAtMinus100)
 {
     mixer.registerSample(Pad, makeSample(4800, 0.25f));
     mixer.registerSample(QStringLiteral("B4"), makeSample(4800, 0.125f));
@@ -372,7 +372,7 @@ TEST_F(SamplePlaybackTest, padsSumAndAMutedSamplesChannelKeepsThemRunningButSile
     EXPECT_EQ(outputOf(Submix::Stream).samplesMeter().leftDb(), -100.0f);
 }
 
-TEST_F(SamplePlaybackTest, aPadOfAMonitoredSubmixPlaysOnTheMonitorOutputAndReportsForItsSubmix)
+TEST_F(SamplePlaybackTest, APadOfAMonitoredSubmixPlaysOnTheMonitorOutputAndReportsForItsSubmix)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.5f));
     mixer.registerSample(QStringLiteral("own"), makeSample(48000, 0.125f));
@@ -404,7 +404,7 @@ TEST_F(SamplePlaybackTest, aPadOfAMonitoredSubmixPlaysOnTheMonitorOutputAndRepor
     EXPECT_NEAR(play(Submix::VirtualMix1)[0], 0.5f, 1e-5);
 }
 
-TEST_F(SamplePlaybackTest, unloadingAPlayingSampleStopsItWithoutAReport)
+TEST_F(SamplePlaybackTest, UnloadingAPlayingSampleStopsItWithoutAReport)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.5f));
     mixer.triggerSample(Pad, Submix::Stream);
@@ -422,7 +422,7 @@ TEST_F(SamplePlaybackTest, unloadingAPlayingSampleStopsItWithoutAReport)
     EXPECT_FALSE(mixer.getSampleStatus(Pad, Submix::VirtualMix2, status));
 }
 
-TEST_F(SamplePlaybackTest, stoppingTheMixerStopsEveryPlayingSlotAndReportsEach)
+TEST_F(SamplePlaybackTest, StoppingTheMixerStopsEveryPlayingSlotAndReportsEach)
 {
     mixer.registerSample(Pad, makeSample(48000, 0.5f));
     mixer.registerSample(QStringLiteral("idle"), makeSample(48000, 0.5f));
@@ -449,7 +449,7 @@ TEST_F(SamplePlaybackTest, stoppingTheMixerStopsEveryPlayingSlotAndReportsEach)
     EXPECT_EQ(status.positionMs, 0);
 }
 
-TEST(SampleFiles, conversionKeepsTheLengthInTime)
+TEST(SampleFiles, ConversionKeepsTheLengthInTime)
 {
     const auto tone = sine(440.0, 44100.0, 441);
     EXPECT_EQ(SampleFiles::convertTo48k(tone.data(), 441, 44100.0).size(), 480u);

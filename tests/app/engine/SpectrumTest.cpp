@@ -22,7 +22,7 @@ bool spectrumIsZero(const FftTransform &transform)
     return transform.spectrum().getMagnitude(0, 0, transform.spectrum().getNumSamples()) == 0.0f;
 }
 
-TEST(FftTransform, aFullScaleSineAt1500HzPeaksInBin128)
+TEST(FftTransform, AFullScaleSineAt1500HzPeaksInBin128)
 {
     FftTransform transform;
     EXPECT_EQ(transform.fftSize(), 4096);
@@ -42,7 +42,7 @@ TEST(FftTransform, aFullScaleSineAt1500HzPeaksInBin128)
         ASSERT_EQ(bins[k], 0.0f) << k;
 }
 
-TEST(FftTransform, theFirstSpectrumComesWithTheFourthHopAndConsumesItsBlock)
+TEST(FftTransform, TheFirstSpectrumComesWithTheFourthHopAndConsumesItsBlock)
 {
     FftTransform transform;
     for (int call = 0; call < 3; ++call) {
@@ -64,7 +64,7 @@ TEST(FftTransform, theFirstSpectrumComesWithTheFourthHopAndConsumesItsBlock)
     EXPECT_EQ(transform.waitingSamples(), 0);
 }
 
-TEST(FftTransform, aBlockLargerThanTheFreeSpaceIsDroppedWhole)
+TEST(FftTransform, ABlockLargerThanTheFreeSpaceIsDroppedWhole)
 {
     FftTransform transform;
     EXPECT_FALSE(transform.pushSamples(sineBlock(1500.0, 48000)));

@@ -81,7 +81,7 @@ protected:
 
 QUILLON_TEST_LABELS(SubmixOutputTest, realtime);
 
-TEST_F(SubmixOutputTest, channelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
+TEST_F(SubmixOutputTest, ChannelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
 {
     const struct
     {
@@ -112,7 +112,7 @@ TEST_F(SubmixOutputTest, channelVolumeIsSilenceAtMinus100DbAndBitExactAt0Db)
     }
 }
 
-TEST_F(SubmixOutputTest, channelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
+TEST_F(SubmixOutputTest, ChannelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
 {
     AudioMixerInput second(Capacity);
     prepareInput(second, QStringLiteral("Game"), &callbacks);
@@ -140,7 +140,7 @@ TEST_F(SubmixOutputTest, channelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
     EXPECT_EQ(device.data[1], constant(480, 0.5f));
 }
 
-TEST_F(SubmixOutputTest, steadySineReportsOnceAndAStepAboveAQuarterDecibelReportsAgain)
+TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReportsAgain)
 {
     Sine sine{1000.0, 48000.0, 0.5}; // ten whole periods a block: the same level every block
     auto run = [&](int blocks) {
@@ -171,7 +171,7 @@ TEST_F(SubmixOutputTest, steadySineReportsOnceAndAStepAboveAQuarterDecibelReport
     EXPECT_EQ(callbacks.levelsOf(Out).size(), 2);
 }
 
-TEST_F(SubmixOutputTest, underrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Samples)
+TEST_F(SubmixOutputTest, UnderrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Samples)
 {
     for (int i = 0; i < 2; ++i) {
         feed(input, Submix::Stream, constant(480, 0.5f), constant(480, 0.5f));
@@ -195,7 +195,7 @@ TEST_F(SubmixOutputTest, underrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Sam
     EXPECT_EQ(input.ring(Submix::Stream).available(), 479u) << "an underrun reads nothing";
 }
 
-TEST_F(SubmixOutputTest, aShortDeviceBlockReadsItsOwnLengthInsteadOfReplayingTheLastBlock)
+TEST_F(SubmixOutputTest, AShortDeviceBlockReadsItsOwnLengthInsteadOfReplayingTheLastBlock)
 {
     feed(input, Submix::Stream, constant(480, 0.25f), constant(480, 0.25f));
     DeviceBlock full(2, 480);
@@ -210,7 +210,7 @@ TEST_F(SubmixOutputTest, aShortDeviceBlockReadsItsOwnLengthInsteadOfReplayingThe
     EXPECT_EQ(input.ring(Submix::Stream).available(), 60u);
 }
 
-TEST_F(SubmixOutputTest, aDeviceBlockLongerThanPreparedIsServedInPieces)
+TEST_F(SubmixOutputTest, ADeviceBlockLongerThanPreparedIsServedInPieces)
 {
     const struct
     {
@@ -230,7 +230,7 @@ TEST_F(SubmixOutputTest, aDeviceBlockLongerThanPreparedIsServedInPieces)
     }
 }
 
-TEST_F(SubmixOutputTest, at44100HzEach441SampleBlockTakes480AndKeepsThePhase)
+TEST_F(SubmixOutputTest, At44100HzEach441SampleBlockTakes480AndKeepsThePhase)
 {
     open(44100.0, 441);
     ASSERT_EQ(output->blockLength(), 480);
@@ -250,7 +250,7 @@ TEST_F(SubmixOutputTest, at44100HzEach441SampleBlockTakes480AndKeepsThePhase)
     EXPECT_LT(sineFitError(played, 1000.0, 44100.0, 64), 2e-3);
 }
 
-TEST_F(SubmixOutputTest, captureAndOutputOnTwoThreadsPassEverySampleOnceInOrder)
+TEST_F(SubmixOutputTest, CaptureAndOutputOnTwoThreadsPassEverySampleOnceInOrder)
 {
     input.arm();
     constexpr int Blocks = 2000;
@@ -319,7 +319,7 @@ protected:
 
 QUILLON_TEST_LABELS(MonitoringTest, realtime);
 
-TEST_F(MonitoringTest, monitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUnderBoth)
+TEST_F(MonitoringTest, MonitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUnderBoth)
 {
     mixer.setChannelVolume(Submix::VirtualMix1, Mic, -6.0206f);
     mixer.setChannelVolume(Submix::Monitor, Mic, 0.0f);
@@ -367,7 +367,7 @@ TEST_F(MonitoringTest, monitorPlaysTheMonitoredSubmixWithItsSettingsAndReportsUn
     EXPECT_EQ(silencedReports.first().rightDb, -100.0f);
 }
 
-TEST_F(MonitoringTest, endingMonitoringStartsTheMonitorFromFreshRings)
+TEST_F(MonitoringTest, EndingMonitoringStartsTheMonitorFromFreshRings)
 {
     mixer.enableMonitoring(Submix::VirtualMix1);
     // While monitoring nothing reads Monitor's own rings: they fill with old audio.
@@ -388,7 +388,7 @@ TEST_F(MonitoringTest, endingMonitoringStartsTheMonitorFromFreshRings)
     EXPECT_EQ(mixer.monitoredOutput(), Submix::None);
 }
 
-TEST_F(MonitoringTest, monitoringMonitorItselfOrASubmixWithoutOutputChangesNothing)
+TEST_F(MonitoringTest, MonitoringMonitorItselfOrASubmixWithoutOutputChangesNothing)
 {
     mixer.enableMonitoring(Submix::Monitor);
     mixer.enableMonitoring(Submix::VirtualMix2);
@@ -404,7 +404,7 @@ TEST_F(MonitoringTest, monitoringMonitorItselfOrASubmixWithoutOutputChangesNothi
 
 // Monitoring asked for while the mixer is configured but stopped ends with the next start:
 // that run plays the submix on its own output, before and after monitoring is turned off.
-TEST_F(MonitoringTest, monitoringAskedForWhileStoppedLeavesTheNextRunPlaying)
+TEST_F(MonitoringTest, MonitoringAskedForWhileStoppedLeavesTheNextRunPlaying)
 {
     mixer.stop();
     ASSERT_TRUE(mixer.setConfiguration(Capacity, {Mic}, {StreamOut, MonitorOut, MixOut},
@@ -428,7 +428,7 @@ TEST_F(MonitoringTest, monitoringAskedForWhileStoppedLeavesTheNextRunPlaying)
     }
 }
 
-TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
+TEST_F(MonitoringTest, SettersReachTheChannelOrEveryOutputOfTheSubmixByName)
 {
     mixer.muteChannel(Submix::VirtualMix1, Mic);
     mixer.setChannelVolume(Submix::Stream, Mic, -12.0f);
@@ -460,7 +460,7 @@ TEST_F(MonitoringTest, settersReachTheChannelOrEveryOutputOfTheSubmixByName)
 }
 
 // Volumes restored from a damaged backup stay within -100 to +12 dB, so no stage overflows.
-TEST_F(MonitoringTest, volumesAreKeptWithinSilenceAndTwelveDecibels)
+TEST_F(MonitoringTest, VolumesAreKeptWithinSilenceAndTwelveDecibels)
 {
     const struct
     {
@@ -519,7 +519,7 @@ private:
     QString m_name;
 };
 
-TEST_F(MonitoringTest, stagesRunInChainOrderAndTheRecorderFollowsTheMonitoredSubmix)
+TEST_F(MonitoringTest, StagesRunInChainOrderAndTheRecorderFollowsTheMonitoredSubmix)
 {
     QStringList log;
     StageLog samples(&log, "samples"), equaliser(&log, "eq"), recorder(&log, "rec"), tap(&log, "tap"),

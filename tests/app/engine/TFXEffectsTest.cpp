@@ -104,7 +104,7 @@ const EffectCase ShareCases[] = {
      }},
 };
 
-TEST(TFXEffects, levelZeroPassesTheInputOneGivesTheWetSignalAndBetweenBlendsThem)
+TEST(TFXEffects, LevelZeroPassesTheInputOneGivesTheWetSignalAndBetweenBlendsThem)
 {
     const auto input = makeSignal(BlockSize * 40);
     for (const auto &c : ShareCases) {
@@ -125,7 +125,7 @@ TEST(TFXEffects, levelZeroPassesTheInputOneGivesTheWetSignalAndBetweenBlendsThem
     }
 }
 
-TEST(TFXEffects, reverbLevelAboveNinetyNineHundredthsCountsAsOne)
+TEST(TFXEffects, ReverbLevelAboveNinetyNineHundredthsCountsAsOne)
 {
     const auto input = makeSignal(BlockSize * 20);
     TFXReverb full, almost;
@@ -137,7 +137,7 @@ TEST(TFXEffects, reverbLevelAboveNinetyNineHundredthsCountsAsOne)
     EXPECT_EQ(maxDifference(runBlocks(full, input), runBlocks(almost, input)), 0.0f);
 }
 
-TEST(TFXEffects, reverbDecayAndLowpassGiveRoomSizeAndDamping)
+TEST(TFXEffects, ReverbDecayAndLowpassGiveRoomSizeAndDamping)
 {
     const struct
     {
@@ -163,7 +163,7 @@ TEST(TFXEffects, reverbDecayAndLowpassGiveRoomSizeAndDamping)
     }
 }
 
-TEST(TFXEffects, repeatingADelayTimeLeavesTheLinesUntouched)
+TEST(TFXEffects, RepeatingADelayTimeLeavesTheLinesUntouched)
 {
     TFXDelay delay;
     delay.prepare(BlockSize);
@@ -189,7 +189,7 @@ TEST(TFXEffects, repeatingADelayTimeLeavesTheLinesUntouched)
     EXPECT_LT(delay.lineLeft().fadeGain(), 1.0f);
 }
 
-TEST(TFXEffects, switchingDelayOrReverbOffAndOnClearsTheTail)
+TEST(TFXEffects, SwitchingDelayOrReverbOffAndOnClearsTheTail)
 {
     const auto input = makeSignal(BlockSize * 20);
     const auto quiet = silence(BlockSize * 200);
@@ -219,7 +219,7 @@ TEST(TFXEffects, switchingDelayOrReverbOffAndOnClearsTheTail)
     EXPECT_GT(peak(runBlocks(ringing, silence(BlockSize * 4))), 0.01f);
 }
 
-TEST(TFXEffects, switchedOffEffectsPassTheBlockUnchanged)
+TEST(TFXEffects, SwitchedOffEffectsPassTheBlockUnchanged)
 {
     const auto input = makeSignal(BlockSize * 4);
     TFXDelay delay;
@@ -240,7 +240,7 @@ TEST(TFXEffects, switchedOffEffectsPassTheBlockUnchanged)
     EXPECT_EQ(maxDifference(runBlocks(changer, input), input), 0.0f);
 }
 
-TEST(TFXEffects, voiceChangerModeThreePassesTheChannelEvenAfterAnotherMode)
+TEST(TFXEffects, VoiceChangerModeThreePassesTheChannelEvenAfterAnotherMode)
 {
     const auto input = makeSignal(BlockSize * 10);
     TFXVoiceChanger changer;
@@ -253,7 +253,7 @@ TEST(TFXEffects, voiceChangerModeThreePassesTheChannelEvenAfterAnotherMode)
     EXPECT_EQ(maxDifference(runBlocks(changer, input), input), 0.0f);
 }
 
-TEST(TFXEffects, robotSizesAreFixedPitchShifts)
+TEST(TFXEffects, RobotSizesAreFixedPitchShifts)
 {
     const auto input = makeSignal(BlockSize * 20);
     const struct
@@ -286,7 +286,7 @@ TEST(TFXEffects, robotSizesAreFixedPitchShifts)
     EXPECT_EQ(changer.intensity(), 0.5f);
 }
 
-TEST(TFXEffects, valuesFromStoredStatesAreClampedToTheirRanges)
+TEST(TFXEffects, ValuesFromStoredStatesAreClampedToTheirRanges)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -340,7 +340,7 @@ TEST(TFXEffects, valuesFromStoredStatesAreClampedToTheirRanges)
         ASSERT_TRUE(std::isfinite(output.getSample(0, i)));
 }
 
-TEST(TFXEffects, blocksLongerThanPreparedAreProcessedOnlyUpToThePreparedLength)
+TEST(TFXEffects, BlocksLongerThanPreparedAreProcessedOnlyUpToThePreparedLength)
 {
     const auto input = makeSignal(BlockSize * 3);
     const auto checkEffect = [&](auto &effect, const char *name) {
@@ -381,7 +381,7 @@ TEST(TFXEffects, blocksLongerThanPreparedAreProcessedOnlyUpToThePreparedLength)
     EXPECT_EQ(maxDifference(block, input), 0.0f);
 }
 
-TEST(TFXEffects, telephonePassesTheVoiceBandAndCutsBelowAndAbove)
+TEST(TFXEffects, TelephonePassesTheVoiceBandAndCutsBelowAndAbove)
 {
     const auto level = [](float frequency) {
         juce::AudioBuffer<float> input(2, BlockSize * 40);
