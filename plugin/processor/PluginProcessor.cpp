@@ -47,7 +47,7 @@ const char* const listenedParameterIds[]
 } // namespace
 
 //==============================================================================
-void LevelMeter::reset (int rampLengthSamples)
+void OlvaneLevelMeter::reset (int rampLengthSamples)
 {
     smoother.reset (juce::jmax (0, rampLengthSamples));
     smoother.setCurrentAndTargetValue (floorDb);
@@ -55,7 +55,7 @@ void LevelMeter::reset (int rampLengthSamples)
     publish();
 }
 
-void LevelMeter::skip (int numSamples)
+void OlvaneLevelMeter::skip (int numSamples)
 {
     if (silenceRequested.load())
     {
@@ -68,7 +68,7 @@ void LevelMeter::skip (int numSamples)
     publish();
 }
 
-void LevelMeter::measure (float decibels)
+void OlvaneLevelMeter::measure (float decibels)
 {
     if (smoother.getCurrentValue() > decibels)
         smoother.setTargetValue (decibels);
@@ -77,14 +77,14 @@ void LevelMeter::measure (float decibels)
     publish();
 }
 
-float LevelMeter::getCurrentValue() const noexcept
+float OlvaneLevelMeter::getCurrentValue() const noexcept
 {
     if (silenceRequested.load())
         return floorDb;
     return published.load (std::memory_order_relaxed);
 }
 
-float LevelMeter::measureChannel (const juce::AudioBuffer<float>& buffer, int channel)
+float OlvaneLevelMeter::measureChannel (const juce::AudioBuffer<float>& buffer, int channel)
 {
     if (channel >= buffer.getNumChannels() || buffer.getNumSamples() <= 0)
         return floorDb;
@@ -314,9 +314,9 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     for (auto* meter : { &inputLevelLeft, &inputLevelRight, &outputLevelLeft, &outputLevelRight })
         meter->skip (numSamples);
 
-    inputLevelLeft.measure (LevelMeter::measureChannel (buffer, 0));
+    inputLevelLeft.measure (OlvaneLevelMeter::measureChannel (buffer, 0));
     if (numChannels == 2)
-        inputLevelRight.measure (LevelMeter::measureChannel (buffer, 1));
+        inputLevelRight.measure (OlvaneLevelMeter::measureChannel (buffer, 1));
 
     const std::pair<Node*, float> bypasses[] = { { gateNode.get(), gateBypass },
                                                  { deEsserNode.get(), deEsserBypass },
@@ -354,9 +354,9 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     buffer.applyGain (gain);
 
-    outputLevelLeft.measure (LevelMeter::measureChannel (buffer, 0));
+    outputLevelLeft.measure (OlvaneLevelMeter::measureChannel (buffer, 0));
     if (numChannels == 2)
-        outputLevelRight.measure (LevelMeter::measureChannel (buffer, 1));
+        outputLevelRight.measure (OlvaneLevelMeter::measureChannel (buffer, 1));
 
     if (numChannels == 0 || parameterValues.fftBypass->load (std::memory_order_relaxed) > 0.0f)
         analyser.clearFromAudioThread();

@@ -12,8 +12,9 @@
 #include <atomic>
 
 // A level meter in dB with a -100 dB floor: a louder block shows at once, a quieter one is approached linearly
-// over the ramp length. The audio thread measures; any thread reads getCurrentValue.
-class LevelMeter
+// over the ramp length. The audio thread measures; any thread reads getCurrentValue. (The program's meter of a
+// channel or submix is LevelMeter, app/engine/LevelMeter.h.)
+class OlvaneLevelMeter
 {
 public:
     static constexpr float floorDb = -100.0f;
@@ -153,7 +154,7 @@ public:
     bool equalizerEditorAdvanced = true;
     bool compressorEditorAdvanced = true;
 
-    LevelMeter inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
+    OlvaneLevelMeter inputLevelLeft, inputLevelRight, outputLevelLeft, outputLevelRight;
 
     std::unique_ptr<juce::AudioProcessorGraph> mainGraph;
     Node::Ptr midiInputNode, midiOutputNode, audioInputNode, audioOutputNode;
