@@ -32,9 +32,9 @@ public:
     void write(const float *left, const float *right, int frames);
 
     // Meter: peak since the last resetMeter(), linear. rms of the last block written.
-    float peak() const { return peakLevel.load(); }
-    float lastBlockRms() const { return blockRms.load(); }
-    std::int64_t framesWritten() const { return totalFrames.load(); }
+    float peak() const { return m_peakLevel.load(); }
+    float lastBlockRms() const { return m_blockRms.load(); }
+    std::int64_t framesWritten() const { return m_totalFrames.load(); }
     void resetMeter();
 
     std::vector<float> capturedLeft() const;
@@ -43,14 +43,14 @@ public:
 
 private:
     // Written by the device thread that writes the sink, read by any thread.
-    std::atomic<float> peakLevel{0.0f};
-    std::atomic<float> blockRms{0.0f};
-    std::atomic<std::int64_t> totalFrames{0};
+    std::atomic<float> m_peakLevel{0.0f};
+    std::atomic<float> m_blockRms{0.0f};
+    std::atomic<std::int64_t> m_totalFrames{0};
 
     // Guards the capture state; taken by write() and the configuration calls.
-    mutable std::mutex lock;
-    bool toMemory = false;
-    size_t memoryLimit = 0;
-    std::vector<float> memoryLeft, memoryRight;
-    std::unique_ptr<juce::AudioFormatWriter> wavWriter;
+    mutable std::mutex m_lock;
+    bool m_toMemory = false;
+    size_t m_memoryLimit = 0;
+    std::vector<float> m_memoryLeft, m_memoryRight;
+    std::unique_ptr<juce::AudioFormatWriter> m_wavWriter;
 };

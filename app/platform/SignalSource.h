@@ -38,13 +38,13 @@ public:
 
 private:
     // Taken briefly by configuration calls and by render(); only the simulator's threads see it.
-    mutable std::mutex lock;
-    Kind currentKind = Kind::Silence;
-    double frequency = 440.0;
-    float level = 0.0f;
-    juce::Random random;
-    juce::AudioBuffer<float> wav;
-    double wavRate = 48000.0;
-    juce::AbstractFifo fifo{1};
-    std::vector<float> fifoLeft, fifoRight;
+    mutable std::mutex m_lock;
+    Kind m_currentKind = Kind::Silence;
+    double m_frequency = 440.0;
+    float m_level = 0.0f;
+    juce::Random m_random;
+    juce::AudioBuffer<float> m_wav;
+    double m_wavRate = 48000.0;
+    juce::AbstractFifo m_fifo{1};
+    std::vector<float> m_fifoLeft, m_fifoRight;
 };

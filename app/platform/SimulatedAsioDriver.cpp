@@ -36,18 +36,18 @@ bool SimulatedAsioDriver::sendExitCommand()
 
 SimulatedAsioDriver::SimulatedAsioDriver()
 {
-    thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] { run(); });
 }
 
 SimulatedAsioDriver::~SimulatedAsioDriver()
 {
     StravonSimulator::instance().unregisterAsioDriver(this);
     {
-        std::lock_guard<std::mutex> guard(lock);
-        quitting = true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_quitting = true;
     }
-    wake.notify_all();
-    thread.join();
+    m_wake.notify_all();
+    m_thread.join();
     record(QStringLiteral("release"));
 }
 
@@ -96,8 +96,8 @@ bool SimulatedAsioDriver::createBuffers(const juce::BigInteger &inputChannels,
                .arg(channelList(inputChannels), channelList(outputChannels))
                .arg(bufferSize));
     {
-        std::lock_guard<std::mutex> guard(lock);
-        callback = std::move(messageCallback);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_callback = std::move(messageCallback);
     }
     StravonSimulator::instance().deliverArmedAsioMessage(this, QStringLiteral("createBuffers"));
     return true;
@@ -119,50 +119,50 @@ void SimulatedAsioDriver::disposeBuffers()
     record(QStringLiteral("disposeBuffers"));
     // A message being delivered finishes first (its callback may refer to the host's device
     // object, which goes next); later ones find no callback.
-    std::unique_lock<std::mutex> guard(lock);
-    callback = nullptr;
-    if (std::this_thread::get_id() != thread.get_id())
-        delivered.wait(guard, [&] { return !delivering; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_callback = nullptr;
+    if (std::this_thread::get_id() != m_thread.get_id())
+        m_delivered.wait(guard, [&] { return !m_delivering; });
 }
 
 void SimulatedAsioDriver::postMessage(long selector, long value)
 {
     {
-        std::lock_guard<std::mutex> guard(lock);
-        queue.push_back({selector, value, ++postedSerial});
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queue.push_back({selector, value, ++m_postedSerial});
     }
-    wake.notify_all();
+    m_wake.notify_all();
 }
 
 bool SimulatedAsioDriver::postMessageAndWait(long selector, long value, int timeoutMs)
 {
-    std::unique_lock<std::mutex> guard(lock);
-    const std::uint64_t serial = ++postedSerial;
-    queue.push_back({selector, value, serial});
-    wake.notify_all();
-    return delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                              [&] { return deliveredSerial >= serial; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    const std::uint64_t serial = ++m_postedSerial;
+    m_queue.push_back({selector, value, serial});
+    m_wake.notify_all();
+    return m_delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                [&] { return m_deliveredSerial >= serial; });
 }
 
 bool SimulatedAsioDriver::waitUntilIdle(int timeoutMs)
 {
-    std::unique_lock<std::mutex> guard(lock);
-    return delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                              [&] { return deliveredSerial >= postedSerial; });
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_delivered.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                [&] { return m_deliveredSerial >= m_postedSerial; });
 }
 
 void SimulatedAsioDriver::run()
 {
-    std::unique_lock<std::mutex> guard(lock);
+    std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
-        wake.wait(guard, [&] { return quitting || !queue.empty(); });
-        if (quitting)
+        m_wake.wait(guard, [&] { return m_quitting || !m_queue.empty(); });
+        if (m_quitting)
             return;
-        const Message message = queue.front();
-        queue.pop_front();
+        const Message message = m_queue.front();
+        m_queue.pop_front();
         // The callback runs without the driver's lock, as the host may call the driver from it.
-        MessageCallback current = callback;
-        delivering = true;
+        MessageCallback current = m_callback;
+        m_delivering = true;
         guard.unlock();
         QString line = QStringLiteral("message(%1, %2)").arg(message.selector).arg(message.value);
         if (current)
@@ -171,8 +171,8 @@ void SimulatedAsioDriver::run()
             line += QStringLiteral(" dropped: no host callback");
         record(line);
         guard.lock();
-        deliveredSerial = message.serial;
-        delivering = false;
-        delivered.notify_all();
+        m_deliveredSerial = message.serial;
+        m_delivering = false;
+        m_delivered.notify_all();
     }
 }

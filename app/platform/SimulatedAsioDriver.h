@@ -62,7 +62,7 @@ public:
     bool postMessageAndWait(long selector, long value, int timeoutMs);
     // True when nothing is queued or being delivered.
     bool waitUntilIdle(int timeoutMs);
-    std::thread::id driverThreadId() const { return thread.get_id(); }
+    std::thread::id driverThreadId() const { return m_thread.get_id(); }
 
 private:
     SimulatedAsioDriver();
@@ -70,20 +70,20 @@ private:
     void record(const QString &call);
 
     // Guards the queue, the callback and the counters below.
-    std::mutex lock;
-    std::condition_variable wake;
-    std::condition_variable delivered;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_delivered;
     struct Message
     {
         long selector;
         long value;
         std::uint64_t serial;
     };
-    std::deque<Message> queue;
-    std::uint64_t postedSerial = 0;
-    std::uint64_t deliveredSerial = 0;
-    MessageCallback callback;
-    bool delivering = false;
-    bool quitting = false;
-    std::thread thread;
+    std::deque<Message> m_queue;
+    std::uint64_t m_postedSerial = 0;
+    std::uint64_t m_deliveredSerial = 0;
+    MessageCallback m_callback;
+    bool m_delivering = false;
+    bool m_quitting = false;
+    std::thread m_thread;
 };

@@ -50,35 +50,35 @@ class RenamedSystemDevice : public juce::AudioIODevice
 public:
     RenamedSystemDevice(const juce::String &typeName, std::unique_ptr<juce::AudioIODevice> device)
         : AudioIODevice(device->getName(), typeName)
-        , inner(std::move(device))
+        , m_inner(std::move(device))
     { }
-    juce::StringArray getOutputChannelNames() override { return inner->getOutputChannelNames(); }
-    juce::StringArray getInputChannelNames() override { return inner->getInputChannelNames(); }
-    juce::Array<double> getAvailableSampleRates() override { return inner->getAvailableSampleRates(); }
-    juce::Array<int> getAvailableBufferSizes() override { return inner->getAvailableBufferSizes(); }
-    int getDefaultBufferSize() override { return inner->getDefaultBufferSize(); }
+    juce::StringArray getOutputChannelNames() override { return m_inner->getOutputChannelNames(); }
+    juce::StringArray getInputChannelNames() override { return m_inner->getInputChannelNames(); }
+    juce::Array<double> getAvailableSampleRates() override { return m_inner->getAvailableSampleRates(); }
+    juce::Array<int> getAvailableBufferSizes() override { return m_inner->getAvailableBufferSizes(); }
+    int getDefaultBufferSize() override { return m_inner->getDefaultBufferSize(); }
     juce::String open(const juce::BigInteger &ins, const juce::BigInteger &outs, double rate,
                       int size) override
     {
-        return inner->open(ins, outs, rate, size);
+        return m_inner->open(ins, outs, rate, size);
     }
-    void close() override { inner->close(); }
-    bool isOpen() override { return inner->isOpen(); }
-    void start(juce::AudioIODeviceCallback *callback) override { inner->start(callback); }
-    void stop() override { inner->stop(); }
-    bool isPlaying() override { return inner->isPlaying(); }
-    juce::String getLastError() override { return inner->getLastError(); }
-    int getCurrentBufferSizeSamples() override { return inner->getCurrentBufferSizeSamples(); }
-    double getCurrentSampleRate() override { return inner->getCurrentSampleRate(); }
-    int getCurrentBitDepth() override { return inner->getCurrentBitDepth(); }
-    juce::BigInteger getActiveOutputChannels() const override { return inner->getActiveOutputChannels(); }
-    juce::BigInteger getActiveInputChannels() const override { return inner->getActiveInputChannels(); }
-    int getOutputLatencyInSamples() override { return inner->getOutputLatencyInSamples(); }
-    int getInputLatencyInSamples() override { return inner->getInputLatencyInSamples(); }
-    int getXRunCount() const noexcept override { return inner->getXRunCount(); }
+    void close() override { m_inner->close(); }
+    bool isOpen() override { return m_inner->isOpen(); }
+    void start(juce::AudioIODeviceCallback *callback) override { m_inner->start(callback); }
+    void stop() override { m_inner->stop(); }
+    bool isPlaying() override { return m_inner->isPlaying(); }
+    juce::String getLastError() override { return m_inner->getLastError(); }
+    int getCurrentBufferSizeSamples() override { return m_inner->getCurrentBufferSizeSamples(); }
+    double getCurrentSampleRate() override { return m_inner->getCurrentSampleRate(); }
+    int getCurrentBitDepth() override { return m_inner->getCurrentBitDepth(); }
+    juce::BigInteger getActiveOutputChannels() const override { return m_inner->getActiveOutputChannels(); }
+    juce::BigInteger getActiveInputChannels() const override { return m_inner->getActiveInputChannels(); }
+    int getOutputLatencyInSamples() override { return m_inner->getOutputLatencyInSamples(); }
+    int getInputLatencyInSamples() override { return m_inner->getInputLatencyInSamples(); }
+    int getXRunCount() const noexcept override { return m_inner->getXRunCount(); }
 
 private:
-    std::unique_ptr<juce::AudioIODevice> inner;
+    std::unique_ptr<juce::AudioIODevice> m_inner;
 };
 } // namespace
 
@@ -108,8 +108,8 @@ void SimulatedBlockBuffers::runCallback(juce::AudioIODeviceCallback &callback, i
 SimulatedAsioDevice::SimulatedAsioDevice()
     : AudioIODevice(PlatformAudio::StravonAsioDeviceName, PlatformAudio::AsioTypeName)
 {
-    rate = StravonSimulator::instance().sampleRate();
-    bufferSize = StravonSimulator::instance().defaultBufferSize();
+    m_rate = StravonSimulator::instance().sampleRate();
+    m_bufferSize = StravonSimulator::instance().defaultBufferSize();
 }
 
 SimulatedAsioDevice::~SimulatedAsioDevice()
@@ -150,18 +150,18 @@ int SimulatedAsioDevice::getDefaultBufferSize()
 
 juce::String SimulatedAsioDevice::initDriver()
 {
-    if (driver == nullptr)
+    if (m_driver == nullptr)
         return "No Driver";
-    driver->init(nullptr);
+    m_driver->init(nullptr);
     int starting = 1;
-    const bool ok = driver->future(SimulatedAsioDriver::VendorCommandSelector, &starting) != 0;
+    const bool ok = m_driver->future(SimulatedAsioDriver::VendorCommandSelector, &starting) != 0;
     juce::String error;
     if (!ok)
-        error = toJuce(driver->getErrorMessage());
+        error = toJuce(m_driver->getErrorMessage());
     if (!ok && error.isEmpty())
         error = "Driver failed to initialise";
     if (error.isEmpty())
-        driver->getDriverName();
+        m_driver->getDriverName();
     return error;
 }
 
@@ -187,7 +187,7 @@ long SimulatedAsioDevice::asioMessagesCallback(long selector, long value)
     case AsioMessage::LatenciesChanged:
         return 1;
     case AsioMessage::Overload:
-        overruns.fetch_add(1);
+        m_overruns.fetch_add(1);
         return 1;
     default:
         return 0;
@@ -199,36 +199,36 @@ juce::String SimulatedAsioDevice::open(const juce::BigInteger &inputChannels,
 {
     close();
     auto &simulator = StravonSimulator::instance();
-    driver = SimulatedAsioDriver::create();
-    lastError = initDriver();
-    if (lastError.isNotEmpty()) {
-        driver.reset();
-        return lastError;
+    m_driver = SimulatedAsioDriver::create();
+    m_lastError = initDriver();
+    if (m_lastError.isNotEmpty()) {
+        m_driver.reset();
+        return m_lastError;
     }
 
     // The driver runs at the hardware's rate; size 0 asks for the driver's own buffer size.
-    rate = simulator.sampleRate();
-    bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : simulator.defaultBufferSize();
-    activeInputs = inputChannels;
-    activeInputs.setRange(PlatformAudio::StravonAsioChannels, std::max(0, inputChannels.getHighestBit() + 1),
-                          false);
-    activeOutputs = outputChannels;
-    activeOutputs.setRange(PlatformAudio::StravonAsioChannels,
-                           std::max(0, outputChannels.getHighestBit() + 1), false);
+    m_rate = simulator.sampleRate();
+    m_bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : simulator.defaultBufferSize();
+    m_activeInputs = inputChannels;
+    m_activeInputs.setRange(PlatformAudio::StravonAsioChannels,
+                            std::max(0, inputChannels.getHighestBit() + 1), false);
+    m_activeOutputs = outputChannels;
+    m_activeOutputs.setRange(PlatformAudio::StravonAsioChannels,
+                             std::max(0, outputChannels.getHighestBit() + 1), false);
 
-    channelEndpoints.clear();
+    m_channelEndpoints.clear();
     for (const QString &name : StravonEndpoints::ChannelEndpoints)
-        channelEndpoints.push_back(simulator.endpoint(name, false));
-    mixEndpoints.clear();
+        m_channelEndpoints.push_back(simulator.endpoint(name, false));
+    m_mixEndpoints.clear();
     for (const QString &name : StravonEndpoints::MixEndpoints)
-        mixEndpoints.push_back(simulator.endpoint(name, true));
+        m_mixEndpoints.push_back(simulator.endpoint(name, true));
 
-    const int ins = activeInputs.countNumberOfSetBits(), outs = activeOutputs.countNumberOfSetBits();
-    io.setSize(ins, outs, bufferSize);
-    endpointSignals.setSize(2 * static_cast<int>(channelEndpoints.size()), bufferSize);
-    framePosition = 0;
+    const int ins = m_activeInputs.countNumberOfSetBits(), outs = m_activeOutputs.countNumberOfSetBits();
+    m_io.setSize(ins, outs, m_bufferSize);
+    m_endpointSignals.setSize(2 * static_cast<int>(m_channelEndpoints.size()), m_bufferSize);
+    m_framePosition = 0;
 
-    driver->createBuffers(activeInputs, activeOutputs, bufferSize, [this](long selector, long value) {
+    m_driver->createBuffers(m_activeInputs, m_activeOutputs, m_bufferSize, [this](long selector, long value) {
         return asioMessagesCallback(selector, value);
     });
     return {};
@@ -237,33 +237,33 @@ juce::String SimulatedAsioDevice::open(const juce::BigInteger &inputChannels,
 void SimulatedAsioDevice::close()
 {
     stop();
-    if (driver) {
-        driver->disposeBuffers();
-        driver.reset();
+    if (m_driver) {
+        m_driver->disposeBuffers();
+        m_driver.reset();
     }
 }
 
 void SimulatedAsioDevice::start(juce::AudioIODeviceCallback *newCallback)
 {
-    if (!driver || newCallback == nullptr || playing)
+    if (!m_driver || newCallback == nullptr || m_playing)
         return;
     newCallback->audioDeviceAboutToStart(this);
-    callback = newCallback;
-    playing = true;
-    driver->start();
+    m_callback = newCallback;
+    m_playing = true;
+    m_driver->start();
     StravonSimulator::instance().clock().attach(this);
 }
 
 void SimulatedAsioDevice::stop()
 {
-    if (!playing)
+    if (!m_playing)
         return;
     StravonSimulator::instance().clock().detach(this);
-    if (driver)
-        driver->stop();
-    auto *old = callback;
-    callback = nullptr;
-    playing = false;
+    if (m_driver)
+        m_driver->stop();
+    auto *old = m_callback;
+    m_callback = nullptr;
+    m_playing = false;
     old->audioDeviceStopped();
 }
 
@@ -272,45 +272,45 @@ void SimulatedAsioDevice::clockTick()
     // A detached device delivers nothing, and its driver has asked for a reset.
     if (!StravonSimulator::instance().isAttached())
         return;
-    const int n = bufferSize;
+    const int n = m_bufferSize;
     // What the channel endpoints carry, for the endpoints whose pair is open.
-    for (size_t e = 0; e < channelEndpoints.size(); ++e) {
+    for (size_t e = 0; e < m_channelEndpoints.size(); ++e) {
         const int first = PlatformAudio::FirstChannelEndpointInput + 2 * static_cast<int>(e);
-        if (!activeInputs[first] && !activeInputs[first + 1])
+        if (!m_activeInputs[first] && !m_activeInputs[first + 1])
             continue;
-        float *left = endpointSignals.getWritePointer(2 * static_cast<int>(e));
-        float *right = endpointSignals.getWritePointer(2 * static_cast<int>(e) + 1);
-        if (channelEndpoints[e])
-            channelEndpoints[e]->source.render(framePosition, rate, left, right, n);
+        float *left = m_endpointSignals.getWritePointer(2 * static_cast<int>(e));
+        float *right = m_endpointSignals.getWritePointer(2 * static_cast<int>(e) + 1);
+        if (m_channelEndpoints[e])
+            m_channelEndpoints[e]->source.render(m_framePosition, m_rate, left, right, n);
         else
             juce::FloatVectorOperations::clear(left, n), juce::FloatVectorOperations::clear(right, n);
     }
     int index = 0;
-    for (int channel = activeInputs.findNextSetBit(0); channel >= 0;
-         channel = activeInputs.findNextSetBit(channel + 1)) {
-        float *data = io.inputBuffer.getWritePointer(index);
+    for (int channel = m_activeInputs.findNextSetBit(0); channel >= 0;
+         channel = m_activeInputs.findNextSetBit(channel + 1)) {
+        float *data = m_io.inputBuffer.getWritePointer(index);
         const int relative = channel - PlatformAudio::FirstChannelEndpointInput;
-        if (relative >= 0 && relative < endpointSignals.getNumChannels())
-            juce::FloatVectorOperations::copy(data, endpointSignals.getReadPointer(relative), n);
+        if (relative >= 0 && relative < m_endpointSignals.getNumChannels())
+            juce::FloatVectorOperations::copy(data, m_endpointSignals.getReadPointer(relative), n);
         else
             juce::FloatVectorOperations::clear(data, n);
-        io.inputPointers[static_cast<size_t>(index++)] = data;
+        m_io.inputPointers[static_cast<size_t>(index++)] = data;
     }
-    io.runCallback(*callback, n);
+    m_io.runCallback(*m_callback, n);
 
     // Output pairs 14/15 .. 20/21 come out of the mix endpoints.
     const float *mixSides[8] = {};
     index = 0;
-    for (int channel = activeOutputs.findNextSetBit(0); channel >= 0;
-         channel = activeOutputs.findNextSetBit(channel + 1), ++index) {
+    for (int channel = m_activeOutputs.findNextSetBit(0); channel >= 0;
+         channel = m_activeOutputs.findNextSetBit(channel + 1), ++index) {
         const int relative = channel - PlatformAudio::FirstMixEndpointOutput;
         if (relative >= 0 && relative < 8)
-            mixSides[relative] = io.outputPointers[static_cast<size_t>(index)];
+            mixSides[relative] = m_io.outputPointers[static_cast<size_t>(index)];
     }
-    for (size_t m = 0; m < mixEndpoints.size(); ++m)
-        if (mixEndpoints[m] && (mixSides[2 * m] || mixSides[2 * m + 1]))
-            mixEndpoints[m]->sink.write(mixSides[2 * m], mixSides[2 * m + 1], n);
-    framePosition += n;
+    for (size_t m = 0; m < m_mixEndpoints.size(); ++m)
+        if (m_mixEndpoints[m] && (mixSides[2 * m] || mixSides[2 * m + 1]))
+            m_mixEndpoints[m]->sink.write(mixSides[2 * m], mixSides[2 * m + 1], n);
+    m_framePosition += n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,12 +320,12 @@ SimulatedEndpointDevice::SimulatedEndpointDevice(const juce::String &typeName,
                                                  std::shared_ptr<SimulatedEndpoint> output,
                                                  std::shared_ptr<SimulatedEndpoint> input)
     : AudioIODevice(toJuce(output ? output->name : input->name), typeName)
-    , outputEndpoint(std::move(output))
-    , inputEndpoint(std::move(input))
+    , m_outputEndpoint(std::move(output))
+    , m_inputEndpoint(std::move(input))
 {
-    const auto &endpoint = outputEndpoint ? outputEndpoint : inputEndpoint;
-    nativeRate = endpoint->fixedRate > 0 ? endpoint->fixedRate : StravonSimulator::instance().sampleRate();
-    bufferSize = getDefaultBufferSize();
+    const auto &endpoint = m_outputEndpoint ? m_outputEndpoint : m_inputEndpoint;
+    m_nativeRate = endpoint->fixedRate > 0 ? endpoint->fixedRate : StravonSimulator::instance().sampleRate();
+    m_bufferSize = getDefaultBufferSize();
 }
 
 SimulatedEndpointDevice::~SimulatedEndpointDevice()
@@ -335,12 +335,12 @@ SimulatedEndpointDevice::~SimulatedEndpointDevice()
 
 juce::StringArray SimulatedEndpointDevice::getOutputChannelNames()
 {
-    return outputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
+    return m_outputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
 }
 
 juce::StringArray SimulatedEndpointDevice::getInputChannelNames()
 {
-    return inputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
+    return m_inputEndpoint ? juce::StringArray{"Left", "Right"} : juce::StringArray{};
 }
 
 juce::Array<int> SimulatedEndpointDevice::getAvailableBufferSizes()
@@ -353,84 +353,84 @@ juce::String SimulatedEndpointDevice::open(const juce::BigInteger &inputChannels
                                            int bufferSizeSamples)
 {
     close();
-    if (outputEndpoint) {
+    if (m_outputEndpoint) {
         const void *client = nullptr;
-        if (!outputEndpoint->outputClient.compare_exchange_strong(client, this))
+        if (!m_outputEndpoint->outputClient.compare_exchange_strong(client, this))
             return "The device is in use by another client";
     }
     // Shared-mode Windows audio runs at the endpoint's own rate whatever is asked for.
-    bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : getDefaultBufferSize();
-    activeInputs = inputEndpoint ? inputChannels : juce::BigInteger();
-    activeInputs.setRange(2, std::max(0, activeInputs.getHighestBit() + 1), false);
-    activeOutputs = outputEndpoint ? outputChannels : juce::BigInteger();
-    activeOutputs.setRange(2, std::max(0, activeOutputs.getHighestBit() + 1), false);
-    const int ins = activeInputs.countNumberOfSetBits(), outs = activeOutputs.countNumberOfSetBits();
-    io.setSize(ins, outs, bufferSize);
-    scratch.setSize(2, bufferSize);
-    framePosition = 0;
-    opened = true;
+    m_bufferSize = bufferSizeSamples > 0 ? bufferSizeSamples : getDefaultBufferSize();
+    m_activeInputs = m_inputEndpoint ? inputChannels : juce::BigInteger();
+    m_activeInputs.setRange(2, std::max(0, m_activeInputs.getHighestBit() + 1), false);
+    m_activeOutputs = m_outputEndpoint ? outputChannels : juce::BigInteger();
+    m_activeOutputs.setRange(2, std::max(0, m_activeOutputs.getHighestBit() + 1), false);
+    const int ins = m_activeInputs.countNumberOfSetBits(), outs = m_activeOutputs.countNumberOfSetBits();
+    m_io.setSize(ins, outs, m_bufferSize);
+    m_scratch.setSize(2, m_bufferSize);
+    m_framePosition = 0;
+    m_opened = true;
     return {};
 }
 
 void SimulatedEndpointDevice::close()
 {
     stop();
-    opened = false;
-    if (outputEndpoint) {
+    m_opened = false;
+    if (m_outputEndpoint) {
         const void *client = this;
-        outputEndpoint->outputClient.compare_exchange_strong(client, nullptr);
+        m_outputEndpoint->outputClient.compare_exchange_strong(client, nullptr);
     }
 }
 
 void SimulatedEndpointDevice::start(juce::AudioIODeviceCallback *newCallback)
 {
-    if (!opened || newCallback == nullptr || playing)
+    if (!m_opened || newCallback == nullptr || m_playing)
         return;
     newCallback->audioDeviceAboutToStart(this);
-    callback = newCallback;
-    playing = true;
+    m_callback = newCallback;
+    m_playing = true;
     StravonSimulator::instance().clock().attach(this);
 }
 
 void SimulatedEndpointDevice::stop()
 {
-    if (!playing)
+    if (!m_playing)
         return;
     StravonSimulator::instance().clock().detach(this);
-    auto *old = callback;
-    callback = nullptr;
-    playing = false;
+    auto *old = m_callback;
+    m_callback = nullptr;
+    m_playing = false;
     old->audioDeviceStopped();
 }
 
 void SimulatedEndpointDevice::clockTick()
 {
-    const auto &endpoint = outputEndpoint ? outputEndpoint : inputEndpoint;
+    const auto &endpoint = m_outputEndpoint ? m_outputEndpoint : m_inputEndpoint;
     if (endpoint->hardware && !StravonSimulator::instance().isAttached())
         return;
-    const int n = bufferSize;
-    if (inputEndpoint && !io.inputPointers.empty()) {
-        inputEndpoint->source.render(framePosition, nativeRate, scratch.getWritePointer(0),
-                                     scratch.getWritePointer(1), n);
+    const int n = m_bufferSize;
+    if (m_inputEndpoint && !m_io.inputPointers.empty()) {
+        m_inputEndpoint->source.render(m_framePosition, m_nativeRate, m_scratch.getWritePointer(0),
+                                       m_scratch.getWritePointer(1), n);
         int index = 0;
-        for (int channel = activeInputs.findNextSetBit(0); channel >= 0;
-             channel = activeInputs.findNextSetBit(channel + 1)) {
-            float *data = io.inputBuffer.getWritePointer(index);
-            juce::FloatVectorOperations::copy(data, scratch.getReadPointer(channel), n);
-            io.inputPointers[static_cast<size_t>(index++)] = data;
+        for (int channel = m_activeInputs.findNextSetBit(0); channel >= 0;
+             channel = m_activeInputs.findNextSetBit(channel + 1)) {
+            float *data = m_io.inputBuffer.getWritePointer(index);
+            juce::FloatVectorOperations::copy(data, m_scratch.getReadPointer(channel), n);
+            m_io.inputPointers[static_cast<size_t>(index++)] = data;
         }
     }
-    io.runCallback(*callback, n);
+    m_io.runCallback(*m_callback, n);
 
-    if (outputEndpoint && !io.outputPointers.empty()) {
+    if (m_outputEndpoint && !m_io.outputPointers.empty()) {
         const float *sides[2] = {};
         int index = 0;
-        for (int channel = activeOutputs.findNextSetBit(0); channel >= 0;
-             channel = activeOutputs.findNextSetBit(channel + 1))
-            sides[channel] = io.outputPointers[static_cast<size_t>(index++)];
-        outputEndpoint->sink.write(sides[0], sides[1], n);
+        for (int channel = m_activeOutputs.findNextSetBit(0); channel >= 0;
+             channel = m_activeOutputs.findNextSetBit(channel + 1))
+            sides[channel] = m_io.outputPointers[static_cast<size_t>(index++)];
+        m_outputEndpoint->sink.write(sides[0], sides[1], n);
     }
-    framePosition += n;
+    m_framePosition += n;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -442,26 +442,26 @@ SimulatedAsioDeviceType::SimulatedAsioDeviceType()
 
 void SimulatedAsioDeviceType::scanForDevices()
 {
-    names.clear();
+    m_names.clear();
     if (StravonSimulator::instance().isAttached())
-        names.add(PlatformAudio::StravonAsioDeviceName);
+        m_names.add(PlatformAudio::StravonAsioDeviceName);
 }
 
 juce::StringArray SimulatedAsioDeviceType::getDeviceNames(bool) const
 {
-    return names;
+    return m_names;
 }
 
 int SimulatedAsioDeviceType::getIndexOfDevice(juce::AudioIODevice *device, bool) const
 {
-    return device ? names.indexOf(device->getName()) : -1;
+    return device ? m_names.indexOf(device->getName()) : -1;
 }
 
 juce::AudioIODevice *SimulatedAsioDeviceType::createDevice(const juce::String &outputDeviceName,
                                                            const juce::String &inputDeviceName)
 {
     const juce::String name = outputDeviceName.isNotEmpty() ? outputDeviceName : inputDeviceName;
-    if (name != PlatformAudio::StravonAsioDeviceName || !names.contains(name))
+    if (name != PlatformAudio::StravonAsioDeviceName || !m_names.contains(name))
         return nullptr;
     return new SimulatedAsioDevice();
 }
@@ -478,28 +478,28 @@ SimulatedWindowsAudioType::~SimulatedWindowsAudioType() = default;
 void SimulatedWindowsAudioType::scanForDevices()
 {
     auto &simulator = StravonSimulator::instance();
-    inputNames.clear();
-    outputNames.clear();
+    m_inputNames.clear();
+    m_outputNames.clear();
     for (const QString &name : simulator.inputDeviceNames())
-        inputNames.add(toJuce(name));
+        m_inputNames.add(toJuce(name));
     for (const QString &name : simulator.outputDeviceNames())
-        outputNames.add(toJuce(name));
+        m_outputNames.add(toJuce(name));
     if (simulator.systemDevicesEnabled()) {
-        if (!systemType)
-            systemType.reset(juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
-        if (systemType)
-            systemType->scanForDevices();
+        if (!m_systemType)
+            m_systemType.reset(juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
+        if (m_systemType)
+            m_systemType->scanForDevices();
     }
 }
 
 juce::StringArray SimulatedWindowsAudioType::getDeviceNames(bool wantInputNames) const
 {
-    return wantInputNames ? inputNames : outputNames;
+    return wantInputNames ? m_inputNames : m_outputNames;
 }
 
 int SimulatedWindowsAudioType::getIndexOfDevice(juce::AudioIODevice *device, bool asInput) const
 {
-    return device ? (asInput ? inputNames : outputNames).indexOf(device->getName()) : -1;
+    return device ? (asInput ? m_inputNames : m_outputNames).indexOf(device->getName()) : -1;
 }
 
 juce::AudioIODevice *SimulatedWindowsAudioType::createDevice(const juce::String &outputDeviceName,
@@ -514,8 +514,9 @@ juce::AudioIODevice *SimulatedWindowsAudioType::createDevice(const juce::String 
         return (output || input) ? new SimulatedEndpointDevice(getTypeName(), output, input) : nullptr;
 
     // A real device; one device cannot join a real and a simulated side.
-    if (output || input || !systemType)
+    if (output || input || !m_systemType)
         return nullptr;
-    std::unique_ptr<juce::AudioIODevice> device(systemType->createDevice(outputDeviceName, inputDeviceName));
+    std::unique_ptr<juce::AudioIODevice> device(
+        m_systemType->createDevice(outputDeviceName, inputDeviceName));
     return device ? new RenamedSystemDevice(getTypeName(), std::move(device)) : nullptr;
 }

@@ -64,19 +64,19 @@ public:
     juce::String open(const juce::BigInteger &inputChannels, const juce::BigInteger &outputChannels,
                       double sampleRate, int bufferSizeSamples) override;
     void close() override;
-    bool isOpen() override { return driver != nullptr; }
+    bool isOpen() override { return m_driver != nullptr; }
     void start(juce::AudioIODeviceCallback *callback) override;
     void stop() override;
-    bool isPlaying() override { return playing; }
-    juce::String getLastError() override { return lastError; }
-    int getCurrentBufferSizeSamples() override { return bufferSize; }
-    double getCurrentSampleRate() override { return rate; }
+    bool isPlaying() override { return m_playing; }
+    juce::String getLastError() override { return m_lastError; }
+    int getCurrentBufferSizeSamples() override { return m_bufferSize; }
+    double getCurrentSampleRate() override { return m_rate; }
     int getCurrentBitDepth() override { return 24; }
-    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
-    int getOutputLatencyInSamples() override { return bufferSize; }
-    int getInputLatencyInSamples() override { return bufferSize; }
-    int getXRunCount() const noexcept override { return overruns.load(); }
+    juce::BigInteger getActiveOutputChannels() const override { return m_activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return m_activeInputs; }
+    int getOutputLatencyInSamples() override { return m_bufferSize; }
+    int getInputLatencyInSamples() override { return m_bufferSize; }
+    int getXRunCount() const noexcept override { return m_overruns.load(); }
 
     // Starts the driver object; empty on success, else the error text.
     juce::String initDriver();
@@ -84,26 +84,26 @@ public:
     long asioMessagesCallback(long selector, long value);
 
 private:
-    int clockSampleRate() const override { return static_cast<int>(rate); }
-    int clockBlockSize() const override { return bufferSize; }
+    int clockSampleRate() const override { return static_cast<int>(m_rate); }
+    int clockBlockSize() const override { return m_bufferSize; }
     void clockTick() override;
 
-    std::unique_ptr<SimulatedAsioDriver> driver;
-    juce::String lastError;
-    double rate = 48000.0;
-    int bufferSize = 480;
-    juce::BigInteger activeInputs, activeOutputs;
-    bool playing = false;
+    std::unique_ptr<SimulatedAsioDriver> m_driver;
+    juce::String m_lastError;
+    double m_rate = 48000.0;
+    int m_bufferSize = 480;
+    juce::BigInteger m_activeInputs, m_activeOutputs;
+    bool m_playing = false;
     // Set by start() before the clock ticks, cleared by stop() after it stopped.
-    juce::AudioIODeviceCallback *callback = nullptr;
+    juce::AudioIODeviceCallback *m_callback = nullptr;
     // Written by the driver thread (overload message), read by any thread.
-    std::atomic<int> overruns{0};
+    std::atomic<int> m_overruns{0};
 
     // Clock thread only (prepared by open()).
-    std::int64_t framePosition = 0;
-    std::vector<std::shared_ptr<SimulatedEndpoint>> channelEndpoints, mixEndpoints;
-    SimulatedBlockBuffers io;
-    juce::AudioBuffer<float> endpointSignals;
+    std::int64_t m_framePosition = 0;
+    std::vector<std::shared_ptr<SimulatedEndpoint>> m_channelEndpoints, m_mixEndpoints;
+    SimulatedBlockBuffers m_io;
+    juce::AudioBuffer<float> m_endpointSignals;
 };
 
 // A device of the "Windows Audio" types that is one of the simulator's endpoints or extra
@@ -117,40 +117,40 @@ public:
 
     juce::StringArray getOutputChannelNames() override;
     juce::StringArray getInputChannelNames() override;
-    juce::Array<double> getAvailableSampleRates() override { return {double(nativeRate)}; }
+    juce::Array<double> getAvailableSampleRates() override { return {double(m_nativeRate)}; }
     juce::Array<int> getAvailableBufferSizes() override;
-    int getDefaultBufferSize() override { return nativeRate / 100; }
+    int getDefaultBufferSize() override { return m_nativeRate / 100; }
     juce::String open(const juce::BigInteger &inputChannels, const juce::BigInteger &outputChannels,
                       double sampleRate, int bufferSizeSamples) override;
     void close() override;
-    bool isOpen() override { return opened; }
+    bool isOpen() override { return m_opened; }
     void start(juce::AudioIODeviceCallback *callback) override;
     void stop() override;
-    bool isPlaying() override { return playing; }
+    bool isPlaying() override { return m_playing; }
     juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return bufferSize; }
-    double getCurrentSampleRate() override { return nativeRate; }
+    int getCurrentBufferSizeSamples() override { return m_bufferSize; }
+    double getCurrentSampleRate() override { return m_nativeRate; }
     int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return activeOutputs; }
-    juce::BigInteger getActiveInputChannels() const override { return activeInputs; }
-    int getOutputLatencyInSamples() override { return bufferSize; }
-    int getInputLatencyInSamples() override { return bufferSize; }
+    juce::BigInteger getActiveOutputChannels() const override { return m_activeOutputs; }
+    juce::BigInteger getActiveInputChannels() const override { return m_activeInputs; }
+    int getOutputLatencyInSamples() override { return m_bufferSize; }
+    int getInputLatencyInSamples() override { return m_bufferSize; }
 
 private:
-    int clockSampleRate() const override { return nativeRate; }
-    int clockBlockSize() const override { return bufferSize; }
+    int clockSampleRate() const override { return m_nativeRate; }
+    int clockBlockSize() const override { return m_bufferSize; }
     void clockTick() override;
 
-    std::shared_ptr<SimulatedEndpoint> outputEndpoint, inputEndpoint;
-    int nativeRate = 48000;
-    int bufferSize = 480;
-    bool opened = false, playing = false;
-    juce::BigInteger activeInputs, activeOutputs;
-    juce::AudioIODeviceCallback *callback = nullptr;
+    std::shared_ptr<SimulatedEndpoint> m_outputEndpoint, m_inputEndpoint;
+    int m_nativeRate = 48000;
+    int m_bufferSize = 480;
+    bool m_opened = false, m_playing = false;
+    juce::BigInteger m_activeInputs, m_activeOutputs;
+    juce::AudioIODeviceCallback *m_callback = nullptr;
     // Clock thread only.
-    std::int64_t framePosition = 0;
-    SimulatedBlockBuffers io;
-    juce::AudioBuffer<float> scratch;
+    std::int64_t m_framePosition = 0;
+    SimulatedBlockBuffers m_io;
+    juce::AudioBuffer<float> m_scratch;
 };
 
 // "ASIO": the single driver "Tovalo Stravon", listed while the hardware is attached. No other
@@ -168,7 +168,7 @@ public:
                                       const juce::String &inputDeviceName) override;
 
 private:
-    juce::StringArray names;
+    juce::StringArray m_names;
 };
 
 // "Windows Audio" and "Windows Audio (Low Latency Mode)": the simulator's endpoints, the
@@ -187,6 +187,6 @@ public:
                                       const juce::String &inputDeviceName) override;
 
 private:
-    juce::StringArray inputNames, outputNames;
-    std::unique_ptr<juce::AudioIODeviceType> systemType;
+    juce::StringArray m_inputNames, m_outputNames;
+    std::unique_ptr<juce::AudioIODeviceType> m_systemType;
 };

@@ -18,164 +18,164 @@ SimulatedUsbDriver::Device SimulatedUsbDriver::defaultDevice()
 
 SimulatedUsbDriver::SimulatedUsbDriver()
 {
-    devices.append(defaultDevice());
+    m_devices.append(defaultDevice());
 }
 
 void SimulatedUsbDriver::setLoadError(std::uint32_t code)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    libraryLoadError = code;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_libraryLoadError = code;
 }
 
 std::uint32_t SimulatedUsbDriver::loadError() const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return libraryLoadError;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_libraryLoadError;
 }
 
 void SimulatedUsbDriver::setEnumerationError(TUsbAudioStatus status)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    enumerationError = status;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_enumerationError = status;
 }
 
 void SimulatedUsbDriver::setApiVersion(unsigned major, unsigned minor)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    apiMajor = major;
-    apiMinor = minor;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_apiMajor = major;
+    m_apiMinor = minor;
 }
 
 void SimulatedUsbDriver::setOpenDeviceError(TUsbAudioStatus status)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    openDeviceError = status;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_openDeviceError = status;
 }
 
 void SimulatedUsbDriver::setDeviceCount(int count)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    devices.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_devices.clear();
     for (int i = 0; i < std::max(1, count); ++i)
-        devices.append(defaultDevice());
-    openHandles.clear();
+        m_devices.append(defaultDevice());
+    m_openHandles.clear();
 }
 
 int SimulatedUsbDriver::deviceCount() const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return devices.size();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_devices.size();
 }
 
 SimulatedUsbDriver::Device SimulatedUsbDriver::device(int index) const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return index >= 0 && index < devices.size() ? devices.at(index) : Device{};
+    std::lock_guard<std::mutex> guard(m_lock);
+    return index >= 0 && index < m_devices.size() ? m_devices.at(index) : Device{};
 }
 
 void SimulatedUsbDriver::setDevice(int index, const Device &device)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    if (index >= 0 && index < devices.size())
-        devices[index] = device;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (index >= 0 && index < m_devices.size())
+        m_devices[index] = device;
 }
 
 std::uint32_t SimulatedUsbDriver::preferredAsioInstance() const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return preferredInstance;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_preferredInstance;
 }
 
 QStringList SimulatedUsbDriver::calls() const
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return callLog;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_callLog;
 }
 
 int SimulatedUsbDriver::countCalls(const QString &entryPoint) const
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const QString prefix = entryPoint + QLatin1Char('(');
-    return static_cast<int>(std::count_if(callLog.begin(), callLog.end(),
+    return static_cast<int>(std::count_if(m_callLog.begin(), m_callLog.end(),
                                           [&](const QString &line) { return line.startsWith(prefix); }));
 }
 
 void SimulatedUsbDriver::clearCalls()
 {
-    std::lock_guard<std::mutex> guard(lock);
-    callLog.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_callLog.clear();
 }
 
 void SimulatedUsbDriver::setAttached(bool isAttached)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    attached = isAttached;
-    if (!attached)
-        openHandles.clear(); // handles of a vanished device are dead
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_attached = isAttached;
+    if (!m_attached)
+        m_openHandles.clear(); // handles of a vanished device are dead
 }
 
 void SimulatedUsbDriver::log(const QString &line)
 {
-    callLog.append(line);
+    m_callLog.append(line);
 }
 
 int SimulatedUsbDriver::deviceOfHandle(TUsbAudioHandle handle) const
 {
-    return openHandles.value(handle, -1);
+    return m_openHandles.value(handle, -1);
 }
 
 std::uint32_t SimulatedUsbDriver::getApiVersion()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("GetApiVersion()"));
-    return apiMajor << 16 | apiMinor;
+    return m_apiMajor << 16 | m_apiMinor;
 }
 
 int SimulatedUsbDriver::checkApiVersion(unsigned major, unsigned minor)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("CheckApiVersion(%1, %2)").arg(major).arg(minor));
     // Same major version, at least the minor one asked for.
-    return major == apiMajor && minor <= apiMinor ? 1 : 0;
+    return major == m_apiMajor && minor <= m_apiMinor ? 1 : 0;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::enumerateDevices()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("EnumerateDevices()"));
-    if (enumerationError != TUsbAudio::StatusSuccess) {
-        enumeratedCount = 0;
-        return enumerationError;
+    if (m_enumerationError != TUsbAudio::StatusSuccess) {
+        m_enumeratedCount = 0;
+        return m_enumerationError;
     }
-    enumeratedCount = attached ? static_cast<unsigned>(devices.size()) : 0;
+    m_enumeratedCount = m_attached ? static_cast<unsigned>(m_devices.size()) : 0;
     return TUsbAudio::StatusSuccess;
 }
 
 unsigned SimulatedUsbDriver::getDeviceCount()
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("GetDeviceCount()"));
-    return enumeratedCount;
+    return m_enumeratedCount;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::getAsioInstanceCount(unsigned *count)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("GetASIOInstanceCount()"));
     if (!count)
         return TUsbAudio::StatusInvalidParameter;
-    *count = enumeratedCount;
+    *count = m_enumeratedCount;
     return TUsbAudio::StatusSuccess;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::getAsioInstanceDetails(unsigned instance,
                                                            TUsbAudioAsioInstanceDetails *details)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("GetASIOInstanceDetails(%1)").arg(instance));
     if (!details)
         return TUsbAudio::StatusInvalidParameter;
-    if (instance >= enumeratedCount)
+    if (instance >= m_enumeratedCount)
         return TUsbAudio::StatusInvalidIndex;
     *details = {};
     const std::u16string name = u"Tovalo Stravon";
@@ -186,58 +186,58 @@ TUsbAudioStatus SimulatedUsbDriver::getAsioInstanceDetails(unsigned instance,
 
 TUsbAudioStatus SimulatedUsbDriver::clearPreferredAsioDevice(std::uint32_t instanceValue)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("ClearPreferredASIODevice(0x%1)").arg(instanceValue, 0, 16));
-    preferredInstance = 0;
+    m_preferredInstance = 0;
     return TUsbAudio::StatusSuccess;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::openDeviceByIndex(unsigned deviceIndex, TUsbAudioHandle *handle)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("OpenDeviceByIndex(%1)").arg(deviceIndex));
     if (!handle)
         return TUsbAudio::StatusInvalidParameter;
-    if (!attached || deviceIndex >= static_cast<unsigned>(devices.size()))
+    if (!m_attached || deviceIndex >= static_cast<unsigned>(m_devices.size()))
         return TUsbAudio::StatusInvalidIndex;
-    if (openDeviceError != TUsbAudio::StatusSuccess)
-        return openDeviceError;
-    *handle = nextHandle++;
-    openHandles.insert(*handle, static_cast<int>(deviceIndex));
+    if (m_openDeviceError != TUsbAudio::StatusSuccess)
+        return m_openDeviceError;
+    *handle = m_nextHandle++;
+    m_openHandles.insert(*handle, static_cast<int>(deviceIndex));
     return TUsbAudio::StatusSuccess;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::setPreferredAsioDevice(TUsbAudioHandle handle,
                                                            std::uint32_t instanceValue)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const int index = deviceOfHandle(handle);
     log(QStringLiteral("SetPreferredASIODevice(%1, 0x%2)").arg(index).arg(instanceValue, 0, 16));
     if (index < 0)
         return TUsbAudio::StatusInvalidHandle;
-    preferredInstance = instanceValue;
+    m_preferredInstance = instanceValue;
     return TUsbAudio::StatusSuccess;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::closeDevice(TUsbAudioHandle handle)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     log(QStringLiteral("CloseDevice(%1)").arg(deviceOfHandle(handle)));
-    return openHandles.remove(handle) ? TUsbAudio::StatusSuccess : TUsbAudio::StatusInvalidHandle;
+    return m_openHandles.remove(handle) ? TUsbAudio::StatusSuccess : TUsbAudio::StatusInvalidHandle;
 }
 
 TUsbAudioStatus SimulatedUsbDriver::getSupportedStreamFormats(TUsbAudioHandle handle, unsigned direction,
                                                               unsigned maxCount,
                                                               TUsbAudioStreamFormat *formats, unsigned *count)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const int index = deviceOfHandle(handle);
     log(QStringLiteral("GetSupportedStreamFormats(%1, %2)").arg(index).arg(direction));
     if (index < 0)
         return TUsbAudio::StatusInvalidHandle;
     if (direction > 1 || !formats || !count)
         return TUsbAudio::StatusInvalidParameter;
-    const auto &list = devices.at(index).formats[direction];
+    const auto &list = m_devices.at(index).formats[direction];
     const unsigned n = std::min({maxCount, *count, static_cast<unsigned>(list.size())});
     // Only the first n records are written; the rest of the caller's array stays as it was.
     for (unsigned i = 0; i < n; ++i) {
@@ -255,7 +255,7 @@ TUsbAudioStatus SimulatedUsbDriver::getExtendedInfo(TUsbAudioHandle handle, unsi
                                                     unsigned inSize, void *out, unsigned outCapacity,
                                                     unsigned *bytesWritten)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const int index = deviceOfHandle(handle);
     std::uint32_t formatId = 0;
     if (in && inSize >= sizeof(formatId))
@@ -271,7 +271,7 @@ TUsbAudioStatus SimulatedUsbDriver::getExtendedInfo(TUsbAudioHandle handle, unsi
         return TUsbAudio::StatusNotSupported;
     if (!in || inSize != sizeof(formatId) || !out || !bytesWritten)
         return TUsbAudio::StatusInvalidParameter;
-    const Device &device = devices.at(index);
+    const Device &device = m_devices.at(index);
     int direction = -1;
     for (int d = 0; d < 2; ++d)
         if (device.formats[static_cast<size_t>(d)].contains(formatId))
@@ -299,7 +299,7 @@ TUsbAudioStatus SimulatedUsbDriver::setSoundDeviceProfile(TUsbAudioHandle handle
                                                           const TUsbAudioProfileSelection *selection,
                                                           unsigned count)
 {
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     const int index = deviceOfHandle(handle);
     QString name;
     if (selection) {
@@ -312,7 +312,7 @@ TUsbAudioStatus SimulatedUsbDriver::setSoundDeviceProfile(TUsbAudioHandle handle
         return TUsbAudio::StatusInvalidHandle;
     if (!selection || count != 1)
         return TUsbAudio::StatusInvalidParameter;
-    Device &device = devices[index];
+    Device &device = m_devices[index];
     for (size_t d = 0; d < 2; ++d) {
         if (device.formats[d].contains(selection->formatId)) {
             if (!device.profiles[d].contains(name))

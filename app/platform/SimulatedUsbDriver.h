@@ -84,16 +84,16 @@ private:
     void log(const QString &line);
 
     // Guards everything below; the innermost lock of the simulator.
-    mutable std::mutex lock;
-    std::uint32_t libraryLoadError = 0;
-    TUsbAudioStatus enumerationError = 0;
-    TUsbAudioStatus openDeviceError = 0;
-    unsigned apiMajor = TUsbAudio::ApiMajorVersion, apiMinor = TUsbAudio::ApiMinorVersion;
-    bool attached = true;
-    QList<Device> devices;
-    unsigned enumeratedCount = 0;
-    QMap<TUsbAudioHandle, int> openHandles;
-    TUsbAudioHandle nextHandle = 0x100;
-    std::uint32_t preferredInstance = 0;
-    QStringList callLog;
+    mutable std::mutex m_lock;
+    std::uint32_t m_libraryLoadError = 0;
+    TUsbAudioStatus m_enumerationError = 0;
+    TUsbAudioStatus m_openDeviceError = 0;
+    unsigned m_apiMajor = TUsbAudio::ApiMajorVersion, m_apiMinor = TUsbAudio::ApiMinorVersion;
+    bool m_attached = true;
+    QList<Device> m_devices;
+    unsigned m_enumeratedCount = 0;
+    QMap<TUsbAudioHandle, int> m_openHandles;
+    TUsbAudioHandle m_nextHandle = 0x100;
+    std::uint32_t m_preferredInstance = 0;
+    QStringList m_callLog;
 };

@@ -52,15 +52,15 @@ class Parser
 {
 public:
     Parser(const QString &baseDir, SimulationScenario *scenario)
-        : baseDir(baseDir)
-        , scenario(scenario)
+        : m_baseDir(baseDir)
+        , m_scenario(scenario)
     { }
 
     bool parse(const QString &text)
     {
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
-            lineNumber = i + 1;
+            m_lineNumber = i + 1;
             const QString line = withoutComment(lines.at(i)).trimmed();
             if (line.isEmpty())
                 continue;
@@ -74,10 +74,10 @@ public:
             const int equals = line.indexOf(QLatin1Char('='));
             if (equals <= 0)
                 return fail(QStringLiteral("expected key=value, found \"%1\"").arg(line));
-            if (section.isEmpty())
+            if (m_section.isEmpty())
                 return fail(
                     QStringLiteral("\"%1\" stands before any section").arg(line.left(equals).trimmed()));
-            key = line.left(equals).trimmed();
+            m_key = line.left(equals).trimmed();
             if (!assign(line.mid(equals + 1).trimmed()))
                 return false;
         }
@@ -89,52 +89,52 @@ public:
 private:
     bool fail(const QString &why)
     {
-        error = QStringLiteral("line %1: %2").arg(lineNumber).arg(why);
+        error = QStringLiteral("line %1: %2").arg(m_lineNumber).arg(why);
         return false;
     }
     bool badValue(const QString &value, const QString &expected)
     {
-        return fail(QStringLiteral("[%1] %2: \"%3\" is not %4").arg(section, key, value, expected));
+        return fail(QStringLiteral("[%1] %2: \"%3\" is not %4").arg(m_section, m_key, value, expected));
     }
 
     bool openSection(const QString &name)
     {
-        section = name;
-        kind = Kind::None;
+        m_section = name;
+        m_kind = Kind::None;
         if (name == QLatin1String("device")) {
-            kind = Kind::Device;
+            m_kind = Kind::Device;
         } else if (name == QLatin1String("driver")) {
-            kind = Kind::Driver;
+            m_kind = Kind::Driver;
         } else if (name == MicrophoneSection) {
             // The hardware's own capture input.
-            endpoint = StravonEndpoints::HardwareInput;
-            kind = Kind::Source;
-            scenario->sources[endpoint] = SimulationScenario::Signal{};
+            m_endpoint = StravonEndpoints::HardwareInput;
+            m_kind = Kind::Source;
+            m_scenario->sources[m_endpoint] = SimulationScenario::Signal{};
         } else if (name.startsWith(SourcePrefix)) {
-            endpoint = channelEndpointForSource(name.mid(SourcePrefix.size()).trimmed());
-            if (endpoint.isEmpty())
+            m_endpoint = channelEndpointForSource(name.mid(SourcePrefix.size()).trimmed());
+            if (m_endpoint.isEmpty())
                 return fail(QStringLiteral("[%1]: a source names a channel endpoint A to F").arg(name));
-            kind = Kind::Source;
-            scenario->sources[endpoint] = SimulationScenario::Signal{};
+            m_kind = Kind::Source;
+            m_scenario->sources[m_endpoint] = SimulationScenario::Signal{};
         } else if (name.startsWith(SinkPrefix)) {
-            endpoint = mixEndpointForSink(name.mid(SinkPrefix.size()).trimmed());
-            if (endpoint.isEmpty())
+            m_endpoint = mixEndpointForSink(name.mid(SinkPrefix.size()).trimmed());
+            if (m_endpoint.isEmpty())
                 return fail(QStringLiteral(
                                 "[%1]: a sink names a mix: Stream, Monitor, Virtual Mix 1 or Virtual Mix 2")
                                 .arg(name));
-            kind = Kind::Sink;
-            scenario->sinks[endpoint] = SimulationScenario::Capture{};
+            m_kind = Kind::Sink;
+            m_scenario->sinks[m_endpoint] = SimulationScenario::Capture{};
         } else if (name.startsWith(InputPrefix) || name.startsWith(OutputPrefix)) {
             SimulationScenario::ExtraDevice device;
             device.input = name.startsWith(InputPrefix);
             device.name = name.mid((device.input ? InputPrefix : OutputPrefix).size()).trimmed();
             if (device.name.isEmpty())
                 return fail(QStringLiteral("[%1]: the device has no name").arg(name));
-            for (const auto &other : scenario->extraDevices)
+            for (const auto &other : m_scenario->extraDevices)
                 if (other.name == device.name && other.input == device.input)
                     return fail(QStringLiteral("[%1]: this device is declared twice").arg(name));
-            scenario->extraDevices.append(device);
-            kind = device.input ? Kind::Input : Kind::Output;
+            m_scenario->extraDevices.append(device);
+            m_kind = device.input ? Kind::Input : Kind::Output;
         } else {
             return fail(QStringLiteral("unknown section [%1]").arg(name));
         }
@@ -184,12 +184,12 @@ private:
     }
     QString resolve(const QString &file) const
     {
-        return QFileInfo(file).isAbsolute() ? file : QDir(baseDir).absoluteFilePath(file);
+        return QFileInfo(file).isAbsolute() ? file : QDir(m_baseDir).absoluteFilePath(file);
     }
 
     bool assignSignal(const QString &value, SimulationScenario::Signal *signal)
     {
-        if (key == QLatin1String("signal")) {
+        if (m_key == QLatin1String("signal")) {
             static const QMap<QString, SignalSource::Kind> kinds = {
                 {QStringLiteral("silence"), SignalSource::Kind::Silence},
                 {QStringLiteral("sine"), SignalSource::Kind::Sine},
@@ -201,11 +201,11 @@ private:
             signal->kind = kinds.value(value.toLower());
             return true;
         }
-        if (key == QLatin1String("frequency"))
+        if (m_key == QLatin1String("frequency"))
             return readDouble(value, 1.0, 20000.0, &signal->frequencyHz);
-        if (key == QLatin1String("level"))
+        if (m_key == QLatin1String("level"))
             return readDouble(value, -120.0, 0.0, &signal->levelDb);
-        if (key == QLatin1String("file")) {
+        if (m_key == QLatin1String("file")) {
             if (value.isEmpty())
                 return badValue(value, QStringLiteral("a file name"));
             signal->file = resolve(value);
@@ -215,7 +215,7 @@ private:
     }
     bool assignCapture(const QString &value, SimulationScenario::Capture *capture)
     {
-        if (key == QLatin1String("capture")) {
+        if (m_key == QLatin1String("capture")) {
             if (value.compare(QLatin1String("meter"), Qt::CaseInsensitive) == 0)
                 capture->toWavFile = false;
             else if (value.compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0)
@@ -224,7 +224,7 @@ private:
                 return badValue(value, QStringLiteral("meter or wav"));
             return true;
         }
-        if (key == QLatin1String("file")) {
+        if (m_key == QLatin1String("file")) {
             if (value.isEmpty())
                 return badValue(value, QStringLiteral("a file name"));
             capture->file = resolve(value);
@@ -232,67 +232,67 @@ private:
         }
         return unknownKey();
     }
-    bool unknownKey() { return fail(QStringLiteral("[%1] has no key \"%2\"").arg(section, key)); }
+    bool unknownKey() { return fail(QStringLiteral("[%1] has no key \"%2\"").arg(m_section, m_key)); }
 
     bool assign(const QString &value)
     {
-        switch (kind) {
+        switch (m_kind) {
         case Kind::Device:
-            if (key == QLatin1String("attached"))
-                return readBool(value, &scenario->attached);
-            if (key == QLatin1String("sample_rate"))
-                return readInt(value, 8000, 192000, &scenario->sampleRate);
-            if (key == QLatin1String("buffer_size"))
-                return readInt(value, 16, 8192, &scenario->bufferSize);
-            if (key == QLatin1String("system_devices"))
-                return readBool(value, &scenario->systemDevices);
-            if (key == QLatin1String("clock")) {
+            if (m_key == QLatin1String("attached"))
+                return readBool(value, &m_scenario->attached);
+            if (m_key == QLatin1String("sample_rate"))
+                return readInt(value, 8000, 192000, &m_scenario->sampleRate);
+            if (m_key == QLatin1String("buffer_size"))
+                return readInt(value, 16, 8192, &m_scenario->bufferSize);
+            if (m_key == QLatin1String("system_devices"))
+                return readBool(value, &m_scenario->systemDevices);
+            if (m_key == QLatin1String("clock")) {
                 if (value.compare(QLatin1String("realtime"), Qt::CaseInsensitive) == 0)
-                    scenario->clock = SimulatorClock::Mode::RealTime;
+                    m_scenario->clock = SimulatorClock::Mode::RealTime;
                 else if (value.compare(QLatin1String("manual"), Qt::CaseInsensitive) == 0)
-                    scenario->clock = SimulatorClock::Mode::Manual;
+                    m_scenario->clock = SimulatorClock::Mode::Manual;
                 else
                     return badValue(value, QStringLiteral("realtime or manual"));
                 return true;
             }
             return unknownKey();
         case Kind::Driver:
-            if (key == QLatin1String("device_count"))
-                return readInt(value, 1, 8, &scenario->usbDeviceCount);
-            if (key == QLatin1String("load_error"))
-                return readCode(value, &scenario->libraryLoadError);
-            if (key == QLatin1String("enumerate_error"))
-                return readCode(value, &scenario->enumerationError);
-            if (key == QLatin1String("vendor_command_result")) {
+            if (m_key == QLatin1String("device_count"))
+                return readInt(value, 1, 8, &m_scenario->usbDeviceCount);
+            if (m_key == QLatin1String("load_error"))
+                return readCode(value, &m_scenario->libraryLoadError);
+            if (m_key == QLatin1String("enumerate_error"))
+                return readCode(value, &m_scenario->enumerationError);
+            if (m_key == QLatin1String("vendor_command_result")) {
                 int result = 0;
                 if (!readInt(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
                              &result))
                     return false;
-                scenario->vendorCommandResult = result;
+                m_scenario->vendorCommandResult = result;
                 return true;
             }
-            if (key == QLatin1String("error_message")) {
-                scenario->driverErrorMessage = value;
+            if (m_key == QLatin1String("error_message")) {
+                m_scenario->driverErrorMessage = value;
                 return true;
             }
-            if (key == QLatin1String("api_version")) {
+            if (m_key == QLatin1String("api_version")) {
                 static const QRegularExpression pattern(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})$"));
                 const auto match = pattern.match(value);
                 if (!match.hasMatch())
                     return badValue(value, QStringLiteral("a version such as 5.12"));
-                scenario->apiMajor = match.captured(1).toUInt();
-                scenario->apiMinor = match.captured(2).toUInt();
+                m_scenario->apiMajor = match.captured(1).toUInt();
+                m_scenario->apiMinor = match.captured(2).toUInt();
                 return true;
             }
             return unknownKey();
         case Kind::Source:
-            return assignSignal(value, &scenario->sources[endpoint]);
+            return assignSignal(value, &m_scenario->sources[m_endpoint]);
         case Kind::Sink:
-            return assignCapture(value, &scenario->sinks[endpoint]);
+            return assignCapture(value, &m_scenario->sinks[m_endpoint]);
         case Kind::Input:
         case Kind::Output: {
-            auto &device = scenario->extraDevices.last();
-            if (key == QLatin1String("sample_rate"))
+            auto &device = m_scenario->extraDevices.last();
+            if (m_key == QLatin1String("sample_rate"))
                 return readInt(value, 8000, 192000, &device.sampleRate);
             return device.input ? assignSignal(value, &device.signal) : assignCapture(value, &device.capture);
         }
@@ -303,11 +303,11 @@ private:
     }
 
     enum class Kind { None, Device, Driver, Source, Sink, Input, Output };
-    QString baseDir;
-    SimulationScenario *scenario;
-    int lineNumber = 0;
-    QString section, key, endpoint;
-    Kind kind = Kind::None;
+    QString m_baseDir;
+    SimulationScenario *m_scenario;
+    int m_lineNumber = 0;
+    QString m_section, m_key, m_endpoint;
+    Kind m_kind = Kind::None;
 };
 
 // Checks what can only be checked once a section is complete.

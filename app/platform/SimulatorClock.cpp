@@ -17,39 +17,39 @@ std::int64_t SimulatorClock::Entry::nextBlockEndNs() const
 
 SimulatorClock::SimulatorClock()
 {
-    thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] { run(); });
 }
 
 SimulatorClock::~SimulatorClock()
 {
     {
-        std::lock_guard<std::mutex> guard(listLock);
-        quitting = true;
+        std::lock_guard<std::mutex> guard(m_listLock);
+        m_quitting = true;
     }
-    changed.notify_all();
-    thread.join();
+    m_changed.notify_all();
+    m_thread.join();
 }
 
 SimulatorClock::Mode SimulatorClock::mode() const
 {
-    std::lock_guard<std::mutex> guard(listLock);
-    return currentMode;
+    std::lock_guard<std::mutex> guard(m_listLock);
+    return m_currentMode;
 }
 
 void SimulatorClock::setMode(Mode mode)
 {
     {
-        std::lock_guard<std::mutex> guard(listLock);
-        if (mode == currentMode)
+        std::lock_guard<std::mutex> guard(m_listLock);
+        if (mode == m_currentMode)
             return;
-        currentMode = mode;
-        const std::int64_t now = mode == Mode::Manual ? manualNowNs : steadyNowNs();
-        for (auto &entry : entries) {
+        m_currentMode = mode;
+        const std::int64_t now = mode == Mode::Manual ? m_manualNowNs : steadyNowNs();
+        for (auto &entry : m_entries) {
             entry->startNs = now;
             entry->blocksDone = 0;
         }
     }
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void SimulatorClock::attach(ClockedDevice *device)
@@ -59,23 +59,24 @@ void SimulatorClock::attach(ClockedDevice *device)
     entry->rate = std::max(1, device->clockSampleRate());
     entry->blockSize = std::max(1, device->clockBlockSize());
     {
-        std::lock_guard<std::mutex> guard(listLock);
-        entry->startNs = currentMode == Mode::Manual ? manualNowNs : steadyNowNs();
-        entries.push_back(entry);
+        std::lock_guard<std::mutex> guard(m_listLock);
+        entry->startNs = m_currentMode == Mode::Manual ? m_manualNowNs : steadyNowNs();
+        m_entries.push_back(entry);
     }
-    changed.notify_all();
+    m_changed.notify_all();
 }
 
 void SimulatorClock::detach(ClockedDevice *device)
 {
     std::shared_ptr<Entry> removed;
     {
-        std::lock_guard<std::mutex> guard(listLock);
-        auto it = std::find_if(entries.begin(), entries.end(), [&](auto &e) { return e->device == device; });
-        if (it == entries.end())
+        std::lock_guard<std::mutex> guard(m_listLock);
+        auto it
+            = std::find_if(m_entries.begin(), m_entries.end(), [&](auto &e) { return e->device == device; });
+        if (it == m_entries.end())
             return;
         removed = *it;
-        entries.erase(it);
+        m_entries.erase(it);
     }
     std::lock_guard<std::mutex> wait(removed->tickLock);
     removed->active = false;
@@ -90,18 +91,18 @@ void SimulatorClock::tick(const std::shared_ptr<Entry> &entry)
 
 void SimulatorClock::advance(std::chrono::nanoseconds duration)
 {
-    std::unique_lock<std::mutex> guard(listLock);
-    if (currentMode != Mode::Manual)
+    std::unique_lock<std::mutex> guard(m_listLock);
+    if (m_currentMode != Mode::Manual)
         return;
-    manualNowNs += duration.count();
-    const std::int64_t until = manualNowNs;
+    m_manualNowNs += duration.count();
+    const std::int64_t until = m_manualNowNs;
     for (;;) {
         // The attached device whose next buffer ends first, if it ends by now.
         std::shared_ptr<Entry> due;
-        for (auto &entry : entries)
+        for (auto &entry : m_entries)
             if (entry->nextBlockEndNs() <= until && (!due || entry->nextBlockEndNs() < due->nextBlockEndNs()))
                 due = entry;
-        if (!due || currentMode != Mode::Manual)
+        if (!due || m_currentMode != Mode::Manual)
             return;
         ++due->blocksDone;
         guard.unlock();
@@ -117,8 +118,8 @@ void SimulatorClock::advanceFrames(std::int64_t frames, int sampleRate)
 
 std::chrono::nanoseconds SimulatorClock::manualTime() const
 {
-    std::lock_guard<std::mutex> guard(listLock);
-    return std::chrono::nanoseconds(manualNowNs);
+    std::lock_guard<std::mutex> guard(m_listLock);
+    return std::chrono::nanoseconds(m_manualNowNs);
 }
 
 std::int64_t SimulatorClock::steadyNowNs()
@@ -130,20 +131,20 @@ std::int64_t SimulatorClock::steadyNowNs()
 
 void SimulatorClock::run()
 {
-    std::unique_lock<std::mutex> guard(listLock);
-    while (!quitting) {
-        if (currentMode != Mode::RealTime || entries.empty()) {
-            changed.wait(guard);
+    std::unique_lock<std::mutex> guard(m_listLock);
+    while (!m_quitting) {
+        if (m_currentMode != Mode::RealTime || m_entries.empty()) {
+            m_changed.wait(guard);
             continue;
         }
         std::shared_ptr<Entry> due;
-        for (auto &entry : entries)
+        for (auto &entry : m_entries)
             if (!due || entry->nextBlockEndNs() < due->nextBlockEndNs())
                 due = entry;
         const std::int64_t now = steadyNowNs();
         const std::int64_t end = due->nextBlockEndNs();
         if (end > now) {
-            changed.wait_for(guard, std::chrono::nanoseconds(end - now));
+            m_changed.wait_for(guard, std::chrono::nanoseconds(end - now));
             continue;
         }
         if (now - end > MaxLagNs) {

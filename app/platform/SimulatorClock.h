@@ -64,11 +64,11 @@ private:
     static std::int64_t steadyNowNs();
 
     // Guards everything below.
-    mutable std::mutex listLock;
-    std::condition_variable changed;
-    std::vector<std::shared_ptr<Entry>> entries;
-    Mode currentMode = Mode::RealTime;
-    std::int64_t manualNowNs = 0;
-    bool quitting = false;
-    std::thread thread;
+    mutable std::mutex m_listLock;
+    std::condition_variable m_changed;
+    std::vector<std::shared_ptr<Entry>> m_entries;
+    Mode m_currentMode = Mode::RealTime;
+    std::int64_t m_manualNowNs = 0;
+    bool m_quitting = false;
+    std::thread m_thread;
 };

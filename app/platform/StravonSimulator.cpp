@@ -63,27 +63,27 @@ StravonSimulator::StravonSimulator()
         endpoint->name = name;
         endpoint->input = false;
         endpoint->hardware = true;
-        endpoints.push_back(endpoint);
+        m_endpoints.push_back(endpoint);
     }
     for (const QString &name : StravonEndpoints::MixEndpoints) {
         auto endpoint = std::make_shared<SimulatedEndpoint>();
         endpoint->name = name;
         endpoint->input = true;
         endpoint->hardware = true;
-        endpoints.push_back(endpoint);
+        m_endpoints.push_back(endpoint);
     }
     // The hardware's own microphone input: a capture device whose source is what it picks up.
     auto microphone = std::make_shared<SimulatedEndpoint>();
     microphone->name = StravonEndpoints::HardwareInput;
     microphone->input = true;
     microphone->hardware = true;
-    endpoints.push_back(microphone);
+    m_endpoints.push_back(microphone);
     QString error;
     const SimulationScenario scenario = scenarioFromEnvironment(&error);
     QString applyError;
     if (!applyScenario(scenario, &applyError) && error.isEmpty())
         error = applyError;
-    environmentError = error;
+    m_environmentError = error;
     if (!error.isEmpty())
         qWarning("Simulated device: %s", qPrintable(error));
 }
@@ -107,33 +107,33 @@ SimulationScenario StravonSimulator::scenarioFromEnvironment(QString *error)
 
 QString StravonSimulator::environmentScenarioError() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return environmentError;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_environmentError;
 }
 
 bool StravonSimulator::applyScenario(const SimulationScenario &scenario, QString *error)
 {
     QStringList problems;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        attached = scenario.attached;
-        rate = scenario.sampleRate;
-        bufferSize = scenario.bufferSize;
-        vendorCommandResult = scenario.vendorCommandResult;
-        driverErrorMessage = scenario.driverErrorMessage;
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_attached = scenario.attached;
+        m_rate = scenario.sampleRate;
+        m_bufferSize = scenario.bufferSize;
+        m_vendorCommandResult = scenario.vendorCommandResult;
+        m_driverErrorMessage = scenario.driverErrorMessage;
         {
-            std::lock_guard<std::mutex> logGuard(logLock);
-            asioLog.clear();
+            std::lock_guard<std::mutex> logGuard(m_logLock);
+            m_asioLog.clear();
         }
         {
-            std::lock_guard<std::mutex> driversGuard(driversLock);
-            armedMessages.clear();
+            std::lock_guard<std::mutex> driversGuard(m_driversLock);
+            m_armedMessages.clear();
         }
-        useSystemDevices = scenario.systemDevices;
-        endpoints.erase(
-            std::remove_if(endpoints.begin(), endpoints.end(), [](auto &e) { return !e->hardware; }),
-            endpoints.end());
-        for (const auto &endpoint : endpoints) {
+        m_useSystemDevices = scenario.systemDevices;
+        m_endpoints.erase(
+            std::remove_if(m_endpoints.begin(), m_endpoints.end(), [](auto &e) { return !e->hardware; }),
+            m_endpoints.end());
+        for (const auto &endpoint : m_endpoints) {
             QString why;
             // Sources: the channel endpoints and the microphone (silent unless the scenario
             // says otherwise); sinks: the mix endpoints.
@@ -141,7 +141,7 @@ bool StravonSimulator::applyScenario(const SimulationScenario &scenario, QString
                 const auto signal = scenario.sources.value(endpoint->name);
                 if (!applySignal(endpoint->source, signal, &why))
                     problems << why;
-            } else if (!applyCapture(endpoint->sink, scenario.sinks.value(endpoint->name), rate, &why)) {
+            } else if (!applyCapture(endpoint->sink, scenario.sinks.value(endpoint->name), m_rate, &why)) {
                 problems << why;
             }
         }
@@ -154,22 +154,22 @@ bool StravonSimulator::applyScenario(const SimulationScenario &scenario, QString
             if (device.input ? !applySignal(endpoint->source, device.signal, &why)
                              : !applyCapture(endpoint->sink, device.capture, device.sampleRate, &why))
                 problems << why;
-            endpoints.push_back(endpoint);
+            m_endpoints.push_back(endpoint);
         }
         rescanSystemDevices();
     }
-    usb.setLoadError(scenario.libraryLoadError);
-    usb.setEnumerationError(scenario.enumerationError);
-    usb.setOpenDeviceError(TUsbAudio::StatusSuccess);
-    usb.setApiVersion(scenario.apiMajor, scenario.apiMinor);
-    usb.setDeviceCount(scenario.usbDeviceCount);
-    usb.setAttached(scenario.attached);
-    usb.clearCalls();
-    simClock.setMode(scenario.clock);
+    m_usb.setLoadError(scenario.libraryLoadError);
+    m_usb.setEnumerationError(scenario.enumerationError);
+    m_usb.setOpenDeviceError(TUsbAudio::StatusSuccess);
+    m_usb.setApiVersion(scenario.apiMajor, scenario.apiMinor);
+    m_usb.setDeviceCount(scenario.usbDeviceCount);
+    m_usb.setAttached(scenario.attached);
+    m_usb.clearCalls();
+    m_simClock.setMode(scenario.clock);
 
-    emit audioInputsChanged();
-    emit audioOutputsChanged();
-    emit presenceChanged(scenario.attached);
+    Q_EMIT audioInputsChanged();
+    Q_EMIT audioOutputsChanged();
+    Q_EMIT presenceChanged(scenario.attached);
     if (error)
         *error = problems.join(QStringLiteral("; "));
     return problems.isEmpty();
@@ -177,81 +177,81 @@ bool StravonSimulator::applyScenario(const SimulationScenario &scenario, QString
 
 bool StravonSimulator::isAttached() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return attached;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_attached;
 }
 
 void StravonSimulator::setAttached(bool isAttached)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        if (attached == isAttached)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_attached == isAttached)
             return;
-        attached = isAttached;
-        usb.setAttached(isAttached);
+        m_attached = isAttached;
+        m_usb.setAttached(isAttached);
     }
     if (!isAttached) {
         // A driver whose device goes away asks its host to reset.
-        std::lock_guard<std::mutex> guard(driversLock);
-        for (auto *driver : asioDrivers)
+        std::lock_guard<std::mutex> guard(m_driversLock);
+        for (auto *driver : m_asioDrivers)
             driver->postMessage(AsioMessage::ResetRequest, 0);
     }
-    emit audioInputsChanged();
-    emit audioOutputsChanged();
-    emit presenceChanged(isAttached);
+    Q_EMIT audioInputsChanged();
+    Q_EMIT audioOutputsChanged();
+    Q_EMIT presenceChanged(isAttached);
 }
 
 int StravonSimulator::sampleRate() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return rate;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_rate;
 }
 
 void StravonSimulator::setSampleRate(int newRate)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    rate = newRate;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_rate = newRate;
 }
 
 int StravonSimulator::defaultBufferSize() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return bufferSize;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_bufferSize;
 }
 
 void StravonSimulator::setDefaultBufferSize(int frames)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    bufferSize = frames;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_bufferSize = frames;
 }
 
 QStringList StravonSimulator::inputDeviceNames() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     QStringList names;
-    for (const auto &endpoint : endpoints)
-        if (endpoint->input && (attached || !endpoint->hardware))
+    for (const auto &endpoint : m_endpoints)
+        if (endpoint->input && (m_attached || !endpoint->hardware))
             names << endpoint->name;
-    if (useSystemDevices)
-        names << systemInputs;
+    if (m_useSystemDevices)
+        names << m_systemInputs;
     return names;
 }
 
 QStringList StravonSimulator::outputDeviceNames() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     QStringList names;
-    for (const auto &endpoint : endpoints)
-        if (!endpoint->input && (attached || !endpoint->hardware))
+    for (const auto &endpoint : m_endpoints)
+        if (!endpoint->input && (m_attached || !endpoint->hardware))
             names << endpoint->name;
-    if (useSystemDevices)
-        names << systemOutputs;
+    if (m_useSystemDevices)
+        names << m_systemOutputs;
     return names;
 }
 
 std::shared_ptr<SimulatedEndpoint> StravonSimulator::findEndpoint(const QString &name, bool input) const
 {
-    for (const auto &endpoint : endpoints)
+    for (const auto &endpoint : m_endpoints)
         if (endpoint->input == input && endpoint->name == name)
             return endpoint;
     return nullptr;
@@ -259,7 +259,7 @@ std::shared_ptr<SimulatedEndpoint> StravonSimulator::findEndpoint(const QString 
 
 std::shared_ptr<SimulatedEndpoint> StravonSimulator::findEndpointAnyDirection(const QString &name) const
 {
-    for (const auto &endpoint : endpoints)
+    for (const auto &endpoint : m_endpoints)
         if (endpoint->name == name)
             return endpoint;
     return nullptr;
@@ -267,30 +267,30 @@ std::shared_ptr<SimulatedEndpoint> StravonSimulator::findEndpointAnyDirection(co
 
 std::shared_ptr<SimulatedEndpoint> StravonSimulator::endpoint(const QString &name, bool input) const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     auto found = findEndpoint(name, input);
-    return found && (attached || !found->hardware) ? found : nullptr;
+    return found && (m_attached || !found->hardware) ? found : nullptr;
 }
 
 int StravonSimulator::endpointRate(const QString &name, bool input) const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     const auto found = findEndpoint(name, input);
     if (!found)
         return 0;
-    return found->fixedRate > 0 ? found->fixedRate : rate;
+    return found->fixedRate > 0 ? found->fixedRate : m_rate;
 }
 
 SignalSource *StravonSimulator::source(const QString &endpointName)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     const auto found = findEndpointAnyDirection(endpointName);
     return found ? &found->source : nullptr;
 }
 
 SignalSink *StravonSimulator::sink(const QString &endpointName)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     const auto found = findEndpointAnyDirection(endpointName);
     return found ? &found->sink : nullptr;
 }
@@ -298,176 +298,176 @@ SignalSink *StravonSimulator::sink(const QString &endpointName)
 bool StravonSimulator::addSystemDevice(const QString &name, bool input, int sampleRate)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (name.isEmpty() || findEndpoint(name, input) || sampleRate <= 0)
             return false;
         auto endpoint = std::make_shared<SimulatedEndpoint>();
         endpoint->name = name;
         endpoint->input = input;
         endpoint->fixedRate = sampleRate;
-        endpoints.push_back(endpoint);
+        m_endpoints.push_back(endpoint);
     }
     if (input)
-        emit audioInputsChanged();
+        Q_EMIT audioInputsChanged();
     else
-        emit audioOutputsChanged();
+        Q_EMIT audioOutputsChanged();
     return true;
 }
 
 bool StravonSimulator::removeSystemDevice(const QString &name, bool input)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        auto it = std::find_if(endpoints.begin(), endpoints.end(),
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        auto it = std::find_if(m_endpoints.begin(), m_endpoints.end(),
                                [&](auto &e) { return !e->hardware && e->input == input && e->name == name; });
-        if (it == endpoints.end())
+        if (it == m_endpoints.end())
             return false;
-        endpoints.erase(it); // devices that still have it open keep their reference
+        m_endpoints.erase(it); // devices that still have it open keep their reference
     }
     if (input)
-        emit audioInputsChanged();
+        Q_EMIT audioInputsChanged();
     else
-        emit audioOutputsChanged();
+        Q_EMIT audioOutputsChanged();
     return true;
 }
 
 void StravonSimulator::setSystemDevicesEnabled(bool enabled)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        if (useSystemDevices == enabled)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_useSystemDevices == enabled)
             return;
-        useSystemDevices = enabled;
+        m_useSystemDevices = enabled;
         rescanSystemDevices();
     }
-    emit audioInputsChanged();
-    emit audioOutputsChanged();
+    Q_EMIT audioInputsChanged();
+    Q_EMIT audioOutputsChanged();
 }
 
 bool StravonSimulator::systemDevicesEnabled() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return useSystemDevices;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_useSystemDevices;
 }
 
 QStringList StravonSimulator::systemDeviceNames(bool input) const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return useSystemDevices ? (input ? systemInputs : systemOutputs) : QStringList();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_useSystemDevices ? (input ? m_systemInputs : m_systemOutputs) : QStringList();
 }
 
 void StravonSimulator::rescanSystemDevices()
 {
-    systemInputs.clear();
-    systemOutputs.clear();
-    if (!useSystemDevices)
+    m_systemInputs.clear();
+    m_systemOutputs.clear();
+    if (!m_useSystemDevices)
         return;
-    if (!systemType)
-        systemType.reset(juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
-    if (!systemType)
+    if (!m_systemType)
+        m_systemType.reset(juce::AudioIODeviceType::createAudioIODeviceType_ALSA());
+    if (!m_systemType)
         return;
-    systemType->scanForDevices();
-    for (const auto &name : systemType->getDeviceNames(true))
-        systemInputs << QString::fromStdString(name.toStdString());
-    for (const auto &name : systemType->getDeviceNames(false))
-        systemOutputs << QString::fromStdString(name.toStdString());
+    m_systemType->scanForDevices();
+    for (const auto &name : m_systemType->getDeviceNames(true))
+        m_systemInputs << QString::fromStdString(name.toStdString());
+    for (const auto &name : m_systemType->getDeviceNames(false))
+        m_systemOutputs << QString::fromStdString(name.toStdString());
 }
 
 void StravonSimulator::setAsioVendorCommandResult(long result)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    vendorCommandResult = result;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_vendorCommandResult = result;
 }
 
 long StravonSimulator::asioVendorCommandResult() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return vendorCommandResult;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_vendorCommandResult;
 }
 
 void StravonSimulator::setAsioErrorMessage(const QString &message)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    driverErrorMessage = message;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_driverErrorMessage = message;
 }
 
 QString StravonSimulator::asioErrorMessage() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    return driverErrorMessage;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_driverErrorMessage;
 }
 
 QStringList StravonSimulator::asioDriverCalls() const
 {
-    std::lock_guard<std::mutex> guard(logLock);
-    return asioLog;
+    std::lock_guard<std::mutex> guard(m_logLock);
+    return m_asioLog;
 }
 
 void StravonSimulator::clearAsioDriverCalls()
 {
-    std::lock_guard<std::mutex> guard(logLock);
-    asioLog.clear();
+    std::lock_guard<std::mutex> guard(m_logLock);
+    m_asioLog.clear();
 }
 
 int StravonSimulator::liveAsioDriverCount() const
 {
-    std::lock_guard<std::mutex> guard(driversLock);
-    return static_cast<int>(asioDrivers.size());
+    std::lock_guard<std::mutex> guard(m_driversLock);
+    return static_cast<int>(m_asioDrivers.size());
 }
 
 void StravonSimulator::injectAsioMessage(long selector, long value)
 {
-    std::lock_guard<std::mutex> guard(driversLock);
-    for (auto *driver : asioDrivers)
+    std::lock_guard<std::mutex> guard(m_driversLock);
+    for (auto *driver : m_asioDrivers)
         driver->postMessage(selector, value);
 }
 
 void StravonSimulator::injectAsioMessageDuring(const QString &call, long selector, long value, int timeoutMs)
 {
-    std::lock_guard<std::mutex> guard(driversLock);
-    armedMessages.push_back({call, selector, value, timeoutMs});
+    std::lock_guard<std::mutex> guard(m_driversLock);
+    m_armedMessages.push_back({call, selector, value, timeoutMs});
 }
 
 bool StravonSimulator::waitForAsioMessages(int timeoutMs)
 {
     // Drivers unregister themselves under this lock before they go, so holding it keeps every
     // listed driver alive; their message delivery does not take it.
-    std::lock_guard<std::mutex> guard(driversLock);
+    std::lock_guard<std::mutex> guard(m_driversLock);
     bool idle = true;
-    for (auto *driver : asioDrivers)
+    for (auto *driver : m_asioDrivers)
         idle = driver->waitUntilIdle(timeoutMs) && idle;
     return idle;
 }
 
 void StravonSimulator::registerAsioDriver(SimulatedAsioDriver *driver)
 {
-    std::lock_guard<std::mutex> guard(driversLock);
-    asioDrivers.push_back(driver);
+    std::lock_guard<std::mutex> guard(m_driversLock);
+    m_asioDrivers.push_back(driver);
 }
 
 void StravonSimulator::unregisterAsioDriver(SimulatedAsioDriver *driver)
 {
-    std::lock_guard<std::mutex> guard(driversLock);
-    asioDrivers.erase(std::remove(asioDrivers.begin(), asioDrivers.end(), driver), asioDrivers.end());
+    std::lock_guard<std::mutex> guard(m_driversLock);
+    m_asioDrivers.erase(std::remove(m_asioDrivers.begin(), m_asioDrivers.end(), driver), m_asioDrivers.end());
 }
 
 void StravonSimulator::recordAsioCall(const QString &call)
 {
-    std::lock_guard<std::mutex> guard(logLock);
-    asioLog << call;
+    std::lock_guard<std::mutex> guard(m_logLock);
+    m_asioLog << call;
 }
 
 void StravonSimulator::deliverArmedAsioMessage(SimulatedAsioDriver *driver, const QString &call)
 {
     ArmedMessage armed;
     {
-        std::lock_guard<std::mutex> guard(driversLock);
-        auto it = std::find_if(armedMessages.begin(), armedMessages.end(),
+        std::lock_guard<std::mutex> guard(m_driversLock);
+        auto it = std::find_if(m_armedMessages.begin(), m_armedMessages.end(),
                                [&](const ArmedMessage &m) { return m.call == call; });
-        if (it == armedMessages.end())
+        if (it == m_armedMessages.end())
             return;
         armed = *it;
-        armedMessages.erase(it);
+        m_armedMessages.erase(it);
     }
     // Without the simulator's lock: the host's callback may run simulator code.
     if (!driver->postMessageAndWait(armed.selector, armed.value, armed.timeoutMs))

@@ -99,8 +99,8 @@ public:
     bool systemDevicesEnabled() const;
     QStringList systemDeviceNames(bool input) const;
 
-    SimulatorClock &clock() { return simClock; }
-    SimulatedUsbDriver &usbDriver() { return usb; }
+    SimulatorClock &clock() { return m_simClock; }
+    SimulatedUsbDriver &usbDriver() { return m_usb; }
 
     // The ASIO driver: what the vendor command answers, the driver's error text, the call log.
     void setAsioVendorCommandResult(long result);
@@ -127,7 +127,7 @@ public:
     void recordAsioCall(const QString &call);
     void deliverArmedAsioMessage(SimulatedAsioDriver *driver, const QString &call);
 
-signals:
+Q_SIGNALS:
     void presenceChanged(bool attached);
     void audioInputsChanged();
     void audioOutputsChanged();
@@ -140,22 +140,22 @@ private:
     void rescanSystemDevices();
 
     // Guards the state below up to the ASIO log (the clock and the USB driver lock themselves).
-    mutable std::recursive_mutex lock;
-    bool attached = true;
-    int rate = 48000;
-    int bufferSize = 480;
-    std::vector<std::shared_ptr<SimulatedEndpoint>> endpoints; // hardware first, then extras
-    bool useSystemDevices = true;
-    std::unique_ptr<juce::AudioIODeviceType> systemType;
-    QStringList systemInputs, systemOutputs;
-    long vendorCommandResult = 1;
-    QString driverErrorMessage;
+    mutable std::recursive_mutex m_lock;
+    bool m_attached = true;
+    int m_rate = 48000;
+    int m_bufferSize = 480;
+    std::vector<std::shared_ptr<SimulatedEndpoint>> m_endpoints; // hardware first, then extras
+    bool m_useSystemDevices = true;
+    std::unique_ptr<juce::AudioIODeviceType> m_systemType;
+    QStringList m_systemInputs, m_systemOutputs;
+    long m_vendorCommandResult = 1;
+    QString m_driverErrorMessage;
     // Guards asioLog; taken by the driver threads as they log.
-    mutable std::mutex logLock;
-    QStringList asioLog;
+    mutable std::mutex m_logLock;
+    QStringList m_asioLog;
     // Guards asioDrivers and armedMessages; never held while a host callback could wait for it.
-    mutable std::mutex driversLock;
-    std::vector<SimulatedAsioDriver *> asioDrivers;
+    mutable std::mutex m_driversLock;
+    std::vector<SimulatedAsioDriver *> m_asioDrivers;
     struct ArmedMessage
     {
         QString call;
@@ -163,9 +163,9 @@ private:
         long value;
         int timeoutMs;
     };
-    std::vector<ArmedMessage> armedMessages;
-    QString environmentError;
+    std::vector<ArmedMessage> m_armedMessages;
+    QString m_environmentError;
 
-    SimulatorClock simClock;
-    SimulatedUsbDriver usb;
+    SimulatorClock m_simClock;
+    SimulatedUsbDriver m_usb;
 };

@@ -16,7 +16,7 @@ public:
     static QStringList audioInputs();
     static QStringList audioOutputs();
 
-signals:
+Q_SIGNALS:
     void audioInputsChanged();
     void audioOutputsChanged();
 };

@@ -10,62 +10,62 @@ class SimulatedTUsbAudioApi : public TUsbAudioApi
 {
 public:
     explicit SimulatedTUsbAudioApi(SimulatedUsbDriver &driver)
-        : driver(driver)
+        : m_driver(driver)
     { }
-    std::uint32_t TUSBAUDIO_GetApiVersion() override { return driver.getApiVersion(); }
+    std::uint32_t TUSBAUDIO_GetApiVersion() override { return m_driver.getApiVersion(); }
     int TUSBAUDIO_CheckApiVersion(unsigned major, unsigned minor) override
     {
-        return driver.checkApiVersion(major, minor);
+        return m_driver.checkApiVersion(major, minor);
     }
-    TUsbAudioStatus TUSBAUDIO_EnumerateDevices() override { return driver.enumerateDevices(); }
-    unsigned TUSBAUDIO_GetDeviceCount() override { return driver.getDeviceCount(); }
+    TUsbAudioStatus TUSBAUDIO_EnumerateDevices() override { return m_driver.enumerateDevices(); }
+    unsigned TUSBAUDIO_GetDeviceCount() override { return m_driver.getDeviceCount(); }
     TUsbAudioStatus TUSBAUDIO_GetASIOInstanceCount(unsigned *count) override
     {
-        return driver.getAsioInstanceCount(count);
+        return m_driver.getAsioInstanceCount(count);
     }
     TUsbAudioStatus TUSBAUDIO_GetASIOInstanceDetails(unsigned instance,
                                                      TUsbAudioAsioInstanceDetails *details) override
     {
-        return driver.getAsioInstanceDetails(instance, details);
+        return m_driver.getAsioInstanceDetails(instance, details);
     }
     TUsbAudioStatus TUSBAUDIO_ClearPreferredASIODevice(std::uint32_t instanceValue) override
     {
-        return driver.clearPreferredAsioDevice(instanceValue);
+        return m_driver.clearPreferredAsioDevice(instanceValue);
     }
     TUsbAudioStatus TUSBAUDIO_OpenDeviceByIndex(unsigned deviceIndex, TUsbAudioHandle *handle) override
     {
-        return driver.openDeviceByIndex(deviceIndex, handle);
+        return m_driver.openDeviceByIndex(deviceIndex, handle);
     }
     TUsbAudioStatus TUSBAUDIO_SetPreferredASIODevice(TUsbAudioHandle handle,
                                                      std::uint32_t instanceValue) override
     {
-        return driver.setPreferredAsioDevice(handle, instanceValue);
+        return m_driver.setPreferredAsioDevice(handle, instanceValue);
     }
     TUsbAudioStatus TUSBAUDIO_CloseDevice(TUsbAudioHandle handle) override
     {
-        return driver.closeDevice(handle);
+        return m_driver.closeDevice(handle);
     }
     TUsbAudioStatus TUSBAUDIO_GetSupportedStreamFormats(TUsbAudioHandle handle, unsigned direction,
                                                         unsigned maxCount, TUsbAudioStreamFormat *formats,
                                                         unsigned *count) override
     {
-        return driver.getSupportedStreamFormats(handle, direction, maxCount, formats, count);
+        return m_driver.getSupportedStreamFormats(handle, direction, maxCount, formats, count);
     }
     TUsbAudioStatus TUSBAUDIO_GetExtendedInfo(TUsbAudioHandle handle, unsigned kind, const void *in,
                                               unsigned inSize, void *out, unsigned outCapacity,
                                               unsigned *bytesWritten) override
     {
-        return driver.getExtendedInfo(handle, kind, in, inSize, out, outCapacity, bytesWritten);
+        return m_driver.getExtendedInfo(handle, kind, in, inSize, out, outCapacity, bytesWritten);
     }
     TUsbAudioStatus TUSBAUDIO_SetSoundDeviceProfile(TUsbAudioHandle handle,
                                                     const TUsbAudioProfileSelection *selection,
                                                     unsigned count) override
     {
-        return driver.setSoundDeviceProfile(handle, selection, count);
+        return m_driver.setSoundDeviceProfile(handle, selection, count);
     }
 
 private:
-    SimulatedUsbDriver &driver;
+    SimulatedUsbDriver &m_driver;
 };
 } // namespace
 
