@@ -4,7 +4,8 @@
 #   tools/format.sh          check: lists each file that differs and fails if any does
 #   tools/format.sh --fix    rewrites the files that differ
 # clang-format takes the .clang-format nearest above each file: the top one is the program's Qt
-# style; plugin/, tests/plugin/, tests/fuzz/plugin/ and bench/plugin/ hold the plug-in's JUCE style.
+# style; plugin/, tests/plugin/, tests/fuzz/plugin/, bench/plugin/, tools/olvane_screenshots/ and
+# tools/x11/ hold the plug-in's JUCE style.
 # The version is pinned (Debian 12's clang-format 14), since versions format differently.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

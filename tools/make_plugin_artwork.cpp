@@ -246,9 +246,12 @@ QByteArray makeResetIcon()
     const QPointF outer(centre.x() + 112 * std::cos(a), centre.y() - 112 * std::sin(a));
     const QPointF inner(centre.x() + 40 * std::cos(a), centre.y() - 40 * std::sin(a));
     const QString head = QStringLiteral("M%1 %2 L%3 %4 L%5 %6 Z")
-                             .arg(outer.x(), 0, 'f', 2).arg(outer.y(), 0, 'f', 2)
-                             .arg(tip.x(), 0, 'f', 2).arg(tip.y(), 0, 'f', 2)
-                             .arg(inner.x(), 0, 'f', 2).arg(inner.y(), 0, 'f', 2);
+                             .arg(outer.x(), 0, 'f', 2)
+                             .arg(outer.y(), 0, 'f', 2)
+                             .arg(tip.x(), 0, 'f', 2)
+                             .arg(tip.y(), 0, 'f', 2)
+                             .arg(inner.x(), 0, 'f', 2)
+                             .arg(inner.y(), 0, 'f', 2);
 
     return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
                           "viewBox=\"0 0 256 256\">\n<path fill=\"#4d4d4d\" d=\"%1\"/>\n"

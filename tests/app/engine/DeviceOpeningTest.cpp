@@ -4,9 +4,9 @@
 #include "platform/PlatformAudioDeviceManager.h"
 #include "platform/SimulatedAudioDevices.h"
 
+#include "support/TestLabels.h"
 #include <chrono>
 #include <thread>
-#include "support/TestLabels.h"
 
 namespace {
 using DeviceOpeningTest = SimulatedDeviceFixture;

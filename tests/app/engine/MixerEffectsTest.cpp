@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestLabels.h"
 #include <cmath>
 #include <functional>
 #include <vector>
-#include "support/TestLabels.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestLabels.h"
 #include <cmath>
 #include <random>
-#include "support/TestLabels.h"
 
 namespace {
 

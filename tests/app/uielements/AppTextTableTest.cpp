@@ -7,8 +7,8 @@
 #include <atomic>
 #include <thread>
 
-#include <gtest/gtest.h>
 #include "support/TestLabels.h"
+#include <gtest/gtest.h>
 
 namespace {
 

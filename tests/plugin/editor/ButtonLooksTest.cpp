@@ -1,5 +1,5 @@
 #include "editor/ButtonLooks.h"
-#include "support/ImageProbes.h"
+#include "plugin/support/ImageProbes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "editor/EmbeddedFonts.h"
 #include "editor/EqualizerEditor.h"
-#include "support/ImageProbes.h"
+#include "plugin/support/ImageProbes.h"
 
 #include <gtest/gtest.h>
 

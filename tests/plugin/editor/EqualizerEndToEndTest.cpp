@@ -3,7 +3,7 @@
 #include "EqualizerTestSupport.h"
 
 #include "editor/EmbeddedFonts.h"
-#include "support/ImageProbes.h"
+#include "plugin/support/ImageProbes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // X pointer as well as sending JUCE its events, so that hover checks (isMouseOver) see it too.
 #include "editor/ResponseCurveComponent.h"
 #include "editor/SpectrumComponent.h"
+#include "plugin/support/InjectedInput.h"
 #include "processor/PluginProcessor.h"
-#include "support/InjectedInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

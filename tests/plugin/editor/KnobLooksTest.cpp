@@ -1,6 +1,6 @@
 #include "editor/KnobLooks.h"
-#include "support/ImageProbes.h"
-#include "support/InjectedInput.h"
+#include "plugin/support/ImageProbes.h"
+#include "plugin/support/InjectedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "editor/ButtonLooks.h"
 #include "editor/KnobLooks.h"
 #include "editor/PanelLooks.h"
+#include "plugin/support/ImageProbes.h"
 #include "presets/PresetControls.h"
-#include "support/ImageProbes.h"
 
 #include <gtest/gtest.h>
 

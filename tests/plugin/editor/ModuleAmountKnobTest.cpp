@@ -1,9 +1,9 @@
 // The module amount knob: its reset button's visibility, text and click, its texts and its layout, on the real
 // processor's parameter tree.
 #include "editor/ModuleAmountKnob.h"
+#include "plugin/support/ImageProbes.h"
+#include "plugin/support/InjectedInput.h"
 #include "processor/PluginProcessor.h"
-#include "support/ImageProbes.h"
-#include "support/InjectedInput.h"
 
 #include <gtest/gtest.h>
 

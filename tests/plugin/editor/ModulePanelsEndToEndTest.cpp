@@ -1,7 +1,7 @@
 // The module panels on a running processor: injected mouse input on the panels reaches the processed sound.
 #include "editor/ModulePanels.h"
+#include "plugin/support/InjectedInput.h"
 #include "processor/PluginProcessor.h"
-#include "support/InjectedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The gate, compressor and de-esser panels on the real processor's parameter tree, driven through their window
 // with injected mouse and key input.
 #include "editor/ModulePanels.h"
+#include "plugin/support/InjectedInput.h"
 #include "processor/PluginProcessor.h"
-#include "support/InjectedInput.h"
 
 #include "OlvaneData.h"
 

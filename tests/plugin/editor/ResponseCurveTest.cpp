@@ -2,7 +2,7 @@
 
 #include "editor/BandPopups.h"
 #include "editor/EmbeddedFonts.h"
-#include "support/ImageProbes.h"
+#include "plugin/support/ImageProbes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "presets/PresetControls.h"
-#include "support/ImageProbes.h"
+#include "plugin/support/ImageProbes.h"
 
 #include <gtest/gtest.h>
 
