@@ -4,6 +4,8 @@
 //   build/bin/make_plugin_artwork [output folder]
 
 #include <QDir>
+#include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -114,6 +116,147 @@ QImage makeKnobStrip()
     return strip;
 }
 
+// Module panel buttons. Each picture is drawn at its final pixel size on transparency.
+
+// The 1-Knob setup toggle, 61 x 61: three mixer sliders, dark grey (off) or lighter (on).
+QImage makeSaverToggle(bool on)
+{
+    QImage image(61, 61, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = on ? QColor(0xb4, 0xb4, 0xb4) : QColor(0x55, 0x55, 0x55);
+    const double xs[] = {16.0, 30.5, 45.0};
+    const double knobs[] = {38.0, 22.0, 32.0};
+    for (int i = 0; i < 3; ++i) {
+        p.setPen(QPen(ink, 3.0, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(xs[i], 10), QPointF(xs[i], 51));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawRoundedRect(QRectF(xs[i] - 6, knobs[i] - 4, 12, 8), 2.5, 2.5);
+    }
+    return image;
+}
+
+// The view toggle, 96 x 96: a "1" in a dark grey circle, with a green ring when on.
+QImage makeAdvancedToggle(bool on)
+{
+    QImage image(96, 96, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(48, 48);
+    if (on) {
+        p.setPen(QPen(QColor(0x2e, 0xcc, 0x71), 6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 43, 43);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3a, 0x3c, 0x40));
+    p.drawEllipse(centre, 36, 36);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(44);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(0xd8, 0xd8, 0xd8));
+    p.drawText(QRectF(0, 0, 96, 96), Qt::AlignCenter, QStringLiteral("1"));
+    return image;
+}
+
+// The bypass switch, 32 x 16: a rounded track in the module's colour with the thumb on the right
+// (running), or grey with the thumb on the left (bypassed).
+QImage makeBypassSwitch(QColor colour, bool bypassed)
+{
+    QImage image(32, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(1, 2, 30, 12), 6, 6);
+    p.setBrush(QColor(0xf4, 0xf4, 0xf4));
+    p.drawEllipse(QPointF(bypassed ? 8.0 : 24.0, 8.0), 6.5, 6.5);
+    return image;
+}
+
+// The knee switch, 80 x 115: a hard-knee curve above a soft-knee curve; the chosen half is lit. The
+// bottom stays free: the panel sets the switch's caption there.
+QImage makeKneeSwitch(bool hard)
+{
+    QImage image(80, 115, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor lit(0xee, 0x82, 0xee);
+    const QColor dim(0x55, 0x55, 0x55);
+
+    const auto half = [&](double top, bool chosen, bool hardCurve) {
+        const QRectF box(8, top, 64, 44);
+        p.setPen(QPen(chosen ? lit : dim, 2.0));
+        p.setBrush(chosen ? QColor(0xee, 0x82, 0xee, 40) : QColor(0, 0, 0, 0));
+        p.drawRoundedRect(box, 6, 6);
+        QPainterPath curve;
+        const QPointF start(box.left() + 8, box.bottom() - 8);
+        const QPointF knee(box.left() + 36, box.top() + 18);
+        const QPointF end(box.right() - 8, box.top() + 10);
+        curve.moveTo(start);
+        if (hardCurve) {
+            curve.lineTo(knee);
+        } else {
+            curve.lineTo(start + (knee - start) * 0.6);
+            curve.quadTo(knee, knee + (end - knee) * 0.4);
+        }
+        curve.lineTo(end);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(chosen ? lit : dim, 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(curve);
+    };
+    half(2, hard, true);
+    half(50, !hard, false);
+    return image;
+}
+
+// The amount knob's reset icon: a circular arrow filled 0xff4d4d4d on a 256 x 256 square.
+QByteArray makeResetIcon()
+{
+    QPainterPath ring;
+    const QPointF centre(128, 128);
+    ring.arcMoveTo(QRectF(centre.x() - 92, centre.y() - 92, 184, 184), 60);
+    ring.arcTo(QRectF(centre.x() - 92, centre.y() - 92, 184, 184), 60, 280);
+    ring.arcTo(QRectF(centre.x() - 60, centre.y() - 60, 120, 120), 340, -280);
+    ring.closeSubpath();
+
+    QString d;
+    for (int i = 0; i < ring.elementCount(); ++i) {
+        const auto e = ring.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement)
+            d += QStringLiteral("M%1 %2 ").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
+        else if (e.type == QPainterPath::LineToElement)
+            d += QStringLiteral("L%1 %2 ").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
+        else if (e.type == QPainterPath::CurveToElement)
+            d += QStringLiteral("C%1 %2 ").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
+        else
+            d += QStringLiteral("%1 %2 ").arg(e.x, 0, 'f', 2).arg(e.y, 0, 'f', 2);
+    }
+    d += QStringLiteral("Z");
+
+    // The arrow head at the ring's open end (60 degrees, counter-clockwise from 3 o'clock).
+    const double a = 60.0 * Pi / 180.0;
+    const QPointF tip(centre.x() + 76 * std::cos(a) + 34, centre.y() - 76 * std::sin(a) + 14);
+    const QPointF outer(centre.x() + 112 * std::cos(a), centre.y() - 112 * std::sin(a));
+    const QPointF inner(centre.x() + 40 * std::cos(a), centre.y() - 40 * std::sin(a));
+    const QString head = QStringLiteral("M%1 %2 L%3 %4 L%5 %6 Z")
+                             .arg(outer.x(), 0, 'f', 2).arg(outer.y(), 0, 'f', 2)
+                             .arg(tip.x(), 0, 'f', 2).arg(tip.y(), 0, 'f', 2)
+                             .arg(inner.x(), 0, 'f', 2).arg(inner.y(), 0, 'f', 2);
+
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+                          "viewBox=\"0 0 256 256\">\n<path fill=\"#4d4d4d\" d=\"%1\"/>\n"
+                          "<path fill=\"#4d4d4d\" d=\"%2\"/>\n</svg>\n")
+        .arg(d.trimmed(), head)
+        .toUtf8();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -125,6 +268,16 @@ int main(int argc, char *argv[])
 
     const std::vector<std::pair<const char *, std::function<QImage()>>> pictures = {
         {"knob_strip.png", makeKnobStrip},
+        {"saver_off.png", [] { return makeSaverToggle(false); }},
+        {"saver_on.png", [] { return makeSaverToggle(true); }},
+        {"advanced_off.png", [] { return makeAdvancedToggle(false); }},
+        {"advanced_on.png", [] { return makeAdvancedToggle(true); }},
+        {"bypass_gate.png", [] { return makeBypassSwitch(QColor(0x64, 0xcb, 0xe5), false); }},
+        {"bypass_compressor.png", [] { return makeBypassSwitch(QColor(0xa2, 0x76, 0xb3), false); }},
+        {"bypass_deesser.png", [] { return makeBypassSwitch(QColor(0xf0, 0x58, 0x2a), false); }},
+        {"bypass_off.png", [] { return makeBypassSwitch(QColor(0x80, 0x80, 0x80), true); }},
+        {"knee_soft.png", [] { return makeKneeSwitch(false); }},
+        {"knee_hard.png", [] { return makeKneeSwitch(true); }},
     };
 
     int failures = 0;
@@ -134,6 +287,11 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             ++failures;
         }
+    }
+    QFile icon(folder + QStringLiteral("/reset_icon.svg"));
+    if (!icon.open(QIODevice::WriteOnly) || icon.write(makeResetIcon()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(icon.fileName()));
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "editor/EmbeddedFonts.h"
 #include "x11/WindowManagerAtoms.h"
 
+#include <cstdlib>
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -18,6 +19,22 @@ int main (int argc, char** argv)
         std::cerr << "usage: OlvaneScreenshots OUTDIR\n";
         return 2;
     }
+
+    // The panels' states run real processors, which make their preset folders under the user's Documents:
+    // give them a throwaway home.
+    struct ThrowawayHome
+    {
+        ThrowawayHome()
+        {
+            folder.createDirectory();
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+            unsetenv ("XDG_CONFIG_HOME");
+        }
+        ~ThrowawayHome() { folder.deleteRecursively(); }
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("olvane-screenshots-home", {}, false);
+    };
+    const ThrowawayHome home;
 
     internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -33,6 +50,7 @@ int main (int argc, char** argv)
     ScreenshotRegistry registry;
     registerKitGallery (registry);
     registerArtworkSheets (registry);
+    registerModulePanels (registry);
     registerPresetBars (registry);
 
     juce::StringArray manifest;

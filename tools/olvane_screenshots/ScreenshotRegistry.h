@@ -48,4 +48,5 @@ private:
 
 void registerKitGallery (ScreenshotRegistry&);
 void registerArtworkSheets (ScreenshotRegistry&);
+void registerModulePanels (ScreenshotRegistry&);
 void registerPresetBars (ScreenshotRegistry&);

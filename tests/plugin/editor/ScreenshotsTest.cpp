@@ -39,6 +39,10 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
     }
     EXPECT_GE (manifest.size(), 15);
-    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit", "presets" }));
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "kit", "panels", "presets" }));
+    for (const auto* state : { "gate-simple-100", "compressor-advanced-200", "deesser-advanced-100" })
+        EXPECT_TRUE (manifest.contains (juce::String ("panels/") + state + ".png "
+                                        + (juce::String (state).endsWith ("100") ? "345 384" : "691 768")))
+            << state;
     EXPECT_TRUE (folder.getFile().getChildFile ("artwork/knob_strip.png").existsAsFile());
 }

@@ -1,0 +1,541 @@
+#include "editor/ModulePanels.h"
+
+#include "processor/PluginProcessor.h"
+
+#include "OlvaneData.h"
+
+#include <cmath>
+
+juce::String RatioTextSlider::getTextFromValue (double value)
+{
+    if (showsRatio)
+        return juce::String (value, 2) + ":1";
+    return juce::Slider::getTextFromValue (value);
+}
+
+namespace olvane
+{
+namespace
+{
+int trunc (double value)
+{
+    return (int)value;
+}
+
+juce::Image embeddedImage (const juce::String& name)
+{
+    int size = 0;
+    const auto* data = OlvaneData::getNamedResource ((name + "_png").toRawUTF8(), size);
+    jassert (data != nullptr);
+    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
+
+void setButtonImages (juce::ImageButton& button, const juce::String& normal, const juce::String& down)
+{
+    const auto normalImage = embeddedImage (normal);
+    const juce::Colour none (0x00000000);
+    button.setImages (false, true, true, normalImage, 1.0f, none, normalImage, 1.0f, none, embeddedImage (down), 1.0f,
+                      none, 0.0f);
+}
+
+// The knob bounds of the three tables share these sizes.
+struct KnobSizes
+{
+    explicit KnobSizes (double width) : m (width * 0.22), M (trunc (m)), S (trunc (width * 0.153)) { }
+    double m;
+    int M, S;
+};
+} // namespace
+
+float moduleMeterReading (bool bypassed, float meterValue)
+{
+    if (bypassed)
+        return 0.0f;
+    return meterValue > 0.0f ? juce::jmax (20.0f * std::log10 (meterValue), -100.0f) : -100.0f;
+}
+
+//==============================================================================
+bool& GatePanelModule::advancedFlag (OlvaneAudioProcessor& p)
+{
+    return p.gateEditorAdvanced;
+}
+
+std::vector<UnitLabelSpec> GatePanelModule::unitLabels()
+{
+    return { { "dB", 0 }, { "dB", 3 }, { "ms", 1 }, { "ms", 4 }, { "ms", 2 }, { "%", -1 } };
+}
+
+std::vector<int> GatePanelModule::advancedKnobs()
+{
+    return { 0, 1, 2, 3, 4 };
+}
+
+std::vector<int> GatePanelModule::hiddenKnobs()
+{
+    return {};
+}
+
+const char* GatePanelModule::suffix (int knob)
+{
+    static const char* const suffixes[] = { " dB", " ms", " ms", " dB", " ms", " %" };
+    return suffixes[knob];
+}
+
+juce::Rectangle<int> GatePanelModule::knobBounds (int knob, double W, double H)
+{
+    const KnobSizes k (W);
+    switch (knob)
+    {
+    case 0:
+        return { trunc (W * 0.26 * 1.05), trunc (H * 0.18), trunc (k.m * 1.2), k.M };
+    case 1:
+        return { trunc (W * 0.57 * 1.25), trunc (H * 0.18 * 2.4), k.M, k.S };
+    case 2:
+        return { trunc (W * 0.12 * 1.1), trunc (H * 0.18 * 2.4), k.M, k.S };
+    case 3:
+        return { trunc (W * 0.41 * 1.39), trunc (H * 0.18), k.M, k.M };
+    case 4:
+        return { trunc (W * 0.41 * 1.05), trunc (H * 0.18 * 2.4), k.M, k.S };
+    default:
+        return {};
+    }
+}
+
+juce::Rectangle<int> GatePanelModule::amountBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.57 * 0.6), trunc (H * 0.18 * 1.45), trunc (k.m * 3), trunc (k.m * 1.3) };
+}
+
+juce::Rectangle<int> GatePanelModule::captionBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.57 * 0.729), trunc (H * 0.18 * 2.3), trunc (k.m * 1.3), trunc (k.m * 1.3) };
+}
+
+//==============================================================================
+bool& CompressorPanelModule::advancedFlag (OlvaneAudioProcessor& p)
+{
+    return p.compressorEditorAdvanced;
+}
+
+std::vector<UnitLabelSpec> CompressorPanelModule::unitLabels()
+{
+    return { { "dB", 0 }, { "dB", 4 }, { "ms", 1 }, { "ms", 2 }, { "%", -1 }, { "", 3 } };
+}
+
+std::vector<int> CompressorPanelModule::advancedKnobs()
+{
+    return { 0, 1, 2, 3, 4 };
+}
+
+std::vector<int> CompressorPanelModule::hiddenKnobs()
+{
+    return {};
+}
+
+const char* CompressorPanelModule::suffix (int knob)
+{
+    static const char* const suffixes[] = { " dB", " ms", " ms", "", " dB", " %", "" };
+    return suffixes[knob];
+}
+
+juce::Rectangle<int> CompressorPanelModule::knobBounds (int knob, double W, double H)
+{
+    const KnobSizes k (W);
+    switch (knob)
+    {
+    case 0:
+        return { trunc (W * 0.12 * 1.1), trunc (H * 0.18), trunc (k.m * 1.1), k.M };
+    case 1:
+        return { trunc (W * 0.12 * 1.2), trunc (H * 0.099 * 4.4), k.M, k.S };
+    case 2:
+        return { trunc (W * 0.57 * 1.3), trunc (H * 0.099 * 4.4), k.M, k.S };
+    case 3:
+        return { trunc (W * 0.41 * 1.1), trunc (H * 0.099 * 1.8), k.M, k.M };
+    case 4:
+        return { trunc (W * 0.57 * 1.3), trunc (H * 0.099 * 1.8), k.M, k.M };
+    default:
+        return {};
+    }
+}
+
+juce::Rectangle<int> CompressorPanelModule::kneeButtonBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.41 * 1.19), trunc (H * 0.099 * 4.68), k.S, trunc (W * 0.153 * 1.1) };
+}
+
+juce::Rectangle<int> CompressorPanelModule::kneeLabelBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.41 * 1.1), trunc (H * 0.099 * 5.37), k.M, k.S };
+}
+
+juce::Rectangle<int> CompressorPanelModule::amountBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.57 * 0.6), trunc (H * 0.099 * 2.6), trunc (k.m * 3), trunc (k.m * 1.3) };
+}
+
+juce::Rectangle<int> CompressorPanelModule::captionBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.57 * 0.733), trunc (H * 0.099 * 4.2), trunc (k.m * 1.3), trunc (k.m * 1.3) };
+}
+
+//==============================================================================
+bool& DeEsserPanelModule::advancedFlag (OlvaneAudioProcessor& p)
+{
+    return p.deEsserEditorAdvanced;
+}
+
+std::vector<UnitLabelSpec> DeEsserPanelModule::unitLabels()
+{
+    return { { "dB", 0 }, { "Hz", 4 }, { "Q", 5 }, { "%", -1 }, { "", 3 } };
+}
+
+std::vector<int> DeEsserPanelModule::advancedKnobs()
+{
+    return { 0, 3, 4, 5 };
+}
+
+// The attack and release follow the threshold through the macro, so the panel never shows them.
+std::vector<int> DeEsserPanelModule::hiddenKnobs()
+{
+    return { 1, 2 };
+}
+
+const char* DeEsserPanelModule::suffix (int knob)
+{
+    static const char* const suffixes[] = { " dB", " ms", " ms", "", " Hz", " %", "" };
+    return suffixes[knob];
+}
+
+juce::Rectangle<int> DeEsserPanelModule::knobBounds (int knob, double W, double H)
+{
+    const KnobSizes k (W);
+    switch (knob)
+    {
+    case 0:
+        return { trunc (W * 0.14 * 1.8), trunc (H * 0.18), trunc (k.m * 1.2), k.M };
+    case 3:
+        return { trunc (W * 0.43 * 1.5), trunc (H * 0.18), k.M, k.M };
+    case 4:
+        return { trunc (W * 0.14 * 1.8), trunc (H * 0.099 * 4.39), trunc (k.m * 1.2), k.S };
+    case 5:
+        return { trunc (W * 0.43 * 1.5), trunc (H * 0.099 * 4.39), k.M, k.S };
+    default:
+        return {};
+    }
+}
+
+juce::Rectangle<int> DeEsserPanelModule::amountBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.59 * 0.6), trunc (H * 0.18 * 1.4), trunc (k.m * 3), trunc (k.m * 1.3) };
+}
+
+juce::Rectangle<int> DeEsserPanelModule::captionBounds (double W, double H)
+{
+    const KnobSizes k (W);
+    return { trunc (W * 0.59 * 0.72), trunc (H * 0.099 * 4.18), trunc (k.m * 1.3), trunc (k.m * 1.3) };
+}
+
+//==============================================================================
+template <typename Module>
+ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
+    : audioProcessor (processor), presetBrowser (Module::presetName, processor)
+{
+    amountKnob = std::make_unique<typename Module::AmountKnob> (processor.apvts, Module::AmountVariant::modulePrefix);
+    presetBrowser.copyPresetLists (processor.presetBrowser);
+
+    const auto& ids = Module::ids();
+    const auto& names = Module::names();
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        auto& knob = knobs[(size_t)i];
+        knobAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            processor.apvts, ids[(size_t)i], knob));
+        knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob.setLookAndFeel (&moduleKnobLook);
+        knob.setTextBoxStyle (juce::Slider::NoTextBox, true, 60, 15);
+        knob.setPopupDisplayEnabled (true, true, this, 2000);
+        knob.addMouseListener (this, true);
+        knob.setName (ids[(size_t)i]);
+        if (i == Module::ratioKnob)
+            if (auto* ratio = dynamic_cast<RatioTextSlider*> (&knob))
+                ratio->showsRatio = true;
+        knob.setAlwaysOnTop (true);
+        addAndMakeVisible (knob);
+        knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff336699));
+        knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xfff39c12));
+        knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff0f0f0f).withAlpha (0.5f));
+        knob.setVelocityBasedMode (false);
+        knob.setRotaryParameters (juce::MathConstants<float>::pi, juce::MathConstants<float>::pi * 2.99f, true);
+
+        auto& label = knobLabels[(size_t)i];
+        label.attachToComponent (&knob, false);
+        const auto isDeEsserRange = ids[(size_t)i] == ParameterId::deEsserRange;
+        label.setText (isDeEsserRange ? juce::String ("Ratio") : names[(size_t)i], juce::dontSendNotification);
+        label.setFont (juce::Font (14.0f, juce::Font::plain));
+        label.setColour (juce::Label::textColourId, juce::Colour (0xff555555));
+        label.setJustificationType (juce::Justification::centred);
+        label.setLookAndFeel (&moduleKnobLook);
+        label.setEditable (false);
+        addAndMakeVisible (label);
+    }
+
+    for (int i = 0; i < numKnobs; ++i)
+        knobs[(size_t)i].setTextValueSuffix (Module::suffix (i));
+
+    for (const auto& spec : Module::unitLabels())
+    {
+        auto* label = unitLabels.add (std::make_unique<juce::Label> (juce::String(), spec.text));
+        label->setJustificationType (juce::Justification::centred);
+        label->setFont (juce::Font (15.0f, juce::Font::plain));
+        addAndMakeVisible (label);
+    }
+
+    addAndMakeVisible (*amountKnob);
+
+    auto& advancedFlag = Module::advancedFlag (processor);
+    advancedToggle.setClickingTogglesState (true);
+    setButtonImages (advancedToggle, "advanced_off", "advanced_on");
+    addAndMakeVisible (advancedToggle);
+    advancedToggle.setToggleState (advancedFlag, juce::dontSendNotification);
+    advancedToggle.onClick = [this]
+    {
+        Module::advancedFlag (audioProcessor) = advancedToggle.getToggleState();
+        setAdvancedMode (advancedToggle.getToggleState());
+    };
+    advancedToggle.setAlwaysOnTop (true);
+
+    bypassButton.setClickingTogglesState (true);
+    addAndMakeVisible (bypassButton);
+    setButtonImages (bypassButton, Module::bypassImage, "bypass_off");
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        processor.apvts, Module::bypassId, bypassButton);
+
+    if constexpr (Module::hasKnee)
+    {
+        kneeButton.setClickingTogglesState (true);
+        setButtonImages (kneeButton, "knee_soft", "knee_hard");
+        kneeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            processor.apvts, ParameterId::compressorKnee, kneeButton);
+        kneeLabel.setText ("Knee", juce::dontSendNotification);
+        kneeLabel.setFont (juce::Font (14.0f, juce::Font::plain));
+        kneeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff555555));
+        kneeLabel.setJustificationType (juce::Justification::centred);
+        kneeLabel.setLookAndFeel (&moduleKnobLook);
+        // The caption overlaps the lower part of the switch: clicks there belong to the switch.
+        kneeLabel.setInterceptsMouseClicks (false, false);
+    }
+
+    if constexpr (Module::hasTooltipWindow)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
+
+    setSaverToggleProps();
+
+    presetBrowser.setModuleIndex (Module::moduleIndex);
+    presetBrowser.refreshPresetList();
+    addAndMakeVisible (presetBrowser);
+    addAndMakeVisible (moduleMeter);
+    presetBrowser.setTitle (Module::presetTitle);
+
+    setAdvancedMode (advancedFlag);
+    if (Module::initialTimerMs != 41)
+        startTimer (Module::initialTimerMs);
+}
+
+template <typename Module> ModulePanel<Module>::~ModulePanel()
+{
+    stopTimer();
+    knobAttachments.clear();
+    bypassAttachment.reset();
+    kneeAttachment.reset();
+    for (auto& knob : knobs)
+        knob.setLookAndFeel (nullptr);
+    for (auto& label : knobLabels)
+        label.setLookAndFeel (nullptr);
+    kneeLabel.setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+}
+
+template <typename Module> void ModulePanel<Module>::setSaverToggleProps()
+{
+    setButtonImages (saverToggle, "saver_off", "saver_on");
+    saverToggle.setClickingTogglesState (true);
+    saverToggle.setAlwaysOnTop (true);
+    addAndMakeVisible (saverToggle);
+    saverToggle.onClick = [this] { sendActionMessage (Module::saverMessage); };
+}
+
+template <typename Module> int ModulePanel<Module>::amountCaptionKnob()
+{
+    const auto& ids = Module::ids();
+    for (int i = 0; i < numKnobs; ++i)
+        if (ids[(size_t)i].endsWith ("_MIX"))
+            return i;
+    jassertfalse;
+    return 0;
+}
+
+template <typename Module> juce::Label* ModulePanel<Module>::getPercentLabel()
+{
+    const auto specs = Module::unitLabels();
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (specs[i].knob < 0)
+            return unitLabels[(int)i];
+    return nullptr;
+}
+
+template <typename Module> bool ModulePanel<Module>::isUnitAdvanced (int index) const
+{
+    return Module::unitLabels()[(size_t)index].knob >= 0;
+}
+
+template <typename Module> void ModulePanel<Module>::setAdvancedMode (bool advanced)
+{
+    startTimer (41);
+
+    for (auto i : Module::advancedKnobs())
+    {
+        knobs[(size_t)i].setVisible (advanced);
+        knobLabels[(size_t)i].setVisible (advanced);
+    }
+    for (auto i : Module::hiddenKnobs())
+    {
+        knobs[(size_t)i].setVisible (false);
+        knobLabels[(size_t)i].setVisible (false);
+    }
+
+    for (int i = 0; i < unitLabels.size(); ++i)
+        unitLabels[i]->setVisible (isUnitAdvanced (i) ? advanced : !advanced);
+
+    if constexpr (Module::hasKnee)
+    {
+        if (advanced)
+        {
+            addAndMakeVisible (kneeButton);
+            addAndMakeVisible (kneeLabel);
+        }
+        else
+        {
+            kneeButton.setVisible (false);
+            kneeLabel.setVisible (false);
+        }
+    }
+
+    amountKnob->setVisible (!advanced);
+    getAmountCaption().setVisible (!advanced);
+    saverToggle.setVisible (!advanced);
+}
+
+template <typename Module> juce::Slider* ModulePanel<Module>::getKnobForParameter (const juce::String& parameterId)
+{
+    const auto index = knobIndexForParameter (Module::ids(), parameterId);
+    return index < 0 ? nullptr : &knobs[(size_t)index];
+}
+
+template <typename Module> void ModulePanel<Module>::timerCallback()
+{
+    auto* module = audioProcessor.getModuleProcessor (Module::moduleIndex);
+    if (module == nullptr)
+        return;
+    moduleMeter.level = moduleMeterReading (module->bypassed.load(), module->getMeterValue());
+    moduleMeter.repaint();
+}
+
+template <typename Module> void ModulePanel<Module>::paint (juce::Graphics& g)
+{
+    const auto W = (double)getWidth();
+    const auto H = (float)getHeight();
+    g.fillAll (juce::Colour (0x00000000));
+    g.setFont (juce::Font ("Futura", H * 8.0f / 280.0f, juce::Font::plain));
+    g.setColour (juce::Colour (0xff555555));
+    const auto meterX = (float)moduleMeter.getX();
+    for (int i = 0; i < meterScaleTexts.size(); ++i)
+        g.drawText (meterScaleTexts[i],
+                    juce::Rectangle<int> ((int)(meterX * (float)meterScalePositions[i]), trunc (W * 0.07),
+                                          trunc (W * 0.1), trunc (W * 0.08 * 0.5)),
+                    juce::Justification (0), true);
+}
+
+template <typename Module> void ModulePanel<Module>::resized()
+{
+    const auto W = (double)getWidth();
+    const auto H = (double)getHeight();
+    const auto e = W * 0.12;
+    const auto f = W - e * 1.1;
+    const auto& factors = Module::factors;
+
+    moduleMeter.setBounds (trunc (W * 0.3 * 1.071), trunc (H * 0.058 * 1.7), trunc (W * 0.43), trunc (H * 0.018));
+    bypassButton.setBounds (trunc (f * 0.13), trunc (H * 0.01 * 0.14), trunc (W * 0.1), trunc (e * 0.4));
+    saverToggle.setBounds (trunc (f * 0.2), trunc (H * 0.01 * 35), trunc (e * 1.5), trunc (e * 0.5 * 1.5));
+    presetBrowser.setBounds (trunc ((W * 0.08 * 0.5 * 2.6 + W * 0.3) / factors.presetDivisor), trunc (H * 0.01 * 0.12),
+                             trunc (e * factors.presetWidth), trunc (e * 0.5 * 1.4));
+    const auto p = presetBrowser.getBounds();
+    advancedToggle.setBounds (trunc ((p.getX() + p.getWidth()) * factors.advancedX),
+                              trunc (H * 0.01 * factors.advancedY), trunc (e * 1.3), trunc (e * 0.5 * 1.2));
+
+    const auto m = W * 0.22;
+    for (int i = 0; i < numKnobs; ++i)
+    {
+        const auto k = Module::knobBounds (i, W, H);
+        if (k.isEmpty())
+            continue;
+        knobs[(size_t)i].setBounds (k);
+        knobLabels[(size_t)i].setBounds (k.getX(), trunc (k.getY() + k.getHeight() + m * factors.nameLabelGap),
+                                         k.getWidth(), trunc (m * 0.2));
+    }
+
+    if constexpr (Module::hasKnee)
+    {
+        kneeButton.setBounds (Module::kneeButtonBounds (W, H));
+        kneeLabel.setBounds (Module::kneeLabelBounds (W, H));
+    }
+
+    const auto a = Module::amountBounds (W, H);
+    amountKnob->setBounds (a);
+    getAmountCaption().setBounds (Module::captionBounds (W, H));
+
+    const auto specs = Module::unitLabels();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        auto* label = unitLabels[(int)i];
+        if (specs[i].knob < 0)
+        {
+            label->setBounds (a.getX(), trunc (a.getY() + a.getHeight() * 0.6), trunc (a.getWidth() * 0.67),
+                              trunc (a.getHeight() * 0.2));
+            continue;
+        }
+        const auto k = knobs[(size_t)specs[i].knob].getBounds();
+        label->setBounds (k.getX(), trunc (k.getHeight() * 0.7 + k.getY()), k.getWidth(), trunc (k.getHeight() * 0.2));
+    }
+}
+
+template <typename Module> bool ModulePanel<Module>::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    return code >= '0' && code <= '9';
+}
+
+template <typename Module> void ModulePanel<Module>::mouseDown (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+template <typename Module> void ModulePanel<Module>::mouseUp (const juce::MouseEvent& event)
+{
+    // Both positions are in the desktop's logical coordinates: JUCE applies its global scale factor on the way
+    // to the screen.
+    juce::Desktop::setMousePosition (event.source.getLastMouseDownPosition().roundToInt());
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+template class ModulePanel<GatePanelModule>;
+template class ModulePanel<CompressorPanelModule>;
+template class ModulePanel<DeEsserPanelModule>;
+
+} // namespace olvane

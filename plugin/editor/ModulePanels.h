@@ -1,0 +1,222 @@
+#pragma once
+
+#include "editor/LevelMeters.h"
+#include "editor/ModuleAmountKnob.h"
+#include "editor/PanelLooks.h"
+#include "presets/PresetBrowser.h"
+#include "processor/ParameterLayout.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class OlvaneAudioProcessor;
+
+// A panel knob that can show its value as a ratio ("4.00:1") in place of the parameter's text.
+class RatioTextSlider : public juce::Slider
+{
+public:
+    juce::String getTextFromValue (double value) override;
+
+    bool showsRatio = false;
+};
+
+class MyCompressorSlider : public RatioTextSlider
+{
+};
+
+class MyDeesserSlider : public RatioTextSlider
+{
+};
+
+namespace olvane
+{
+
+// A unit shown inside a knob, or under the amount knob (knob -1).
+struct UnitLabelSpec
+{
+    const char* text;
+    int knob;
+};
+
+// The layout of one panel: pure functions of the panel's width and height.
+struct PanelLayoutFactors
+{
+    double presetDivisor, presetWidth, advancedX, advancedY, nameLabelGap;
+};
+
+// What sets the gate, compressor and de-esser panels apart.
+struct GatePanelModule
+{
+    using Knob = juce::Slider;
+    using Look = juce::CustomLook;
+    using AmountKnob = OneKnobOffsetSlider;
+    using AmountVariant = GateAmountVariant;
+    static constexpr int numKnobs = 6;
+    static const std::array<juce::String, 6>& ids() { return gateParameterIds; }
+    static const std::array<juce::String, 6>& names() { return gateParameterNames; }
+    static constexpr const char* bypassId = ParameterId::gateBypass;
+    static constexpr int moduleIndex = 0;
+    static constexpr const char* presetName = "Noise Gate";
+    static constexpr const char* presetTitle = "Noise Gate";
+    static constexpr const char* saverMessage = "Gate";
+    static constexpr const char* bypassImage = "bypass_gate";
+    static constexpr int initialTimerMs = 33;
+    static constexpr int ratioKnob = -1;
+    static constexpr bool hasKnee = false;
+    static constexpr bool hasTooltipWindow = true;
+    static constexpr PanelLayoutFactors factors { 1.5, 3.5, 1.25, 0.1, 0.06 };
+    static bool& advancedFlag (OlvaneAudioProcessor&);
+    static std::vector<UnitLabelSpec> unitLabels();
+    static std::vector<int> advancedKnobs();
+    static std::vector<int> hiddenKnobs(); // hidden in both views
+    static const char* suffix (int knob);
+    static juce::Rectangle<int> knobBounds (int knob, double width, double height);
+    static juce::Rectangle<int> amountBounds (double width, double height);
+    static juce::Rectangle<int> captionBounds (double width, double height);
+};
+
+struct CompressorPanelModule
+{
+    using Knob = MyCompressorSlider;
+    using Look = juce::myCompCustomLook;
+    using AmountKnob = CpKnobOffsetSlider;
+    using AmountVariant = CompressorAmountVariant;
+    static constexpr int numKnobs = 7;
+    static const std::array<juce::String, 7>& ids() { return compressorParameterIds; }
+    static const std::array<juce::String, 7>& names() { return compressorParameterNames; }
+    static constexpr const char* bypassId = ParameterId::compressorBypass;
+    static constexpr int moduleIndex = 3;
+    static constexpr const char* presetName = "Compressor";
+    static constexpr const char* presetTitle = "Compressor";
+    static constexpr const char* saverMessage = "Compressor";
+    static constexpr const char* bypassImage = "bypass_compressor";
+    static constexpr int initialTimerMs = 41;
+    static constexpr int ratioKnob = 3;
+    static constexpr bool hasKnee = true;
+    static constexpr bool hasTooltipWindow = false;
+    static constexpr PanelLayoutFactors factors { 1.6, 3.8, 1.22, 0.14, 0.05 };
+    static bool& advancedFlag (OlvaneAudioProcessor&);
+    static std::vector<UnitLabelSpec> unitLabels();
+    static std::vector<int> advancedKnobs();
+    static std::vector<int> hiddenKnobs(); // hidden in both views
+    static const char* suffix (int knob);
+    static juce::Rectangle<int> knobBounds (int knob, double width, double height);
+    static juce::Rectangle<int> amountBounds (double width, double height);
+    static juce::Rectangle<int> captionBounds (double width, double height);
+    static juce::Rectangle<int> kneeButtonBounds (double width, double height);
+    static juce::Rectangle<int> kneeLabelBounds (double width, double height);
+};
+
+struct DeEsserPanelModule
+{
+    using Knob = MyDeesserSlider;
+    using Look = juce::myDsCustomLook;
+    using AmountKnob = DsKnobOffsetSlider;
+    using AmountVariant = DeEsserAmountVariant;
+    static constexpr int numKnobs = 7;
+    static const std::array<juce::String, 7>& ids() { return deEsserParameterIds; }
+    static const std::array<juce::String, 7>& names() { return deEsserParameterNames; }
+    static constexpr const char* bypassId = ParameterId::deEsserBypass;
+    static constexpr int moduleIndex = 1;
+    static constexpr const char* presetName = "De-Esser";
+    static constexpr const char* presetTitle = "De-esser";
+    static constexpr const char* saverMessage = "DeEsser";
+    static constexpr const char* bypassImage = "bypass_deesser";
+    static constexpr int initialTimerMs = 33;
+    static constexpr int ratioKnob = 3;
+    static constexpr bool hasKnee = false;
+    static constexpr bool hasTooltipWindow = false;
+    static constexpr PanelLayoutFactors factors { 1.5, 3.5, 1.25, 0.14, 0.05 };
+    static bool& advancedFlag (OlvaneAudioProcessor&);
+    static std::vector<UnitLabelSpec> unitLabels();
+    static std::vector<int> advancedKnobs();
+    static std::vector<int> hiddenKnobs(); // hidden in both views
+    static const char* suffix (int knob);
+    static juce::Rectangle<int> knobBounds (int knob, double width, double height);
+    static juce::Rectangle<int> amountBounds (double width, double height);
+    static juce::Rectangle<int> captionBounds (double width, double height);
+};
+
+// The module meter's reading in dB: 0 for a bypassed module, otherwise the meter value in dB with a -100 floor.
+float moduleMeterReading (bool bypassed, float meterValue);
+
+// One dynamics module's panel: its knobs in an advanced view, its amount knob in a simple view, the bypass
+// switch, the module meter and the module's preset bar.
+template <typename Module>
+class ModulePanel : public juce::Component, public juce::Timer, public juce::ActionBroadcaster
+{
+public:
+    using ModuleType = Module;
+    static constexpr int numKnobs = Module::numKnobs;
+    static constexpr double meterScalePositions[] = { 1.0, 1.2, 1.4, 1.6, 1.8, 2.04, 2.25 };
+
+    explicit ModulePanel (OlvaneAudioProcessor& processor);
+    ~ModulePanel() override;
+
+    void setAdvancedMode (bool advanced);
+    void setSaverToggleProps();
+
+    // The knob bound to the parameter, or null: knob i shows entry i of the module's ID array.
+    juce::Slider* getKnobForParameter (const juce::String& parameterId);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void timerCallback() override;
+
+    OlvaneAudioProcessor& audioProcessor;
+    typename Module::Look moduleKnobLook;
+    std::array<typename Module::Knob, numKnobs> knobs;
+    std::array<juce::Label, numKnobs> knobLabels;
+    std::unique_ptr<typename Module::AmountKnob> amountKnob;
+    juce::ImageButton bypassButton { "ByPassing" };
+    juce::ImageButton kneeButton; // compressor only
+    juce::Label kneeLabel; // compressor only
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow; // gate only
+    Gui::horizanmeter moduleMeter;
+    const juce::StringArray meterScaleTexts { "-60", "-50", "-40", "-30", "-20", "-10", "dB" };
+    juce::OwnedArray<juce::Label> unitLabels; // in the order of Module::unitLabels()
+    PresetBrowser presetBrowser;
+    juce::ImageButton saverToggle { "ModulesPresets" };
+    juce::ImageButton advancedToggle;
+    // Released first, before the controls they bind.
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> kneeAttachment;
+
+    juce::Label& getAmountCaption() { return knobLabels[(size_t)amountCaptionKnob()]; }
+    juce::Label* getPercentLabel();
+    bool isAdvanced() const { return advancedToggle.getToggleState(); }
+
+private:
+    static int amountCaptionKnob();
+    bool isUnitAdvanced (int index) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulePanel)
+};
+
+} // namespace olvane
+
+class GateEditor : public olvane::ModulePanel<olvane::GatePanelModule>
+{
+public:
+    using ModulePanel::ModulePanel;
+};
+
+class CompressorEditor : public olvane::ModulePanel<olvane::CompressorPanelModule>
+{
+public:
+    using ModulePanel::ModulePanel;
+};
+
+class DeEsserEditor : public olvane::ModulePanel<olvane::DeEsserPanelModule>
+{
+public:
+    using ModulePanel::ModulePanel;
+};
