@@ -257,6 +257,117 @@ QByteArray makeResetIcon()
         .toUtf8();
 }
 
+// The equaliser's bypass switch, 480 x 240: a rounded rocker whose lit half says the equaliser
+// works. Active: the knob sits right on a lit track; bypassed: left on a dark one.
+constexpr int SwitchWidth = 480;
+constexpr int SwitchHeight = 240;
+const QColor SwitchLit(0x3d, 0xc9, 0x8c);
+const QColor SwitchDark(0x3a, 0x3c, 0x41);
+
+QImage makeEqualizerSwitch(bool bypassed)
+{
+    QImage image(SwitchWidth, SwitchHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF track(16, 40, SwitchWidth - 32, SwitchHeight - 80);
+    p.setPen(QPen(QColor(0x14, 0x15, 0x17), 8));
+    p.setBrush(bypassed ? SwitchDark : SwitchLit);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+
+    // Power symbol on the free side of the track.
+    const QPointF symbol = bypassed ? QPointF(SwitchWidth - 130, SwitchHeight / 2.0) : QPointF(130, SwitchHeight / 2.0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(bypassed ? QColor(0x8a, 0x8d, 0x93) : QColor(0xf4, 0xf4, 0xf4), 14, Qt::SolidLine, Qt::RoundCap));
+    drawArc(p, symbol, 38, 0.2 * Pi, 1.8 * Pi);
+    p.drawLine(symbol - QPointF(0, 48), symbol - QPointF(0, 10));
+
+    const double knobRadius = track.height() / 2 - 14;
+    const QPointF knob = bypassed ? QPointF(track.left() + 14 + knobRadius, SwitchHeight / 2.0)
+                                  : QPointF(track.right() - 14 - knobRadius, SwitchHeight / 2.0);
+    QRadialGradient cap(knob - QPointF(knobRadius * 0.3, knobRadius * 0.35), knobRadius * 1.3);
+    cap.setColorAt(0.0, QColor(0xfa, 0xfa, 0xfa));
+    cap.setColorAt(1.0, QColor(0xa8, 0xab, 0xb0));
+    p.setPen(QPen(QColor(0x14, 0x15, 0x17), 4));
+    p.setBrush(cap);
+    p.drawEllipse(knob, knobRadius, knobRadius);
+    return image;
+}
+
+// The analyser switch, 64 x 32: five spectrum bars, lit while the analyser runs, dim and struck
+// through while it is off.
+QImage makeAnalyserSwitch(bool off)
+{
+    QImage image(64, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x14, 0x15, 0x17), 2));
+    p.setBrush(QColor(0x26, 0x28, 0x2c));
+    p.drawRoundedRect(QRectF(1, 1, 62, 30), 8, 8);
+
+    const int heights[] = {10, 18, 24, 14, 8};
+    p.setPen(Qt::NoPen);
+    p.setBrush(off ? QColor(0x5a, 0x5d, 0x63) : QColor(0xc0, 0xc0, 0xc0));
+    for (int bar = 0; bar < 5; ++bar)
+        p.drawRoundedRect(QRectF(12 + bar * 8.5, 27 - heights[bar], 6, heights[bar]), 1.5, 1.5);
+    if (off) {
+        p.setPen(QPen(QColor(0xe0, 0x4b, 0x3a), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 27), QPointF(52, 5));
+    }
+    return image;
+}
+
+// The band type selector, 160 x 155: the shelf shape in the upper half, the peak in the lower;
+// the selected one lit in the band's colour, the other dim.
+enum class ShelfSide { low, high };
+
+QImage makeBandTypePicture(ShelfSide side, bool peakSelected, QColor bandColour)
+{
+    QImage image(160, 155, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QColor dim(0x5a, 0x5d, 0x63);
+    const auto drawHalf = [&](QRectF box, bool selected, const QPainterPath &shape) {
+        p.setPen(QPen(selected ? bandColour.lighter(130) : QColor(0x3a, 0x3c, 0x41), 4));
+        p.setBrush(selected ? QColor(bandColour.red(), bandColour.green(), bandColour.blue(), 0x40) : Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 12, 12);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(selected ? QColor(0xf4, 0xf4, 0xf4) : dim, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(shape);
+    };
+
+    const QRectF upper(0, 0, 160, 76);
+    QPainterPath shelf;
+    const double shelfHigh = upper.top() + 22, shelfLow = upper.top() + 54;
+    if (side == ShelfSide::low) {
+        shelf.moveTo(22, shelfHigh);
+        shelf.lineTo(58, shelfHigh);
+        shelf.cubicTo(80, shelfHigh, 82, shelfLow, 104, shelfLow);
+        shelf.lineTo(138, shelfLow);
+    } else {
+        shelf.moveTo(22, shelfLow);
+        shelf.lineTo(56, shelfLow);
+        shelf.cubicTo(78, shelfLow, 80, shelfHigh, 102, shelfHigh);
+        shelf.lineTo(138, shelfHigh);
+    }
+    drawHalf(upper, !peakSelected, shelf);
+
+    const QRectF lower(0, 79, 160, 76);
+    QPainterPath peak;
+    const double base = lower.top() + 56, top = lower.top() + 18;
+    peak.moveTo(22, base);
+    peak.lineTo(50, base);
+    peak.cubicTo(70, base, 70, top, 80, top);
+    peak.cubicTo(90, top, 90, base, 110, base);
+    peak.lineTo(138, base);
+    drawHalf(lower, peakSelected, peak);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -278,6 +389,14 @@ int main(int argc, char *argv[])
         {"bypass_off.png", [] { return makeBypassSwitch(QColor(0x80, 0x80, 0x80), true); }},
         {"knee_soft.png", [] { return makeKneeSwitch(false); }},
         {"knee_hard.png", [] { return makeKneeSwitch(true); }},
+        {"eq_bypass_active.png", [] { return makeEqualizerSwitch(false); }},
+        {"eq_bypass_bypassed.png", [] { return makeEqualizerSwitch(true); }},
+        {"analyser_running.png", [] { return makeAnalyserSwitch(false); }},
+        {"analyser_off.png", [] { return makeAnalyserSwitch(true); }},
+        {"band_type_low_shelf.png", [] { return makeBandTypePicture(ShelfSide::low, false, QColor(0xff, 0, 0)); }},
+        {"band_type_low_peak.png", [] { return makeBandTypePicture(ShelfSide::low, true, QColor(0xff, 0, 0)); }},
+        {"band_type_high_shelf.png", [] { return makeBandTypePicture(ShelfSide::high, false, QColor(0x80, 0, 0x80)); }},
+        {"band_type_high_peak.png", [] { return makeBandTypePicture(ShelfSide::high, true, QColor(0x80, 0, 0x80)); }},
     };
 
     int failures = 0;

@@ -1,0 +1,257 @@
+#include "editor/SpectrumComponent.h"
+
+#include "editor/ResponseCurveComponent.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour background { 0xff181818 };
+const juce::Colour gridLine { 0x4cc0c0c0 };
+const juce::Colour gridText { 0xccc0c0c0 };
+const juce::Colour previousFill { 0x1ac0c0c0 };
+const juce::Colour previousOutline { 0x66c0c0c0 };
+const juce::Colour currentFill { 0x80c0c0c0 };
+const juce::Colour currentOutline { 0xccc0c0c0 };
+const juce::Colour peakColour { 0xfff4f4d2 };
+
+constexpr float minimumLevel = -100.0f;
+constexpr float maximumLevel = 24.0f;
+constexpr int plotTop = 10;
+constexpr float plotLeftShare = 0.018f;
+
+const float gridFrequencies[] = { 30.0f,   40.0f,   50.0f,   60.0f,   70.0f,   80.0f,   90.0f,   100.0f,   200.0f,
+                                  300.0f,  400.0f,  500.0f,  600.0f,  700.0f,  800.0f,  900.0f,  1000.0f,  2000.0f,
+                                  3000.0f, 4000.0f, 5000.0f, 6000.0f, 7000.0f, 8000.0f, 9000.0f, 10000.0f, 12000.0f };
+
+struct FrequencyLabel
+{
+    float frequency;
+    const char* text;
+};
+const FrequencyLabel frequencyLabels[]
+    = { { 100.0f, "100" }, { 1000.0f, "1k" }, { 10000.0f, "10k" }, { 12000.0f, "12k" } };
+
+// The level of a bin magnitude in dB, floored; never a value that is not finite.
+float levelOf (float magnitude)
+{
+    if (!(magnitude > 0.0f))
+        return minimumLevel;
+    if (!std::isfinite (magnitude))
+        return maximumLevel;
+    return juce::jmax (20.0f * std::log10 (magnitude), minimumLevel);
+}
+} // namespace
+
+SpectrumComponent::SpectrumComponent (OlvaneAudioProcessor& processorToShow, SpectrumAnalyserFifo& feed)
+    : processor (processorToShow), analyser (feed),
+      responseCurve (std::make_unique<ResponseCurveComponent> (processorToShow, processorToShow.apvts))
+{
+    setOpaque (true);
+    addAndMakeVisible (*responseCurve);
+}
+
+SpectrumComponent::~SpectrumComponent()
+{
+    stopTimer();
+}
+
+float SpectrumComponent::frequencyToX (float frequency, float plotWidth)
+{
+    return plotWidth * std::log10 (frequency / 20.0f) / 3.0f;
+}
+
+float SpectrumComponent::levelToY (float levelDb, float plotHeight)
+{
+    const auto level = juce::jlimit (minimumLevel, maximumLevel, levelDb);
+    return plotHeight * (1.0f - (level - minimumLevel) / (maximumLevel - minimumLevel));
+}
+
+juce::Rectangle<int> SpectrumComponent::getPlotArea() const
+{
+    const auto width = getWidth();
+    const auto left = (int)((float)width * plotLeftShare);
+    return { left, plotTop, juce::jmax ((int)((float)width - (float)width * plotLeftShare), 0),
+             juce::jmax (getHeight() - 20, 0) };
+}
+
+void SpectrumComponent::resized()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const auto plot = getPlotArea();
+    responseCurve->setBounds (plot.getX(), 0, plot.getWidth(), getHeight());
+    needsRebuild = true;
+}
+
+void SpectrumComponent::timerCallback()
+{
+    const auto [frame, ready] = analyser.pullFrame();
+    if (!ready)
+        return;
+
+    std::copy (frame, frame + numBins, magnitudes.begin());
+    const auto width = (float)(EqualizerDisplay::sampleRateOf (processor) / numBins);
+    if (binCount != numBins / 2 || binWidth != width)
+    {
+        binCount = numBins / 2;
+        binWidth = width;
+    }
+    hasData = true;
+    needsRebuild = true;
+    repaint (getPlotArea());
+}
+
+void SpectrumComponent::paint (juce::Graphics& g)
+{
+    paintGrid (g);
+    if (!hasData)
+        return;
+
+    // The peak display starts afresh each time the mouse comes over the display and ends when it leaves.
+    if (isMouseOver (true) != peakMode)
+    {
+        peakLevelDb = minimumLevel;
+        peakFrequency = 0.0f;
+        peakX = peakY = -12.0f;
+        peakHold.fill ((float)getHeight());
+        peakMode = !peakMode;
+    }
+    paintSpectrum (g);
+}
+
+void SpectrumComponent::paintGrid (juce::Graphics& g)
+{
+    const auto width = (float)getWidth();
+    const auto height = (float)getHeight();
+    const auto plot = getPlotArea();
+    const auto plotHeight = (float)plot.getHeight();
+
+    g.fillAll (background);
+
+    g.setColour (gridText);
+    g.setFont (g.getCurrentFont().withHeight (0.06f * height * 0.6f).boldened());
+    const char* levelTexts[] = { "24", "12", "0", "-12", "-24" };
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto line = (float)plotTop + 0.25f * (float)i * plotHeight;
+        g.drawText (levelTexts[i], 0, (int)(line - 0.03f * height), (int)(width * plotLeftShare), (int)(0.06f * height),
+                    juce::Justification::centred, false);
+    }
+
+    g.setColour (gridLine);
+    g.drawRect (plot, 1);
+    for (int i = 1; i <= 3; ++i)
+    {
+        const auto y = (float)plotTop + 0.25f * (float)i * plotHeight;
+        g.drawLine ((float)plot.getX(), y, width, y, 1.0f);
+    }
+    for (auto frequency : gridFrequencies)
+    {
+        const auto x = (float)plot.getX() + frequencyToX (frequency, (float)plot.getWidth());
+        g.drawLine (x, (float)plotTop, x, (float)plotTop + plotHeight, 1.0f);
+    }
+
+    for (const auto& label : frequencyLabels)
+    {
+        const auto x = (float)plot.getX() + frequencyToX (label.frequency, (float)plot.getWidth());
+        const juce::Rectangle<float> box (x - 0.01f * width, (float)plotTop + plotHeight - 0.06f * height - 1.0f,
+                                          0.02f * width, 0.06f * height);
+        g.setColour (background);
+        g.fillRect (box);
+        g.setColour (gridText);
+        g.drawText (label.text, box, juce::Justification::centred, false);
+    }
+}
+
+void SpectrumComponent::rebuildPaths (float plotWidth, float plotHeight)
+{
+    spectrumPath.clear();
+    peakPath.clear();
+    spectrumPath.startNewSubPath (0.0f, plotHeight);
+    peakPath.startNewSubPath (0.0f, plotHeight);
+
+    for (int i = 1; i < binCount; i += 2)
+    {
+        const auto level = levelOf (magnitudes[(size_t)i] / (float)binCount);
+        const auto frequency = (float)i * binWidth;
+        const auto x = frequencyToX (frequency, plotWidth);
+        const auto y = levelToY (level, plotHeight);
+        spectrumPath.lineTo (x, y);
+
+        if (peakMode)
+        {
+            auto& hold = peakHold[(size_t)i];
+            hold = juce::jmin (hold, y);
+            peakPath.lineTo (x, hold);
+            if (level > peakLevelDb)
+            {
+                peakLevelDb = level;
+                peakFrequency = frequency;
+                peakX = x;
+                peakY = y;
+            }
+        }
+    }
+
+    const auto finish = [plotWidth, plotHeight] (juce::Path& path)
+    {
+        path.lineTo (plotWidth, plotHeight);
+        path.lineTo (plotWidth + 20.0f, plotHeight);
+        path.lineTo (0.0f, plotHeight);
+        path.closeSubPath();
+        path = path.createPathWithRoundedCorners (20.0f);
+        path.closeSubPath();
+    };
+    finish (spectrumPath);
+    if (peakMode)
+        finish (peakPath);
+}
+
+void SpectrumComponent::paintSpectrum (juce::Graphics& g)
+{
+    const auto plot = getPlotArea();
+    const auto plotWidth = (float)plot.getWidth();
+    const auto plotHeight = (float)plot.getHeight();
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (plot.getX(), plotTop);
+    g.reduceClipRegion (0, 0, plot.getWidth() - 2, plot.getHeight() - 2);
+
+    // The curve as it stood before this paint, as a ghost behind the new one.
+    g.setColour (previousFill);
+    g.fillPath (spectrumPath);
+    g.setColour (previousOutline);
+    g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+
+    if (needsRebuild || peakMode)
+    {
+        needsRebuild = false;
+        rebuildPaths (plotWidth, plotHeight);
+    }
+
+    g.setColour (currentFill);
+    g.fillPath (spectrumPath);
+    g.setColour (currentOutline);
+    g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+
+    peakFrequencyText.clear();
+    peakLevelText.clear();
+    if (!peakMode)
+        return;
+
+    g.setColour (peakColour);
+    g.strokePath (peakPath, juce::PathStrokeType (1.0f));
+    g.drawEllipse (peakX - 2.0f, peakY - 24.0f, 4.0f, 4.0f, 1.0f);
+    if (peakLevelDb >= -99.9f)
+    {
+        peakFrequencyText = juce::String ((int)peakFrequency) + " Hz";
+        peakLevelText = juce::String (peakLevelDb, 1) + "dB";
+        g.setFont (juce::Font ("Futura", 15.0f, juce::Font::plain));
+        g.drawText (peakFrequencyText, (int)(peakX - 30.0f), (int)(peakY - 20.0f), 60, 20, juce::Justification::centred,
+                    true);
+        g.drawText (peakLevelText, (int)(peakX - 30.0f), (int)(peakY - 4.0f), 60, 20, juce::Justification::centred,
+                    true);
+    }
+}
