@@ -440,7 +440,7 @@ void drawMeterPair(QPainter &p, double left, double right, double top, const QSt
         const double y = (top + meterH * (1.0 - (db + 60) / 72.0)) * CanvasH;
         const double x = scaleLeft ? area.left() - 14 : area.right() + 14;
         p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
-        const QRectF label = scaleLeft ? QRectF(x - 90, y - 14, 70, 28) : QRectF(x + 20, y - 14, 70, 28);
+        const QRectF label = scaleLeft ? QRectF(x - 130, y - 14, 110, 28) : QRectF(x + 20, y - 14, 110, 28);
         p.drawText(label, (scaleLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, QString::number(db));
     }
 }
@@ -483,7 +483,7 @@ QImage makeEasyBackground()
         p.setPen(QPen(FrameLine, 4));
         p.setBrush(FrameFill);
         p.drawEllipse(QPointF(0.877 * CanvasW + k / 2, 0.77 * CanvasH + k / 2), k * 0.62, k * 0.62);
-        drawCaption(p, QRectF(0.877 * CanvasW - 200 + k / 2, 0.77 * CanvasH - k * 0.62 - 62, 400, 50),
+        drawCaption(p, QRectF(0.877 * CanvasW - 200 + k / 2, 0.77 * CanvasH + k / 2 + k * 0.62 + 12, 400, 50),
                     QStringLiteral("VOLUME"), 30);
 
         // The module meters: 0.12 W wide at 0.91 H, steps of 1.6 x 0.12 W.

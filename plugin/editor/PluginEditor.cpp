@@ -151,6 +151,9 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     controlModeLabel.setText ("Control Mode", juce::dontSendNotification);
     controlModeLabel.setJustificationType (juce::Justification::centred);
     controlModeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff555555));
+    // The caption's strip is 0.06 W by 0.02 H: no inner border, and letters may narrow to fit.
+    controlModeLabel.setBorderSize ({});
+    controlModeLabel.setMinimumHorizontalScale (0.5f);
 
     addAndMakeVisible (macroKnob);
 

@@ -50,3 +50,4 @@ void registerKitGallery (ScreenshotRegistry&);
 void registerArtworkSheets (ScreenshotRegistry&);
 void registerModulePanels (ScreenshotRegistry&);
 void registerPresetBars (ScreenshotRegistry&);
+void registerEditorScreens (ScreenshotRegistry&);
