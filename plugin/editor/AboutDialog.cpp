@@ -1,7 +1,7 @@
 #include "editor/AboutDialog.h"
 
 #ifndef OLVANE_LEGAL_NOTICE
-#define OLVANE_LEGAL_NOTICE "Olvane by Tovalo Plug-ins"
+#define OLVANE_LEGAL_NOTICE "Copyright 2026 Tovalo Plug-ins"
 #endif
 #ifndef OLVANE_SUPPORT_URL
 #define OLVANE_SUPPORT_URL "https://support.example.com/olvane"
