@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -377,6 +378,165 @@ QImage makeBandTypePicture(ShelfSide side, bool peakSelected, QColor bandColour)
 
 } // namespace
 
+// The editor's backgrounds, 4096 x 2400. They are drawn on a 2:1 canvas of 4096 x 2048 that is
+// then stretched to the picture's height, so that the editor, which stretches them back to its
+// own 2:1 window, shows round rings and upright letters. Every frame sits where the editor's
+// layout puts the child it surrounds (fractions of the window's width W and height H).
+constexpr int BackgroundWidth = 4096;
+constexpr int BackgroundHeight = 2400;
+constexpr double CanvasW = 4096.0;
+constexpr double CanvasH = 2048.0;
+
+const QColor GroundTop(0x1f, 0x21, 0x25);
+const QColor FrameLine(0x3a, 0x3d, 0x43);
+const QColor FrameFill(0x17, 0x18, 0x1b);
+const QColor Caption(0x8a, 0x8e, 0x96);
+const QColor Accent(0xf3, 0x9c, 0x12);
+
+QRectF fractionRect(double x, double y, double w, double h)
+{
+    return {x * CanvasW, y * CanvasH, w * CanvasW, h * CanvasH};
+}
+
+void drawFrame(QPainter &p, const QRectF &area, double corner = 18.0)
+{
+    p.setPen(QPen(FrameLine, 4));
+    p.setBrush(FrameFill);
+    p.drawRoundedRect(area, corner, corner);
+}
+
+void drawCaption(QPainter &p, const QRectF &area, const QString &text, double pixelHeight,
+                 Qt::Alignment alignment = Qt::AlignCenter, QColor colour = Caption)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(pixelHeight));
+    font.setLetterSpacing(QFont::PercentageSpacing, 112);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(area, alignment, text);
+}
+
+void drawGround(QPainter &p)
+{
+    QLinearGradient ground(0, 0, 0, CanvasH);
+    ground.setColorAt(0.0, GroundTop);
+    ground.setColorAt(1.0, QColor(0x12, 0x13, 0x16));
+    p.fillRect(QRectF(0, 0, CanvasW, CanvasH), ground);
+
+    // The top bar under the preset bar, the size menu and the mode buttons.
+    p.fillRect(fractionRect(0, 0, 1, 0.065), QColor(0x0d, 0x0e, 0x10));
+    p.fillRect(fractionRect(0, 0.065, 1, 0.003), FrameLine);
+}
+
+// A pair of level meters with its caption above and a dB scale beside it.
+void drawMeterPair(QPainter &p, double left, double right, double top, const QString &caption, bool scaleLeft)
+{
+    const double meterW = 0.003, meterH = 0.4;
+    const QRectF area = fractionRect(std::min(left, right) - 0.006, top - 0.012,
+                                     std::abs(right - left) + meterW + 0.012, meterH + 0.024);
+    drawFrame(p, area, 10.0);
+    drawCaption(p, QRectF(area.center().x() - 200, area.top() - 70, 400, 56), caption, 34);
+
+    // Ticks every 12 dB from -60 (bottom) to +12 (top); 0 dB at 5/6 of the height.
+    p.setPen(QPen(Caption, 3));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(22);
+    p.setFont(font);
+    for (int db = -60; db <= 12; db += 12) {
+        const double y = (top + meterH * (1.0 - (db + 60) / 72.0)) * CanvasH;
+        const double x = scaleLeft ? area.left() - 14 : area.right() + 14;
+        p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
+        const QRectF label = scaleLeft ? QRectF(x - 130, y - 14, 110, 28) : QRectF(x + 20, y - 14, 110, 28);
+        p.drawText(label, (scaleLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, QString::number(db));
+    }
+}
+
+QImage finishBackground(const std::function<void(QPainter &)> &draw)
+{
+    QImage image(BackgroundWidth, BackgroundHeight, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(1.0, BackgroundHeight / CanvasH);
+    drawGround(p);
+    draw(p);
+    return image;
+}
+
+QImage makeEasyBackground()
+{
+    return finishBackground([](QPainter &p) {
+        // The macro knob: 0.3 W square, centred, 0.02 W below the middle.
+        const double knobSide = 0.3 * CanvasW;
+        const QPointF centre(0.5 * CanvasW, (CanvasH - knobSide) * 0.5 + 0.02 * CanvasW + knobSide / 2);
+        QRadialGradient halo(centre, knobSide * 0.62);
+        halo.setColorAt(0.7, QColor(0xf3, 0x9c, 0x12, 40));
+        halo.setColorAt(1.0, QColor(0xf3, 0x9c, 0x12, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(halo);
+        p.drawEllipse(centre, knobSide * 0.62, knobSide * 0.62);
+        p.setPen(QPen(FrameLine, 6));
+        p.setBrush(FrameFill);
+        p.drawEllipse(centre, knobSide * 0.54, knobSide * 0.54);
+        drawCaption(p, QRectF(centre.x() - 600, centre.y() - knobSide * 0.54 - 110, 1200, 80),
+                    QStringLiteral("OLVANE"), 56, Qt::AlignCenter, Accent);
+
+        drawMeterPair(p, 0.087, 0.093, 0.294, QStringLiteral("INPUT"), true);
+        drawMeterPair(p, 0.908, 0.902, 0.294, QStringLiteral("OUTPUT"), false);
+
+        // The output knob's seat at (0.877 W, 0.77 H), 0.058 W across.
+        const double k = 0.058 * CanvasW;
+        p.setPen(QPen(FrameLine, 4));
+        p.setBrush(FrameFill);
+        p.drawEllipse(QPointF(0.877 * CanvasW + k / 2, 0.77 * CanvasH + k / 2), k * 0.62, k * 0.62);
+        drawCaption(p, QRectF(0.877 * CanvasW - 200 + k / 2, 0.77 * CanvasH + k / 2 + k * 0.62 + 12, 400, 50),
+                    QStringLiteral("VOLUME"), 30);
+
+        // The module meters: 0.12 W wide at 0.91 H, steps of 1.6 x 0.12 W.
+        const char *names[] = {"GATE", "COMPRESSOR", "DE-ESSER"};
+        for (int i = 0; i < 3; ++i) {
+            const double x = 0.249 + i * 1.6 * 0.12;
+            drawFrame(p, fractionRect(x - 0.006, 0.91 - 0.012, 0.132, 0.008 + 0.024), 10.0);
+            drawCaption(p, fractionRect(x, 0.85, 0.12, 0.045), QString::fromLatin1(names[i]), 32);
+        }
+    });
+}
+
+QImage makeProBackground()
+{
+    return finishBackground([](QPainter &p) {
+        // The equaliser strip, then the spectrum below it.
+        drawFrame(p, fractionRect(0.01, 1.75 * 0.05, 0.99 - 0.005, 0.05), 12.0);
+        drawFrame(p, fractionRect(0.026 - 0.004, 0.14 - 0.006, 1.0 - 0.026 - 0.023 + 0.008, 0.402 + 0.012), 14.0);
+
+        // The three module panels from 0.6 H down, 0.27 W each from 0.03 W.
+        for (int i = 0; i < 3; ++i)
+            drawFrame(p, fractionRect(0.03 + i * 0.27 + 0.004, 0.6 + 0.008, 0.27 - 0.008, 0.4 - 0.03), 22.0);
+
+        drawMeterPair(p, 0.025, 0.031, 1.98 * 0.294, QStringLiteral("IN"), false);
+        drawMeterPair(p, 0.976, 0.97, 1.98 * 0.294, QStringLiteral("OUT"), true);
+
+        const double k = 0.058 * CanvasW;
+        p.setPen(QPen(FrameLine, 4));
+        p.setBrush(FrameFill);
+        p.drawEllipse(QPointF(0.875 * CanvasW + k / 2, 0.71 * CanvasH + k / 2), k * 0.62, k * 0.62);
+        drawCaption(p, QRectF(0.875 * CanvasW - 200 + k / 2, 0.71 * CanvasH - k * 0.62 - 62, 400, 50),
+                    QStringLiteral("VOLUME"), 30);
+    });
+}
+
+// The information button's icon on a 24 x 24 view box: a white ring of radius 10 (line width 2)
+// around a lower-case "i", a 2 x 2 dot above a 2 x 6 stem.
+QByteArray makeInformationIcon()
+{
+    return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
+                             "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\"/>\n"
+                             "<rect x=\"11\" y=\"7\" width=\"2\" height=\"2\" fill=\"#ffffff\"/>\n"
+                             "<rect x=\"11\" y=\"11\" width=\"2\" height=\"6\" fill=\"#ffffff\"/>\n"
+                             "</svg>\n");
+}
+
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -386,6 +546,8 @@ int main(int argc, char *argv[])
 
     const std::vector<std::pair<const char *, std::function<QImage()>>> pictures = {
         {"knob_strip.png", makeKnobStrip},
+        {"easy_background.png", makeEasyBackground},
+        {"pro_background.png", makeProBackground},
         {"saver_off.png", [] { return makeSaverToggle(false); }},
         {"saver_on.png", [] { return makeSaverToggle(true); }},
         {"advanced_off.png", [] { return makeAdvancedToggle(false); }},
@@ -418,10 +580,16 @@ int main(int argc, char *argv[])
             ++failures;
         }
     }
-    QFile icon(folder + QStringLiteral("/reset_icon.svg"));
-    if (!icon.open(QIODevice::WriteOnly) || icon.write(makeResetIcon()) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(icon.fileName()));
-        ++failures;
+    const std::vector<std::pair<const char *, QByteArray>> drawings = {
+        {"reset_icon.svg", makeResetIcon()},
+        {"info_icon.svg", makeInformationIcon()},
+    };
+    for (const auto &[name, text] : drawings) {
+        QFile icon(folder + QLatin1Char('/') + QLatin1String(name));
+        if (!icon.open(QIODevice::WriteOnly) || icon.write(text) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(icon.fileName()));
+            ++failures;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // processBlock of the whole Olvane processor at 48000 Hz stereo, for three settings and three block sizes.
 // Counters: ns_per_frame is the time per stereo frame; core_percent the share of one core that one
 // instance needs to keep up with 48000 frames a second.
+#include "VoiceSignal.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -8,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <random>
 
 namespace
 {
@@ -58,26 +58,6 @@ void applySetting (OlvaneAudioProcessor& processor, Setting setting)
     }
 }
 
-// Two seconds of a voice-like test signal: a few harmonics, a sibilant hiss and slow amplitude movement.
-juce::AudioBuffer<float> makeSource()
-{
-    const auto numFrames = (int)sampleRate * 2;
-    juce::AudioBuffer<float> source (2, numFrames);
-    std::mt19937 random (7);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    for (int i = 0; i < numFrames; ++i)
-    {
-        const auto t = (double)i / sampleRate;
-        const auto envelope = 0.6 + 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 3.0 * t);
-        auto voice = 0.0;
-        for (int harmonic = 1; harmonic <= 6; ++harmonic)
-            voice += std::sin (2.0 * juce::MathConstants<double>::pi * 140.0 * harmonic * t) / harmonic;
-        for (int channel = 0; channel < 2; ++channel)
-            source.setSample (channel, i, (float)(0.2 * envelope * voice) + 0.05f * noise (random));
-    }
-    return source;
-}
-
 void processBlockBenchmark (benchmark::State& state, Setting setting)
 {
     const auto blockSize = (int)state.range (0);
@@ -86,7 +66,7 @@ void processBlockBenchmark (benchmark::State& state, Setting setting)
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const auto source = makeSource();
+    const auto source = olvanebench::makeVoiceSignal (sampleRate, (int)sampleRate * 2);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
     int position = 0;

@@ -44,11 +44,24 @@ juce::Font CustomTextButton::getTextButtonFont (juce::TextButton&, int buttonHei
     return boldHelvetica ((float)buttonHeight * 0.4f);
 }
 
-void CustomTextButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
-                                       bool shouldDrawButtonAsDown)
+void CustomTextButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    // JUCE's classic text layout, which takes its font from getTextButtonFont above.
-    juce::LookAndFeel_V2::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    // The buttons sit in square strips as high as the bar: JUCE's classic indents (half the corner radius on
+    // each side) would leave a 32-pixel strip 12 pixels for "Prev". A thin margin, and a font that shrinks from
+    // 0.4 of the height only when the word still does not fit, keep the whole word.
+    const auto area = button.getLocalBounds().reduced (textMargin, juce::jmin (4, button.proportionOfHeight (0.3f)));
+    auto font = getTextButtonFont (button, button.getHeight());
+    const auto text = button.getButtonText();
+    const auto textWidth = font.getStringWidthFloat (text);
+    if (textWidth > (float)area.getWidth() && textWidth > 0.0f)
+        font.setHeight (juce::jmax (0.1f, font.getHeight() * (float)area.getWidth() / textWidth));
+
+    g.setFont (font);
+    g.setColour (
+        button
+            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.drawFittedText (text, area, juce::Justification::centred, 1, 1.0f);
 }
 
 TextButton::TextButton (const juce::String& name) : juce::TextButton (name)

@@ -8,10 +8,12 @@ namespace keffa_core
 {
 
 // Look of the preset bars' buttons: rounded corners of 6, a 2-pixel outline only while the button is off,
-// bold "Helvetica" text at 0.4 of the button's height.
+// bold "Helvetica" text at 0.4 of the button's height, smaller where the word would not fit.
 class CustomTextButton : public juce::LookAndFeel_V4
 {
 public:
+    static constexpr int textMargin = 2; // left and right of the text
+
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;

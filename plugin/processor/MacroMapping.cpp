@@ -135,11 +135,9 @@ OlvaneAudioProcessor::ActiveEditor OlvaneAudioProcessor::findActiveEditor()
         return result;
     }
 
-    // Off the message thread the editor is only asked whether it exists. The callback lock is only tried, so
-    // an audio thread never waits for it; when it is busy the last answer stands.
-    const juce::ScopedTryLock lock (getCallbackLock());
-    if (lock.isLocked())
-        editorKnownOpen.store (getActiveEditor() != nullptr);
+    // Off the message thread the editor is not looked up: JUCE guards it with a lock that the message thread holds
+    // while it builds an editor, and an editor's controls wait for the parameters' listener locks, which this
+    // thread may hold while it runs the macro. The editor watch's answer stands instead.
     result.open = editorKnownOpen.load();
     return result;
 }

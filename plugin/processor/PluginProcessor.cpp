@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "processor/Compressor.h"
 #include "processor/Deesser.h"
 #include "processor/DynamicsMath.h"
@@ -434,7 +436,10 @@ juce::AudioProcessorEditor* OlvaneAudioProcessor::createEditor()
 
 juce::AudioProcessorEditor* OlvaneAudioProcessor::makeEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    // The window opens at the stored scale.
+    auto editor = std::make_unique<OlvaneAudioProcessorEditor> (*this);
+    editor->setWindowScale (editorScale);
+    return editor.release();
 }
 
 void OlvaneAudioProcessor::EditorWatch::watch (juce::Component* editor)

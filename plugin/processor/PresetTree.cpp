@@ -57,6 +57,15 @@ std::optional<double> readNumberAttribute (const juce::XmlElement& element, cons
     return readNumber (element.getStringAttribute (name), unusable);
 }
 
+// A value the preset always sets: a missing one reads as 0; an unusable one gives nothing (counted in unusable),
+// so that its setting keeps its value.
+std::optional<double> readNumberOrZero (const juce::XmlElement& element, const juce::String& name, int& unusable)
+{
+    if (!element.hasAttribute (name))
+        return 0.0;
+    return readNumber (element.getStringAttribute (name), unusable);
+}
+
 // Writes a plain value the way a parameter's value in the state tree does: clamped by the normalisation,
 // snapped by the parameter, and the host told.
 void writePlainValue (juce::RangedAudioParameter& parameter, double value)
@@ -275,10 +284,11 @@ int OlvaneAudioProcessor::loadPreset (const juce::XmlElement& element)
             if (const auto* module = findChild (element, tag))
                 unusable += loadModulePreset (*module);
 
-        // A missing (or unusable) value gives 0, not the default.
+        // A missing value gives 0, not the default; an unusable one leaves the parameter as it is.
         for (const auto* id : { ParameterId::volumeKnob, ParameterId::olvane })
             if (auto* parameter = apvts.getParameter (id))
-                writePlainValue (*parameter, readNumberAttribute (element, id, unusable).value_or (0.0));
+                if (const auto value = readNumberOrZero (element, id, unusable))
+                    writePlainValue (*parameter, *value);
         return unusable;
     }
 
@@ -308,11 +318,13 @@ int OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
                     if (child->getTagName() != parameterMappingType.toString())
                         continue;
 
+                    // A missing Start or End gives 0; an unusable one keeps the table's value.
                     const auto id = child->getStringAttribute (idProperty);
-                    const auto start
-                        = (float)readNumberAttribute (*child, startProperty.toString(), unusable).value_or (0.0);
-                    const auto end
-                        = (float)readNumberAttribute (*child, endProperty.toString(), unusable).value_or (0.0);
+                    const auto known = ranges.contains (id);
+                    const auto start = (float)readNumberOrZero (*child, startProperty.toString(), unusable)
+                                           .value_or (known ? (double)ranges[id].start : 0.0);
+                    const auto end = (float)readNumberOrZero (*child, endProperty.toString(), unusable)
+                                         .value_or (known ? (double)ranges[id].end : 0.0);
                     const auto enabled = child->hasAttribute (bypassProperty.toString())
                         && (bool)juce::var (child->getStringAttribute (bypassProperty));
 

@@ -53,6 +53,7 @@ int main (int argc, char** argv)
     registerModulePanels (registry);
     registerPresetBars (registry);
     registerEqualizerShots (registry);
+    registerEditorScreens (registry);
 
     juce::StringArray manifest;
     const auto failures = registry.renderAll (folder, manifest);

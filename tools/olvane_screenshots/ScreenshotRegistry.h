@@ -51,3 +51,4 @@ void registerArtworkSheets (ScreenshotRegistry&);
 void registerModulePanels (ScreenshotRegistry&);
 void registerPresetBars (ScreenshotRegistry&);
 void registerEqualizerShots (ScreenshotRegistry&);
+void registerEditorScreens (ScreenshotRegistry&);

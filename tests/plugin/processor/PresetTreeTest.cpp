@@ -169,14 +169,17 @@ TEST (PresetTree, DesktopEqualizerFileLoads)
     }
 }
 
-TEST (PresetTree, NonFiniteNumbersCountAsMissing)
+TEST (PresetTree, NonFiniteNumbersAreCountedAndLeaveTheirSettingsUnchanged)
 {
     EditableProcessor processor;
     processor.set (ParameterId::gateThreshold, -30.0f);
     processor.set (ParameterId::eqGain, 2.0f);
     processor.set (ParameterId::compressorOffset, 0.25f);
+    processor.set (ParameterId::olvane, 0.4f);
+    processor.set (ParameterId::volumeKnob, -6.0f);
+    const auto ratioRange = processor.apvts.getParameter (ParameterId::compressorRatio)->getNormalisableRange();
 
-    processor.loadPreset (*xmlOf ("<PluginPreset OLVANE=\"nan\" VOLUME_KNOB=\"inf\">"
+    const auto unusable = processor.loadPreset (*xmlOf ("<PluginPreset OLVANE=\"nan\" VOLUME_KNOB=\"inf\">"
                                   "<Gate><GateParameters GATE_THRESHOLD=\"nan\" GATE_RANGE=\"-inf\"/></Gate>"
                                   "<Equalizer><EqualizerParameters EQ_GAIN=\"1e300\" EQ_MIX=\"50\"/></Equalizer>"
                                   "<Compressor><CompressorMappings COMPRESSOR_OLVANE_OFFSET=\"NaN\">"
@@ -188,12 +191,15 @@ TEST (PresetTree, NonFiniteNumbersCountAsMissing)
     EXPECT_FLOAT_EQ (processor.value (ParameterId::eqGain), 2.0f);
     EXPECT_FLOAT_EQ (processor.value (ParameterId::eqMix), 50.0f);
     EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorOffset), 0.25f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::olvane), 0.0f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::volumeKnob), 0.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::olvane), 0.4f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::volumeKnob), -6.0f);
+    EXPECT_EQ (unusable, 8);
     {
+        // The mapping keeps the range the load reset it to, and takes its flag.
         const juce::ScopedLock lock (processor.mappingLock);
-        EXPECT_FLOAT_EQ (processor.mappingRanges[ParameterId::compressorRatio].start, 0.0f);
-        EXPECT_FLOAT_EQ (processor.mappingRanges[ParameterId::compressorRatio].end, 0.0f);
+        EXPECT_FLOAT_EQ (processor.mappingRanges[ParameterId::compressorRatio].start, ratioRange.start);
+        EXPECT_FLOAT_EQ (processor.mappingRanges[ParameterId::compressorRatio].end, ratioRange.end);
+        EXPECT_TRUE (processor.mappingEnabled[ParameterId::compressorRatio]);
     }
     for (auto* parameter : processor.getParameters())
         EXPECT_TRUE (std::isfinite (parameter->getValue()));

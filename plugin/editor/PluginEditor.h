@@ -1,0 +1,136 @@
+#pragma once
+
+#include "editor/AboutDialog.h"
+#include "editor/EqualizerEditor.h"
+#include "editor/KnobLooks.h"
+#include "editor/LevelMeters.h"
+#include "editor/ModulePanels.h"
+#include "editor/PanelLooks.h"
+#include "editor/SpectrumComponent.h"
+#include "processor/MacroMapping.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+// The window scales the size menu offers; the index is stored as the processor's editorScale.
+namespace EditorScaleIndex
+{
+constexpr int count = 5;
+constexpr int defaultIndex = 2;
+constexpr int baseWidth = 1280; // the window's width at 100%
+constexpr double aspectRatio = 2.0;
+constexpr std::array<double, count> scales { 0.7, 0.75, 1.0, 1.5, 2.0 };
+// The menu's texts: "50%" is the smallest step, 896 pixels wide.
+inline const std::array<const char*, count> menuTexts { "50%", "75%", "100%", "150%", "200%" };
+
+inline bool isValid (int index)
+{
+    return index >= 0 && index < count;
+}
+} // namespace EditorScaleIndex
+
+// The plug-in's editor window: an Easy view (macro knob, module meters, the Saver toggle) and a Pro view (the
+// four module panels, the spectrum with the equaliser's curve), both with the output knob, level meters, the
+// preset bar, the window-size menu, the mode buttons and the information button. Every child is laid out as a
+// proportion of the window's current size. Message thread only.
+class OlvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::Timer,
+                                   public juce::ChangeListener,
+                                   public juce::Slider::Listener,
+                                   public juce::ActionListener,
+                                   public OlvaneEditorLink
+{
+public:
+    static constexpr int meterIntervalMs = 33;
+    static constexpr int numLevelMeters = 8;
+    static constexpr int numModuleMeters = 4;
+
+    explicit OlvaneAudioProcessorEditor (OlvaneAudioProcessor&);
+    ~OlvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void sliderValueChanged (juce::Slider*) override { }
+    void actionListenerCallback (const juce::String& message) override;
+
+    // OlvaneEditorLink: the panels' knobs, and the one-knob setup window's reaction to new mapping tables.
+    juce::Slider* getGateKnobForParameter (const juce::String& parameterId) override;
+    juce::Slider* getDeEsserKnobForParameter (const juce::String& parameterId) override;
+    juce::Slider* getCompressorKnobForParameter (const juce::String& parameterId) override;
+    void mappingTablesLoaded() override { }
+
+    // Shows the Pro view (true) or the Easy view; does not lay the children out.
+    void setProMode (bool pro);
+
+    // Index 0 to 4 of EditorScaleIndex resizes the window; any index is stored in the processor.
+    void setWindowScale (int index);
+    // Makes the window resizable within the limits of the scale and gives it its size (width 0: the scale's).
+    static void setEditorSize (int width, int height, juce::AudioProcessorEditor& editor, double aspect, double scale);
+
+    bool isProViewShown() const { return proButton.getToggleState(); }
+
+    juce::TextButton& getEasyButton() { return easyButton; }
+    juce::TextButton& getProButton() { return proButton; }
+    juce::Slider& getMacroKnob() { return macroKnob; }
+    juce::Slider& getVolumeKnob() { return volumeKnob; }
+    juce::ComboBox& getWindowSizeMenu() { return windowSizeMenu; }
+    juce::DrawableButton& getSaverToggle() { return saverToggle; }
+    juce::DrawableButton& getInfoButton() { return infoButton; }
+    juce::Label& getControlModeLabel() { return controlModeLabel; }
+    AboutDialog& getAboutDialog() { return aboutDialog; }
+    Gui::VerticalGradientMeter& getLevelMeter (int index) { return levelMeters[(size_t)index]; }
+    Gui::horizanmeter& getModuleMeter (int index) { return *moduleMeters[index]; }
+    GateEditor& getGateEditor() { return *gateEditor; }
+    CompressorEditor& getCompressorEditor() { return *compressorEditor; }
+    DeEsserEditor& getDeEsserEditor() { return *deEsserEditor; }
+    EqualizerEditor& getEqualizerEditor() { return *equalizerEditor; }
+    SpectrumComponent& getSpectrum() { return *spectrum; }
+    OtherLookAndFeel& getLabelLook() { return labelLook; }
+    DriveLookAndFeel& getPanelLook() { return panelLook; }
+
+private:
+    void setWindowSizeMenuPropsAndUpdateFromState();
+    void setSaverToggleProps();
+    void onSaverToggleClicked();
+    // The background for the shown view, stretched to the window once per size instead of at every paint.
+    const juce::Image& getScaledBackground();
+
+    OlvaneAudioProcessor& audioProcessor;
+    SharedDefaultLook defaultLook;
+
+    OtherLookAndFeel labelLook;
+    DriveLookAndFeel panelLook;
+    juce::CoTLook volumeLook;
+    CustomKnob macroKnobLook;
+    juce::TextButton easyButton, proButton;
+    juce::Slider macroKnob;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> macroKnobAttachment;
+    juce::Slider volumeKnob;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> volumeKnobAttachment;
+    std::unique_ptr<GateEditor> gateEditor;
+    std::unique_ptr<CompressorEditor> compressorEditor;
+    std::unique_ptr<DeEsserEditor> deEsserEditor;
+    std::unique_ptr<EqualizerEditor> equalizerEditor;
+    juce::DrawableButton saverToggle { "ModulesPresets", juce::DrawableButton::ImageFitted };
+    juce::ComboBox windowSizeMenu;
+    // The one-knob setup window joins here; until then the Saver toggle only toggles.
+    std::unique_ptr<SpectrumComponent> spectrum;
+    juce::Image easyBackground, proBackground;
+    std::array<Gui::VerticalGradientMeter, numLevelMeters> levelMeters;
+    AboutDialog aboutDialog;
+    juce::DrawableButton infoButton { "infoButton", juce::DrawableButton::ImageFitted };
+    juce::OwnedArray<Gui::horizanmeter> moduleMeters;
+    juce::Label controlModeLabel;
+
+    // The stretched background of the view last painted, and what it was made of.
+    juce::Image scaledBackground;
+    const juce::Image* scaledBackgroundSource = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessorEditor)
+};
