@@ -2,7 +2,7 @@
 // stalled, blocks keep being processed at their real-time pace, without allocating.
 #include "support/AllocationCounter.h"
 #include "editor/PluginEditor.h"
-#include "support/InjectedInput.h"
+#include "plugin/support/InjectedInput.h"
 #include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,9 @@ TEST (EditorAudioThread, BlocksKeepTheirPaceWhileTheMessageThreadStalls)
     EXPECT_TRUE (finishedDuringStall);
     EXPECT_GE (processedDuringStall, 45);
     if (ScopedAllocationCount::available())
+    {
         EXPECT_EQ (allocations.load(), 0);
+    }
 
     // The editor catches up afterwards.
     auto& olvaneEditor = dynamic_cast<OlvaneAudioProcessorEditor&> (*editor);

@@ -1,7 +1,7 @@
 // The editor window on the real processor, on the desktop under Xvfb, driven with injected input: its scales,
 // views, layout, meters, about dialog and what it keeps in the processor.
 #include "editor/PluginEditor.h"
-#include "support/InjectedInput.h"
+#include "plugin/support/InjectedInput.h"
 
 #include <gtest/gtest.h>
 
