@@ -167,6 +167,9 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     audioProcessor.moduleChangedBroadcaster.addChangeListener (this);
     audioProcessor.presetChangedBroadcaster.addChangeListener (this);
     audioProcessor.stateChangedBroadcaster.addChangeListener (this);
+    parameterSaverWindow.addActionListener (this);
+    for (auto* page : parameterSaverWindow.pages)
+        page->addActionListener (this);
 
     setSaverToggleProps();
 
@@ -186,10 +189,28 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     (audioProcessor.isOn ? proButton : easyButton).triggerClick();
     setProMode (audioProcessor.isOn);
 
-    gateEditor->presetBrowser.addActionListener (this);
-    deEsserEditor->presetBrowser.addActionListener (this);
-    equalizerEditor->getPresetBrowser().addActionListener (this);
-    compressorEditor->presetBrowser.addActionListener (this);
+    const std::pair<PresetSaveModal*, const char*> dialogs[] = { { &mainPresetModal, "openParamSaver" },
+                                                                 { &gatePresetModal, "Gate" },
+                                                                 { &deEsserPresetModal, "DeEsser" },
+                                                                 { &eqPresetModal, "EQ" },
+                                                                 { &compressorPresetModal, "Compressor" } };
+    for (const auto& [dialog, settingsMessage] : dialogs)
+    {
+        addPresetModal (*dialog);
+        dialog->setSettingsMessage (settingsMessage);
+    }
+
+    for (auto* browser : modulePresetBrowsers())
+        browser->addActionListener (this);
+
+    setPresetModalButtons();
+    // The bars report files they could not use; the editor shows the text.
+    audioProcessor.presetBrowser.onFailure = [this] (const juce::String& text) { showPresetFailure (text); };
+    for (auto* browser : modulePresetBrowsers())
+        browser->onFailure = [this] (const juce::String& text) { showPresetFailure (text); };
+
+    addChildComponent (parameterSaverWindow);
+    parameterSaverWindow.setVisible (false);
 
     easyBackground
         = juce::ImageCache::getFromMemory (OlvaneData::easy_background_png, OlvaneData::easy_background_pngSize);
@@ -226,11 +247,19 @@ OlvaneAudioProcessorEditor::~OlvaneAudioProcessorEditor()
     compressorEditor->removeActionListener (this);
     moduleMeters.clear();
 
-    gateEditor->presetBrowser.removeActionListener (this);
-    deEsserEditor->presetBrowser.removeActionListener (this);
-    equalizerEditor->getPresetBrowser().removeActionListener (this);
-    compressorEditor->presetBrowser.removeActionListener (this);
+    for (auto* dialog : presetModals())
+        dialog->removeActionListener (this);
+    for (auto* browser : modulePresetBrowsers())
+    {
+        browser->removeActionListener (this);
+        browser->onFailure = nullptr;
+    }
+    for (auto* page : parameterSaverWindow.pages)
+        page->removeActionListener (this);
+    parameterSaverWindow.removeActionListener (this);
     audioProcessor.presetBrowser.removeActionListener (this);
+    // The processor's bar outlives this window: it must not report to it any more.
+    audioProcessor.presetBrowser.onFailure = nullptr;
 
     // The processor keeps its preset bar; it only leaves this window.
     removeChildComponent (&audioProcessor.presetBrowser);
@@ -310,6 +339,13 @@ void OlvaneAudioProcessorEditor::resized()
     const auto aboutHeight = (int)(0.75f * (float)Hr);
     aboutDialog.setBounds (2 + Wr / 2 - (Wr / 2) / 2, 2 + Hr / 2 - aboutHeight / 2, Wr / 2, aboutHeight);
 
+    parameterSaverWindow.setBounds ((Wi - px (0.75 * W)) / 2, px (0.25 * H), px (0.75 * W), px (0.45 * H));
+    const juce::Rectangle<int> dialogArea ((Wi - px (0.3 * W)) / 2, (Hi - px (0.3 * H)) / 2, px (0.3 * W),
+                                           px (0.3 * H));
+    for (auto* dialog : presetModals())
+        dialog->setBounds (dialogArea);
+    failureNotice.setBounds (dialogArea);
+
     infoButton.setBounds (px (0.01 * W), px (0.0015 * W), px (0.5 * 0.058 * W), px (0.45 * 0.058 * W / 1.1));
     saverToggle.setBounds (px (0.22 * W / 0.9), px (0.46 * H), px (1.3 * 0.08 * W), px (1.3 * 0.5 * 0.058 * W));
     controlModeLabel.setBounds (px (0.0382 * W), px (0.08 * 0.05 * H), px (0.06 * W), px (0.02 * H));
@@ -354,13 +390,10 @@ void OlvaneAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
         proButton.setToggleState (audioProcessor.isOn, juce::dontSendNotification);
         setProMode (audioProcessor.isOn);
     }
-    // The module and preset broadcasts refresh the one-knob setup window, which joins later.
-}
-
-void OlvaneAudioProcessorEditor::actionListenerCallback (const juce::String&)
-{
-    // The panels' and preset bars' messages open the save dialogs and the one-knob setup window, which join
-    // later; until then they change nothing.
+    else if (source == &audioProcessor.moduleChangedBroadcaster || source == &audioProcessor.presetChangedBroadcaster)
+    {
+        parameterSaverWindow.refreshNodes (audioProcessor);
+    }
 }
 
 juce::Slider* OlvaneAudioProcessorEditor::getGateKnobForParameter (const juce::String& parameterId)
@@ -395,6 +428,7 @@ void OlvaneAudioProcessorEditor::setProMode (bool pro)
         levelMeters[(size_t)i].setVisible ((i >= 4) == pro);
 
     saverToggle.setVisible (!pro && !saverToggle.getToggleState());
+    parameterSaverWindow.setVisible (!pro && saverToggle.getToggleState());
     for (auto* meter : moduleMeters)
         meter->setVisible (!pro);
 }
@@ -445,7 +479,9 @@ void OlvaneAudioProcessorEditor::setSaverToggleProps()
 
 void OlvaneAudioProcessorEditor::onSaverToggleClicked()
 {
-    // The one-knob setup window opens here once it joins; the toggle shows while the window is closed.
+    parameterSaverWindow.refreshNodes (audioProcessor);
+    parameterSaverWindow.setSingleNodeView (0, {});
+    parameterSaverWindow.setVisible (saverToggle.getToggleState());
     saverToggle.setVisible (!saverToggle.getToggleState());
     resized();
 }

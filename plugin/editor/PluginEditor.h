@@ -7,6 +7,8 @@
 #include "editor/ModulePanels.h"
 #include "editor/PanelLooks.h"
 #include "editor/SpectrumComponent.h"
+#include "presets/ParameterSaverWindow.h"
+#include "presets/PresetSaveModal.h"
 #include "processor/MacroMapping.h"
 #include "processor/PluginProcessor.h"
 
@@ -37,6 +39,9 @@ inline bool isValid (int index)
 // four module panels, the spectrum with the equaliser's curve), both with the output knob, level meters, the
 // preset bar, the window-size menu, the mode buttons and the information button. Every child is laid out as a
 // proportion of the window's current size. Message thread only.
+//
+// Files: PluginEditor.cpp (construction, layout, views, meters, scales), PluginEditorActions.cpp (the action
+// messages, the save dialogs, the one-knob setup window and its writes into the mapping tables).
 class OlvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::Timer,
                                    public juce::ChangeListener,
@@ -63,7 +68,29 @@ public:
     juce::Slider* getGateKnobForParameter (const juce::String& parameterId) override;
     juce::Slider* getDeEsserKnobForParameter (const juce::String& parameterId) override;
     juce::Slider* getCompressorKnobForParameter (const juce::String& parameterId) override;
-    void mappingTablesLoaded() override { }
+    void mappingTablesLoaded() override;
+
+    // Makes dialog the only visible one of the five save dialogs.
+    void showPresetModal (PresetSaveModal& dialog);
+    // "Save" of the whole-plug-in dialog: refuses reserved and unusable names, asks before overwriting.
+    void checkMainPresetName();
+    // Writes the whole-plug-in preset under the typed name (over the listed file of that name if there is
+    // one) and rescans the bar. False when the name is unusable or the write failed.
+    bool saveMainPreset();
+    // "Save" of a module dialog, with that module's bar.
+    void onSave (PresetSaveModal& dialog, PresetBrowser& browser);
+    // The module write once the name is accepted: writes, rescans, then closes the dialog, or shows why not.
+    void writeConfirmedModulePreset (PresetSaveModal& dialog, PresetBrowser& browser);
+    // Copies a page's "Enable Scaling" states into mappingEnabled (IDs already there only).
+    void applyNodeScalingFlags (SaverNode& node);
+    // Writes a page's Start and End into mappingRanges and brings the panels' knobs and parameters into line.
+    void applyNodeRanges (SaverNode& node);
+    // Shows a preset bar's failure text in the editor's notice.
+    void showPresetFailure (const juce::String& text);
+
+    // "Preset with name "<name>" can't be saved." and "... already exists. Overwrite it?".
+    static juce::String cantBeSavedText (const juce::String& name);
+    static juce::String alreadyExistsText (const juce::String& name);
 
     // Shows the Pro view (true) or the Easy view; does not lay the children out.
     void setProMode (bool pro);
@@ -84,6 +111,13 @@ public:
     juce::DrawableButton& getInfoButton() { return infoButton; }
     juce::Label& getControlModeLabel() { return controlModeLabel; }
     AboutDialog& getAboutDialog() { return aboutDialog; }
+    PresetSaveModal& getMainPresetModal() { return mainPresetModal; }
+    PresetSaveModal& getGatePresetModal() { return gatePresetModal; }
+    PresetSaveModal& getDeEsserPresetModal() { return deEsserPresetModal; }
+    PresetSaveModal& getEqPresetModal() { return eqPresetModal; }
+    PresetSaveModal& getCompressorPresetModal() { return compressorPresetModal; }
+    PresetSaveModal& getFailureNotice() { return failureNotice; }
+    ParameterSaverWindow& getParameterSaverWindow() { return parameterSaverWindow; }
     Gui::VerticalGradientMeter& getLevelMeter (int index) { return levelMeters[(size_t)index]; }
     Gui::horizanmeter& getModuleMeter (int index) { return *moduleMeters[index]; }
     GateEditor& getGateEditor() { return *gateEditor; }
@@ -98,6 +132,16 @@ private:
     void setWindowSizeMenuPropsAndUpdateFromState();
     void setSaverToggleProps();
     void onSaverToggleClicked();
+    void addPresetModal (PresetSaveModal& dialog);
+    void setPresetModalButtons();
+    // The five save dialogs, in the order their "closePresetModal" hides them.
+    std::array<PresetSaveModal*, 5> presetModals();
+    // The four module bars, in the order "closeParamChooserWindow" rescans them.
+    std::array<PresetBrowser*, 4> modulePresetBrowsers();
+    void closeSetupWindow();
+    void showSetupWindowPage (const juce::String& module, int pageIndex);
+    void applyNode (SaverNode& node);
+    void showWriteFailure (PresetSaveModal& dialog);
     // The background for the shown view, stretched to the window once per size instead of at every paint.
     const juce::Image& getScaledBackground();
 
@@ -119,7 +163,10 @@ private:
     std::unique_ptr<EqualizerEditor> equalizerEditor;
     juce::DrawableButton saverToggle { "ModulesPresets", juce::DrawableButton::ImageFitted };
     juce::ComboBox windowSizeMenu;
-    // The one-knob setup window joins here; until then the Saver toggle only toggles.
+    PresetSaveModal mainPresetModal, gatePresetModal, deEsserPresetModal, eqPresetModal, compressorPresetModal;
+    ParameterSaverWindow parameterSaverWindow { audioProcessor };
+    // The preset bars' failure texts: the save dialog's notice view without its heading.
+    PresetSaveModal failureNotice;
     std::unique_ptr<SpectrumComponent> spectrum;
     juce::Image easyBackground, proBackground;
     std::array<Gui::VerticalGradientMeter, numLevelMeters> levelMeters;

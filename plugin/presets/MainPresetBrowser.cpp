@@ -123,16 +123,17 @@ int MainPresetBrowser::findFactoryPreset (const juce::String& name) const
 
 bool MainPresetBrowser::presetExists (const juce::String& name) const
 {
-    const auto fileName = name + ".xml";
-    for (const auto& file : userPresetFiles)
-        if (file.getFileName().equalsIgnoreCase (fileName))
-            return true;
-    return false;
+    return findUserPreset (name) != juce::File();
 }
 
-void MainPresetBrowser::writePresetFile (const juce::File& file)
+juce::File MainPresetBrowser::findUserPreset (const juce::String& name) const
 {
-    writePresetTree (processor.createPresetTree(), file);
+    return findPresetFileNamed (userPresetFiles, name);
+}
+
+bool MainPresetBrowser::writePresetFile (const juce::File& file)
+{
+    return isSavablePresetFileName (file.getFileName()) && writePresetTree (processor.createPresetTree(), file);
 }
 
 //==============================================================================

@@ -34,9 +34,11 @@ public:
 
     // True when the user list holds a file named name + ".xml" (letter case ignored).
     bool presetExists (const juce::String& name) const;
+    // The user preset file that presetExists found for name, or a File that does not exist.
+    juce::File findUserPreset (const juce::String& name) const;
 
     // Writes the processor's whole preset as XML text (written to a temporary sibling, then moved over file).
-    void writePresetFile (const juce::File& file);
+    bool writePresetFile (const juce::File& file);
 
     // Reads a preset file and hands its root element to the processor, then rescans. A file that cannot be
     // read, is too large or holds no Olvane preset changes nothing and is reported through onFailure; so are

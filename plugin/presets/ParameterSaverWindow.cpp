@@ -217,8 +217,8 @@ void ParameterSaverWindow::resized()
     actionButtons[1]->setBounds ((int)(W - 0.03 * W - 0.12 * W), (int)(0.91 * H), actionWidth, actionHeight);
 
     for (int i = 0; i < pageButtons.size(); ++i)
-        pageButtons[i]->setBounds ((int)(0.005 * W + i * (0.003 * W + 0.246 * W)), (int)(0.015 * H),
-                                   (int)(0.246 * W), (int)(0.1 * H));
+        pageButtons[i]->setBounds ((int)(0.005 * W + i * (0.003 * W + 0.246 * W)), (int)(0.015 * H), (int)(0.246 * W),
+                                   (int)(0.1 * H));
 
     titleLabel.setBounds (0, (int)(0.015 * H), getWidth(), (int)(0.1 * H));
     titleLabel.setFont (helvetica ((float)(0.06 * H), "Bold"));

@@ -100,12 +100,19 @@ void PresetBrowser::ensureModuleFolders()
     presetFolderPath = folder.getFullPathName();
 }
 
-void PresetBrowser::saveModulePreset (const juce::String& nameOrPath)
+bool PresetBrowser::saveModulePreset (const juce::String& nameOrPath)
 {
     // Only the last part of a path is the name; a Linux file name cannot hold a slash either.
     auto fileName = nameOrPath.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
     if (!fileName.contains (".xml"))
         fileName += ".xml";
+    return saveModulePresetTo (getModuleFolder().getChildFile (fileName));
+}
+
+bool PresetBrowser::saveModulePresetTo (const juce::File& file)
+{
+    if (!keffa_core::isSavablePresetFileName (file.getFileName()))
+        return false;
 
     juce::ValueTree tree;
     switch (moduleIndex)
@@ -123,16 +130,17 @@ void PresetBrowser::saveModulePreset (const juce::String& nameOrPath)
         tree = processor.createCompressorPresetTree();
         break;
     }
-    keffa_core::writePresetTree (tree, getModuleFolder().getChildFile (fileName));
+    return keffa_core::writePresetTree (tree, file);
 }
 
 bool PresetBrowser::presetExists (const juce::String& name) const
 {
-    const auto fileName = name + ".xml";
-    for (const auto& file : userPresetFiles)
-        if (file.getFileName().equalsIgnoreCase (fileName))
-            return true;
-    return false;
+    return findUserPreset (name) != juce::File();
+}
+
+juce::File PresetBrowser::findUserPreset (const juce::String& name) const
+{
+    return keffa_core::findPresetFileNamed (userPresetFiles, name);
 }
 
 //==============================================================================

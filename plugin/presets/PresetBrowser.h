@@ -48,10 +48,15 @@ public:
 
     // Writes the module's preset into the module folder, named after the part of nameOrPath past its last
     // backslash, with ".xml" added unless that part holds it.
-    void saveModulePreset (const juce::String& nameOrPath);
+    // False when the name cannot be a preset file's or the write failed.
+    bool saveModulePreset (const juce::String& nameOrPath);
+    // Writes the module's preset to file (an existing preset being overwritten).
+    bool saveModulePresetTo (const juce::File& file);
 
     // True when the user list holds a file named name + ".xml" (letter case ignored).
     bool presetExists (const juce::String& name) const;
+    // The user preset file that presetExists found for name, or a File that does not exist.
+    juce::File findUserPreset (const juce::String& name) const;
 
     // Read, check, then reset the module's mapping and load its element: the root when its tag is tag, or the
     // tag's child of a "PluginPreset" root. A file that cannot be used changes nothing and is reported through

@@ -167,4 +167,31 @@ void showTextWithoutSelection (juce::ComboBox& menu, const juce::String& text)
     menu.repaint();
 }
 
+bool isSavablePresetFileName (const juce::String& fileName)
+{
+    const auto base = fileName.endsWithIgnoreCase (".xml") ? fileName.dropLastCharacters (4) : fileName;
+    if (base.trim().isEmpty() || fileName.startsWithChar ('.') || fileName.getNumBytesAsUTF8() > 255)
+        return false;
+    if (fileName.containsAnyOf (forbiddenPresetNameCharacters))
+        return false;
+    for (const auto character : fileName)
+        if (character < 0x20 || character == 0x7f)
+            return false;
+    return true;
+}
+
+bool isSavablePresetName (const juce::String& name)
+{
+    return isSavablePresetFileName (name + ".xml");
+}
+
+juce::File findPresetFileNamed (const juce::Array<juce::File>& files, const juce::String& name)
+{
+    const auto fileName = name + ".xml";
+    for (const auto& file : files)
+        if (file.getFileName().equalsIgnoreCase (fileName))
+            return file;
+    return {};
+}
+
 } // namespace keffa_core

@@ -47,6 +47,19 @@ PresetDocument readPresetData (const juce::MemoryBlock&);
 // wrapped past column 60, CR LF), through a temporary sibling that then replaces file. False when it failed.
 bool writePresetTree (const juce::ValueTree&, const juce::File&);
 
+// The characters no preset name may hold (the save dialog's filter drops them as they are typed).
+constexpr const char* forbiddenPresetNameCharacters = "<>:\"/\\|?*";
+
+// True for a preset file name that can be written and listed: not blank before its ".xml", not starting with
+// "." (hidden, never listed), without control characters or forbidden characters, at most 255 bytes.
+bool isSavablePresetFileName (const juce::String& fileName);
+
+// True for a name a preset can be saved under, as the file name + ".xml".
+bool isSavablePresetName (const juce::String& name);
+
+// The file of files named name + ".xml", letter case ignored; a File that does not exist when there is none.
+juce::File findPresetFileNamed (const juce::Array<juce::File>& files, const juce::String& name);
+
 // The name a menu shows for a preset file: its name without the extension.
 juce::String presetDisplayName (const juce::File&);
 

@@ -134,7 +134,7 @@ void PresetSaveModal::showPrompt()
 
 juce::String PresetSaveModal::filterNewText (juce::TextEditor&, const juce::String& newInput)
 {
-    return newInput.removeCharacters (forbiddenNameCharacters);
+    return newInput.removeCharacters (keffa_core::forbiddenPresetNameCharacters);
 }
 
 void PresetSaveModal::resized()
@@ -145,10 +145,10 @@ void PresetSaveModal::resized()
 
     nameInput.setBounds (area.withSizeKeepingCentre ((int)(0.7 * W), (int)(0.15 * H)));
     messageLabel.setBounds (area.withSizeKeepingCentre ((int)(0.8 * W), (int)(0.25 * H)));
-    messageLabel.setFont (juce::Font ("Helvetica", juce::jmax (1.0f, 0.3f * (float)messageLabel.getHeight()),
-                                      juce::Font::plain));
-    nameInput.setFont (juce::Font ("Helvetica", juce::jmax (1.0f, 0.6f * (float)nameInput.getHeight()),
-                                   juce::Font::plain));
+    messageLabel.setFont (
+        juce::Font ("Helvetica", juce::jmax (1.0f, 0.3f * (float)messageLabel.getHeight()), juce::Font::plain));
+    nameInput.setFont (
+        juce::Font ("Helvetica", juce::jmax (1.0f, 0.6f * (float)nameInput.getHeight()), juce::Font::plain));
 
     const auto buttonWidth = 0.33 * W;
     const auto buttonHeight = (int)(0.25 * buttonWidth);
@@ -162,8 +162,7 @@ void PresetSaveModal::resized()
             left += 0.05 * W + buttonWidth;
         }
     }
-    getOkButton().setBounds ((int)((double)(getWidth() / 2) - 0.5 * buttonWidth), top, (int)buttonWidth,
-                             buttonHeight);
+    getOkButton().setBounds ((int)((double)(getWidth() / 2) - 0.5 * buttonWidth), top, (int)buttonWidth, buttonHeight);
 }
 
 void PresetSaveModal::paint (juce::Graphics& g)

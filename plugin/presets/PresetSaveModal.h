@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ButtonLooks.h"
+#include "presets/PresetFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,9 +11,6 @@
 class PresetSaveModal : public juce::Component, public juce::ActionBroadcaster, public juce::TextEditor::InputFilter
 {
 public:
-    // The characters a preset name may never hold; the filter drops them.
-    static constexpr const char* forbiddenNameCharacters = "<>:\"/\\|?*";
-
     PresetSaveModal();
     ~PresetSaveModal() override;
 

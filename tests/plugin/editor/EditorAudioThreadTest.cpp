@@ -1,8 +1,8 @@
 // The audio thread never waits on the editor: with the editor open in its busiest view and the message thread
 // stalled, blocks keep being processed at their real-time pace, without allocating.
-#include "support/AllocationCounter.h"
 #include "editor/PluginEditor.h"
 #include "plugin/support/InjectedInput.h"
+#include "support/AllocationCounter.h"
 #include "support/TestLabels.h"
 
 #include <gtest/gtest.h>

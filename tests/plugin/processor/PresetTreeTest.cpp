@@ -179,12 +179,13 @@ TEST (PresetTree, NonFiniteNumbersAreCountedAndLeaveTheirSettingsUnchanged)
     processor.set (ParameterId::volumeKnob, -6.0f);
     const auto ratioRange = processor.apvts.getParameter (ParameterId::compressorRatio)->getNormalisableRange();
 
-    const auto unusable = processor.loadPreset (*xmlOf ("<PluginPreset OLVANE=\"nan\" VOLUME_KNOB=\"inf\">"
-                                  "<Gate><GateParameters GATE_THRESHOLD=\"nan\" GATE_RANGE=\"-inf\"/></Gate>"
-                                  "<Equalizer><EqualizerParameters EQ_GAIN=\"1e300\" EQ_MIX=\"50\"/></Equalizer>"
-                                  "<Compressor><CompressorMappings COMPRESSOR_OLVANE_OFFSET=\"NaN\">"
-                                  "<ParameterMapping id=\"COMPRESSOR_RATIO\" Start=\"inf\" End=\"-nan\" Bypass=\"1\"/>"
-                                  "</CompressorMappings></Compressor></PluginPreset>"));
+    const auto unusable = processor.loadPreset (
+        *xmlOf ("<PluginPreset OLVANE=\"nan\" VOLUME_KNOB=\"inf\">"
+                "<Gate><GateParameters GATE_THRESHOLD=\"nan\" GATE_RANGE=\"-inf\"/></Gate>"
+                "<Equalizer><EqualizerParameters EQ_GAIN=\"1e300\" EQ_MIX=\"50\"/></Equalizer>"
+                "<Compressor><CompressorMappings COMPRESSOR_OLVANE_OFFSET=\"NaN\">"
+                "<ParameterMapping id=\"COMPRESSOR_RATIO\" Start=\"inf\" End=\"-nan\" Bypass=\"1\"/>"
+                "</CompressorMappings></Compressor></PluginPreset>"));
 
     EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -30.0f);
     EXPECT_FLOAT_EQ (processor.value (ParameterId::gateRange), -12.0f);
