@@ -132,9 +132,13 @@ void PresetSaveModal::showPrompt()
     showOnly ({ &messageLabel, promptButtons[0], promptButtons[1] });
 }
 
-juce::String PresetSaveModal::filterNewText (juce::TextEditor&, const juce::String& newInput)
+juce::String PresetSaveModal::filterNewText (juce::TextEditor& editor, const juce::String& newInput)
 {
-    return newInput.removeCharacters (keffa_core::forbiddenPresetNameCharacters);
+    const auto kept = newInput.removeCharacters (keffa_core::forbiddenPresetNameCharacters);
+    // Input made only of forbidden characters changes nothing, not even the selection it would replace.
+    if (kept.isEmpty() && newInput.isNotEmpty())
+        return editor.getHighlightedText();
+    return kept;
 }
 
 void PresetSaveModal::resized()
