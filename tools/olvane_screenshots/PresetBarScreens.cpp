@@ -1,48 +1,15 @@
 // The preset bars in their named states: the whole-plug-in bar and the four module bars at the editor's 100%
 // sizes, and the whole bar's open menu with its User and Factory > Vocals submenus. They work on a processor
 // whose Documents folder is a temporary one, with two user presets.
+#include "PresetScene.h"
 #include "ScreenshotRegistry.h"
 
 #include "presets/PresetBrowser.h"
 #include "processor/PluginProcessor.h"
 
-#include <cstdlib>
-
 namespace
 {
 const juce::Colour editorGround { 0xff1b1d22 };
-
-// A processor living in a temporary HOME, so that its preset folder is never the user's own.
-class PresetScene
-{
-public:
-    PresetScene()
-    {
-        const auto* home = std::getenv ("HOME");
-        savedHome = home != nullptr ? home : "";
-        setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-        folder.getFile().createDirectory();
-
-        processor = std::make_unique<OlvaneAudioProcessor>();
-        const auto presets = processor->presetBrowser.getUserPresetFolder();
-        processor->presetBrowser.writePresetFile (presets.getChildFile ("Lead Vocal.xml"));
-        processor->presetBrowser.writePresetFile (presets.getChildFile ("Podcast.xml"));
-        processor->presetBrowser.refreshPresetList();
-    }
-
-    ~PresetScene()
-    {
-        processor.reset();
-        setenv ("HOME", savedHome.toRawUTF8(), 1);
-        folder.getFile().deleteRecursively();
-    }
-
-    std::unique_ptr<OlvaneAudioProcessor> processor;
-
-private:
-    juce::TemporaryFile folder;
-    juce::String savedHome;
-};
 
 juce::Image onEditorGround (juce::Component& component)
 {

@@ -52,3 +52,4 @@ void registerModulePanels (ScreenshotRegistry&);
 void registerPresetBars (ScreenshotRegistry&);
 void registerEqualizerShots (ScreenshotRegistry&);
 void registerEditorScreens (ScreenshotRegistry&);
+void registerSaveDialogScreens (ScreenshotRegistry&);

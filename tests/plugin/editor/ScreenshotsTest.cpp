@@ -56,6 +56,10 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         }
     for (const auto* state : { "editor/pro-simple-panels-100.png 1280 640", "editor/about-100.png 1280 640" })
         EXPECT_TRUE (manifest.contains (state)) << state;
+    for (const auto* state : { "save_name", "save_notice", "save_question", "load_failure_notice" })
+        EXPECT_TRUE (manifest.contains (juce::String ("presets/") + state + ".png 384 192")) << state;
+    for (const auto* state : { "setup_all_pages_eq", "setup_single_gate", "setup_invalid_number" })
+        EXPECT_TRUE (manifest.contains (juce::String ("presets/") + state + ".png 960 288")) << state;
     for (const auto* state : { "gate-simple-100", "compressor-advanced-200", "deesser-advanced-100" })
         EXPECT_TRUE (manifest.contains (juce::String ("panels/") + state + ".png "
                                         + (juce::String (state).endsWith ("100") ? "345 384" : "691 768")))
