@@ -278,9 +278,11 @@ QImage makeEqualizerSwitch(bool bypassed)
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
 
     // Power symbol on the free side of the track.
-    const QPointF symbol = bypassed ? QPointF(SwitchWidth - 130, SwitchHeight / 2.0) : QPointF(130, SwitchHeight / 2.0);
+    const QPointF symbol
+        = bypassed ? QPointF(SwitchWidth - 130, SwitchHeight / 2.0) : QPointF(130, SwitchHeight / 2.0);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(bypassed ? QColor(0x8a, 0x8d, 0x93) : QColor(0xf4, 0xf4, 0xf4), 14, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(bypassed ? QColor(0x8a, 0x8d, 0x93) : QColor(0xf4, 0xf4, 0xf4), 14, Qt::SolidLine,
+                  Qt::RoundCap));
     drawArc(p, symbol, 38, 0.2 * Pi, 1.8 * Pi);
     p.drawLine(symbol - QPointF(0, 48), symbol - QPointF(0, 10));
 
@@ -334,10 +336,12 @@ QImage makeBandTypePicture(ShelfSide side, bool peakSelected, QColor bandColour)
     const QColor dim(0x5a, 0x5d, 0x63);
     const auto drawHalf = [&](QRectF box, bool selected, const QPainterPath &shape) {
         p.setPen(QPen(selected ? bandColour.lighter(130) : QColor(0x3a, 0x3c, 0x41), 4));
-        p.setBrush(selected ? QColor(bandColour.red(), bandColour.green(), bandColour.blue(), 0x40) : Qt::NoBrush);
+        p.setBrush(selected ? QColor(bandColour.red(), bandColour.green(), bandColour.blue(), 0x40)
+                            : Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(2, 2, -2, -2), 12, 12);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(selected ? QColor(0xf4, 0xf4, 0xf4) : dim, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(
+            QPen(selected ? QColor(0xf4, 0xf4, 0xf4) : dim, 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(shape);
     };
 
@@ -555,10 +559,14 @@ int main(int argc, char *argv[])
         {"eq_bypass_bypassed.png", [] { return makeEqualizerSwitch(true); }},
         {"analyser_running.png", [] { return makeAnalyserSwitch(false); }},
         {"analyser_off.png", [] { return makeAnalyserSwitch(true); }},
-        {"band_type_low_shelf.png", [] { return makeBandTypePicture(ShelfSide::low, false, QColor(0xff, 0, 0)); }},
-        {"band_type_low_peak.png", [] { return makeBandTypePicture(ShelfSide::low, true, QColor(0xff, 0, 0)); }},
-        {"band_type_high_shelf.png", [] { return makeBandTypePicture(ShelfSide::high, false, QColor(0x80, 0, 0x80)); }},
-        {"band_type_high_peak.png", [] { return makeBandTypePicture(ShelfSide::high, true, QColor(0x80, 0, 0x80)); }},
+        {"band_type_low_shelf.png",
+         [] { return makeBandTypePicture(ShelfSide::low, false, QColor(0xff, 0, 0)); }},
+        {"band_type_low_peak.png",
+         [] { return makeBandTypePicture(ShelfSide::low, true, QColor(0xff, 0, 0)); }},
+        {"band_type_high_shelf.png",
+         [] { return makeBandTypePicture(ShelfSide::high, false, QColor(0x80, 0, 0x80)); }},
+        {"band_type_high_peak.png",
+         [] { return makeBandTypePicture(ShelfSide::high, true, QColor(0x80, 0, 0x80)); }},
     };
 
     int failures = 0;

@@ -86,9 +86,9 @@ FilterLabelComponent::FilterLabelComponent (juce::AudioProcessorValueTreeState& 
 
 FilterLabelComponent::~FilterLabelComponent()
 {
-    cancelPendingUpdate();
     for (auto* parameter : { frequencyParameter, gainParameter, qParameter })
         parameter->removeListener (this);
+    cancelPendingUpdate();
     for (auto* label : { &titleLabel, &frequencyLabel, &gainLabel, &qLabel })
         label->setLookAndFeel (nullptr);
 }
@@ -195,10 +195,10 @@ FilterEditorComponent::FilterEditorComponent (juce::AudioProcessorValueTreeState
 
 FilterEditorComponent::~FilterEditorComponent()
 {
-    cancelPendingUpdate();
     for (auto* parameter :
          std::initializer_list<juce::AudioProcessorParameter*> { typeParameter, bypassParameter, qParameter })
         parameter->removeListener (this);
+    cancelPendingUpdate();
     typeButton1.removeListener (this);
     typeButton2.removeListener (this);
     for (auto* child : getChildren())

@@ -114,9 +114,10 @@ ResponseCurveComponent::ResponseCurveComponent (OlvaneAudioProcessor& processorT
 
 ResponseCurveComponent::~ResponseCurveComponent()
 {
-    cancelPendingUpdate();
+    // Listeners first: a change on another thread can no longer schedule an update once they are gone.
     for (auto* parameter : listenedParameters)
         parameter->removeListener (this);
+    cancelPendingUpdate();
 }
 
 LinearSmoothedAudioParameterFloat& ResponseCurveComponent::getSmoother (int band, SmootherIndex which) const

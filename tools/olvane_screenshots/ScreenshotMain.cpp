@@ -52,6 +52,7 @@ int main (int argc, char** argv)
     registerArtworkSheets (registry);
     registerModulePanels (registry);
     registerPresetBars (registry);
+    registerEqualizerShots (registry);
     registerEditorScreens (registry);
 
     juce::StringArray manifest;

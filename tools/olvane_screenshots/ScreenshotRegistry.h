@@ -50,4 +50,5 @@ void registerKitGallery (ScreenshotRegistry&);
 void registerArtworkSheets (ScreenshotRegistry&);
 void registerModulePanels (ScreenshotRegistry&);
 void registerPresetBars (ScreenshotRegistry&);
+void registerEqualizerShots (ScreenshotRegistry&);
 void registerEditorScreens (ScreenshotRegistry&);

@@ -165,3 +165,36 @@ TEST_F (BandPopupsTest, PressOnTheReadOutIsAPressOnTheCurveBeneath)
     EXPECT_EQ (curve.getPressedBand(), 3);
     mouse.release (*label, label->getLocalPoint (&curve, underLabel));
 }
+
+TEST (EqualizerDisplayLifetime, GoesWithPopupsOpenRampsRunningAndUpdatesPending)
+{
+    const SharedDefaultLook defaultLook;
+    OlvaneAudioProcessor processor;
+    const auto ids = EqualizerSettings::getParameterIds();
+    auto spectrum = std::make_unique<SpectrumComponent> (processor, processor.analyser);
+    spectrum->setSize (1217, 257);
+    {
+        testsupport::DesktopWindow window (*spectrum);
+        testsupport::InjectedInput mouse (*spectrum);
+        auto& curve = spectrum->getResponseCurve();
+        mouse.click (curve, curve.getBandHandle (0).getCentre().toFloat());
+        ASSERT_NE (curve.getBandEditor(), nullptr);
+        mouse.doubleClick (curve, curve.getBandHandle (4).getCentre().toFloat());
+        curve.getSmoother (4, ResponseCurveComponent::qSmoother).setValue (0.9f);
+        ASSERT_TRUE (curve.getSmoother (4, ResponseCurveComponent::qSmoother).isTimerRunning());
+
+        // Changes from another thread leave updates pending for the curve and both popups.
+        std::thread host (
+            [&]
+            {
+                for (const auto& band : ids.bands)
+                    processor.apvts.getParameter (band.gain)->setValueNotifyingHost (0.8f);
+            });
+        host.join();
+    }
+    spectrum.reset();
+
+    // Whatever was posted for them finds nothing.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FLOAT_EQ (testsupport::plainValue (processor, ids.bands[4].gain), 14.4f);
+}

@@ -124,6 +124,7 @@ TEST_F (ResponseCurveTest, TopBandAboveHalfTheRateIsComputedWhereTheProcessorFil
 
 TEST_F (ResponseCurveTest, DoubleClickRampsTheGainToZeroInFiveSteps)
 {
+    // Set after the curve (and its smoothers) were made: the ramp starts from the present value all the same.
     set (2, &EqualizerBandNames::gain, 12.0f);
     update();
     testsupport::DesktopWindow window (curve);

@@ -39,7 +39,7 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         areas.insert (fields[0].upToFirstOccurrenceOf ("/", false, false));
     }
     EXPECT_GE (manifest.size(), 15);
-    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "editor", "kit", "panels", "presets" }));
+    EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "editor", "equalizer", "kit", "panels", "presets" }));
     // The editor at every scale it offers, in both views.
     for (const auto* size : { "50 896 448", "75 960 480", "100 1280 640", "150 1920 960", "200 2560 1280" })
         for (const auto* view : { "easy", "pro" })
@@ -51,6 +51,11 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         }
     for (const auto* state : { "editor/pro-simple-panels-100.png 1280 640", "editor/about-100.png 1280 640" })
         EXPECT_TRUE (manifest.contains (state)) << state;
+    for (const auto* state : { "spectrum-idle", "spectrum-sine-1k", "spectrum-peak-marker", "spectrum-band2-readout",
+                               "spectrum-band0-editor", "spectrum-band2-editor" })
+        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1217 257")) << state;
+    for (const auto* state : { "strip-active-analyser-running", "strip-bypassed-analyser-off" })
+        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1267 32")) << state;
     for (const auto* state : { "gate-simple-100", "compressor-advanced-200", "deesser-advanced-100" })
         EXPECT_TRUE (manifest.contains (juce::String ("panels/") + state + ".png "
                                         + (juce::String (state).endsWith ("100") ? "345 384" : "691 768")))

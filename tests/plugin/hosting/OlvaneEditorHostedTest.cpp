@@ -143,7 +143,7 @@ TEST (OlvaneEditorHosted, OpensAndIsDrivenWithTheMouseAndKeyboard)
 {
     XTestInput input;
     if (!input.available())
-        GTEST_SKIP() << "no X server with XTest";
+        GTEST_SKIP() << "no X server with XTest, or its input held by another test for a minute";
 
     testsupport::PluginHost host;
     auto instance = host.createInstance (48000.0, 480);
@@ -203,7 +203,7 @@ TEST (OlvaneEditorHosted, OpensAtTheStoredScaleAndTheMenuResizesTheHostWindow)
 {
     XTestInput input;
     if (!input.available())
-        GTEST_SKIP() << "no X server with XTest";
+        GTEST_SKIP() << "no X server with XTest, or its input held by another test for a minute";
 
     testsupport::PluginHost host;
     auto instance = host.createInstance (48000.0, 480);
