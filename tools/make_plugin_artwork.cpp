@@ -445,7 +445,8 @@ void drawMeterPair(QPainter &p, double left, double right, double top, const QSt
         const double x = scaleLeft ? area.left() - 14 : area.right() + 14;
         p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
         const QRectF label = scaleLeft ? QRectF(x - 130, y - 14, 110, 28) : QRectF(x + 20, y - 14, 110, 28);
-        p.drawText(label, (scaleLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, QString::number(db));
+        p.drawText(label, (scaleLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   QString::number(db));
     }
 }
 
@@ -505,7 +506,8 @@ QImage makeProBackground()
     return finishBackground([](QPainter &p) {
         // The equaliser strip, then the spectrum below it.
         drawFrame(p, fractionRect(0.01, 1.75 * 0.05, 0.99 - 0.005, 0.05), 12.0);
-        drawFrame(p, fractionRect(0.026 - 0.004, 0.14 - 0.006, 1.0 - 0.026 - 0.023 + 0.008, 0.402 + 0.012), 14.0);
+        drawFrame(p, fractionRect(0.026 - 0.004, 0.14 - 0.006, 1.0 - 0.026 - 0.023 + 0.008, 0.402 + 0.012),
+                  14.0);
 
         // The three module panels from 0.6 H down, 0.27 W each from 0.03 W.
         for (int i = 0; i < 3; ++i)
@@ -527,11 +529,12 @@ QImage makeProBackground()
 // around a lower-case "i", a 2 x 2 dot above a 2 x 6 stem.
 QByteArray makeInformationIcon()
 {
-    return QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
-                             "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\"/>\n"
-                             "<rect x=\"11\" y=\"7\" width=\"2\" height=\"2\" fill=\"#ffffff\"/>\n"
-                             "<rect x=\"11\" y=\"11\" width=\"2\" height=\"6\" fill=\"#ffffff\"/>\n"
-                             "</svg>\n");
+    return QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\">\n"
+        "<circle cx=\"12\" cy=\"12\" r=\"10\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\"/>\n"
+        "<rect x=\"11\" y=\"7\" width=\"2\" height=\"2\" fill=\"#ffffff\"/>\n"
+        "<rect x=\"11\" y=\"11\" width=\"2\" height=\"6\" fill=\"#ffffff\"/>\n"
+        "</svg>\n");
 }
 
 int main(int argc, char *argv[])
