@@ -24,8 +24,24 @@
 #include <thread>
 #include <vector>
 
+namespace juce {
+// JUCE's own loop step (juce_events, Linux): with false it waits in poll() until a message or an X event
+// arrives.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace {
 constexpr double sampleRate = 48000.0;
+
+// Runs the message loop the way a host's run loop does, waiting for events instead of polling:
+// MessageManager::runDispatchLoopUntil wakes every millisecond when idle, which would cost the thread about
+// 3% of a core by itself. The editor's timers fire at least every 41 ms, so the loop ends at most that late.
+void runMessageLoopFor(double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue(false);
+}
 constexpr int blockSize = 480;
 
 double threadCpuSeconds()
@@ -74,15 +90,17 @@ double measureRun(bool pro, int scaleIndex, double seconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
 
     CALLGRIND_TOGGLE_COLLECT;
+    const auto startWall = juce::Time::getMillisecondCounterHiRes();
     const auto start = threadCpuSeconds();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil((int)(seconds * 1000.0));
+    runMessageLoopFor(seconds);
     const auto used = threadCpuSeconds() - start;
+    const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startWall) / 1000.0;
     CALLGRIND_TOGGLE_COLLECT;
 
     running = false;
     audio.join();
     editor.reset();
-    return 100.0 * used / seconds;
+    return 100.0 * used / wallSeconds;
 }
 } // namespace
 

@@ -40,11 +40,6 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
     }
     EXPECT_GE (manifest.size(), 15);
     EXPECT_EQ (areas, (std::set<juce::String> { "artwork", "editor", "equalizer", "kit", "panels", "presets" }));
-    for (const auto* state : { "spectrum-idle", "spectrum-sine-1k", "spectrum-peak-marker", "spectrum-band2-readout",
-                               "spectrum-band0-editor", "spectrum-band2-editor" })
-        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1217 257")) << state;
-    for (const auto* state : { "strip-active-analyser-running", "strip-bypassed-analyser-off" })
-        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1267 32")) << state;
     // The editor at every scale it offers, in both views.
     for (const auto* size : { "50 896 448", "75 960 480", "100 1280 640", "150 1920 960", "200 2560 1280" })
         for (const auto* view : { "easy", "pro" })
@@ -56,6 +51,11 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
         }
     for (const auto* state : { "editor/pro-simple-panels-100.png 1280 640", "editor/about-100.png 1280 640" })
         EXPECT_TRUE (manifest.contains (state)) << state;
+    for (const auto* state : { "spectrum-idle", "spectrum-sine-1k", "spectrum-peak-marker", "spectrum-band2-readout",
+                               "spectrum-band0-editor", "spectrum-band2-editor" })
+        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1217 257")) << state;
+    for (const auto* state : { "strip-active-analyser-running", "strip-bypassed-analyser-off" })
+        EXPECT_TRUE (manifest.contains (juce::String ("equalizer/") + state + ".png 1267 32")) << state;
     for (const auto* state : { "save_name", "save_notice", "save_question", "load_failure_notice" })
         EXPECT_TRUE (manifest.contains (juce::String ("presets/") + state + ".png 384 192")) << state;
     for (const auto* state : { "setup_all_pages_eq", "setup_single_gate", "setup_invalid_number" })

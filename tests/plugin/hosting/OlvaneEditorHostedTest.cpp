@@ -3,13 +3,17 @@
 #include "../processor/ParameterTable.h"
 #include "XTestInput.h"
 #include "support/PluginHost.h"
+#include "x11/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -108,8 +112,9 @@ float outputLevel (juce::AudioPluginInstance& instance)
 // A host window holding the plug-in's editor.
 struct HostWindow
 {
-    explicit HostWindow (juce::AudioPluginInstance& instance) : editor (instance.createEditorIfNeeded())
+    explicit HostWindow (juce::AudioPluginInstance& instance)
     {
+        editor.reset (instance.createEditorIfNeeded());
         if (editor == nullptr)
             return;
         editor->setTopLeftPosition (20, 20);
@@ -138,7 +143,7 @@ TEST (OlvaneEditorHosted, OpensAndIsDrivenWithTheMouseAndKeyboard)
 {
     XTestInput input;
     if (!input.available())
-        GTEST_SKIP() << "no X server with XTest";
+        GTEST_SKIP() << "no X server with XTest, or its input held by another test for a minute";
 
     testsupport::PluginHost host;
     auto instance = host.createInstance (48000.0, 480);
@@ -198,7 +203,7 @@ TEST (OlvaneEditorHosted, OpensAtTheStoredScaleAndTheMenuResizesTheHostWindow)
 {
     XTestInput input;
     if (!input.available())
-        GTEST_SKIP() << "no X server with XTest";
+        GTEST_SKIP() << "no X server with XTest, or its input held by another test for a minute";
 
     testsupport::PluginHost host;
     auto instance = host.createInstance (48000.0, 480);
@@ -230,6 +235,7 @@ TEST (OlvaneEditorHosted, OpensAtTheStoredScaleAndTheMenuResizesTheHostWindow)
 // The bundle unloaded and loaded again with its editor opened in between (AddressSanitizer checks the rest).
 TEST (OlvaneEditorHosted, ReloadedTwentyTimesWithItsEditorOpened)
 {
+    internWindowManagerAtoms();
     for (int round = 0; round < 20; ++round)
     {
         testsupport::PluginHost host;
@@ -239,4 +245,46 @@ TEST (OlvaneEditorHosted, ReloadedTwentyTimesWithItsEditorOpened)
         ASSERT_NE (window.editor, nullptr);
         EXPECT_EQ (window.editor->getWidth(), 1280);
     }
+}
+
+// The editor opened and closed fifty times while another thread processes and automates parameters, as a host
+// does (AddressSanitizer checks that nothing of a closed editor is touched).
+TEST (OlvaneEditorHosted, OpenedAndClosedFiftyTimesBesideAutomation)
+{
+    // Before JUCE opens the display: the atoms a window manager would create, which a bare Xvfb lacks.
+    internWindowManagerAtoms();
+    testsupport::PluginHost host;
+    auto instance = host.createInstance (48000.0, 480);
+    ASSERT_NE (instance, nullptr) << host.error();
+    instance->prepareToPlay (48000.0, 480);
+
+    std::atomic<bool> running { true };
+    std::thread audio (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, 480);
+            juce::MidiBuffer midi;
+            auto* macro = instance->getParameters()[parameterIndex ("OLVANE")];
+            auto* volume = instance->getParameters()[parameterIndex ("VOLUME_KNOB")];
+            for (int block = 0; running.load(); ++block)
+            {
+                macro->setValueNotifyingHost ((float)(block % 20) / 20.0f);
+                volume->setValueNotifyingHost ((float)(block % 7) / 7.0f);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 480; ++i)
+                        buffer.setSample (channel, i, 0.1f * std::sin (0.0575f * (float)(block * 480 + i)));
+                instance->processBlock (buffer, midi);
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+
+    for (int round = 0; round < 50; ++round)
+    {
+        HostWindow window (*instance);
+        ASSERT_NE (window.editor, nullptr);
+    }
+
+    running = false;
+    audio.join();
+    instance->releaseResources();
 }

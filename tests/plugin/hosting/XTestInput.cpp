@@ -14,7 +14,10 @@ Display* connection (void* display)
 }
 } // namespace
 
-XTestInput::XTestInput() : display (XOpenDisplay (nullptr))
+XTestInput::XTestInput()
+    : displayLock ("olvane-test-input-"
+                   + juce::File::createLegalFileName (juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none"))),
+      holdsDisplay (displayLock.enter (60000)), display (XOpenDisplay (nullptr))
 {
     // JUCE's windows need the atoms a window manager would create; a bare Xvfb has none.
     internWindowManagerAtoms();
@@ -28,6 +31,8 @@ XTestInput::~XTestInput()
 
 bool XTestInput::available() const
 {
+    if (!holdsDisplay)
+        return false;
     int event = 0, error = 0, major = 0, minor = 0;
     return display != nullptr && XTestQueryExtension (connection (display), &event, &error, &major, &minor);
 }
