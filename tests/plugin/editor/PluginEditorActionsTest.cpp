@@ -408,7 +408,12 @@ TEST_F (PluginEditorActionsTest, BadPresetFileShowsTheNoticeAndChangesNothing)
     const auto bad = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("not a preset.xml");
     ASSERT_TRUE (bad.replaceWithText ("<Nothing/>"));
     const auto before = processor->createPresetTree().toXmlString();
-    processor->presetBrowser.loadPresetFile (bad);
+    // Imported through the bar's "Load", the chooser answering with the file.
+    const auto chooseBad = [bad] (const juce::String&, const juce::File&, const juce::String&,
+                                  std::function<void (const juce::File&)> onChosen) { onChosen (bad); };
+    processor->presetBrowser.setFileChooser (chooseBad);
+    processor->presetBrowser.importPreset();
+    processor->presetBrowser.setFileChooser (nullptr);
     auto& notice = editor->getFailureNotice();
     EXPECT_TRUE (notice.isVisible());
     EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"not a preset.xml\" holds no Olvane preset.");
@@ -417,8 +422,12 @@ TEST_F (PluginEditorActionsTest, BadPresetFileShowsTheNoticeAndChangesNothing)
     press (notice.getOkButton());
     EXPECT_FALSE (notice.isVisible());
 
-    editor->getGateEditor().presetBrowser.loadModulePresetFile (bad, "Gate");
+    const auto gateBefore = processor->createGatePresetTree().toXmlString();
+    editor->getGateEditor().presetBrowser.setFileChooser (chooseBad);
+    editor->getGateEditor().presetBrowser.importPreset();
     EXPECT_TRUE (notice.isVisible());
+    EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"not a preset.xml\" holds no Noise Gate preset.");
+    EXPECT_EQ (processor->createGatePresetTree().toXmlString(), gateBefore);
     bad.deleteFile();
 }
 
