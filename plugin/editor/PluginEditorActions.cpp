@@ -281,10 +281,11 @@ void OlvaneAudioProcessorEditor::applyNodeRanges (SaverNode& node)
         = [] (const auto& ids, const juce::String& id) { return std::find (ids.begin(), ids.end(), id) != ids.end(); };
     auto* macro = audioProcessor.apvts.getParameter (ParameterId::olvane);
 
-    for (const auto& [id, bounds] : node.getRanges())
+    for (const auto& row : node.getRanges())
     {
-        const auto start = (float)bounds.first;
-        const auto end = (float)bounds.second;
+        const auto& id = row.first;
+        const auto start = (float)row.second.first;
+        const auto end = (float)row.second.second;
 
         juce::Slider* knob = nullptr;
         if (contains (gateParameterIds, id))
