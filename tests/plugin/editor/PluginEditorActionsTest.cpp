@@ -191,6 +191,22 @@ TEST_F (PluginEditorActionsTest, SaverToggleOpensAllPagesWithFreshRows)
     EXPECT_EQ (gate.getStartField ("GATE_THRESHOLD")->getText(), "-60");
 }
 
+TEST_F (PluginEditorActionsTest, DialogsAndSetupWindowShareTheirRectangles)
+{
+    ASSERT_EQ (editor->getBounds().getWidth(), 1280);
+    for (auto* dialog :
+         { &editor->getMainPresetModal(), &editor->getGatePresetModal(), &editor->getDeEsserPresetModal(),
+           &editor->getEqPresetModal(), &editor->getCompressorPresetModal(), &editor->getFailureNotice() })
+    {
+        EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (448, 224, 384, 192));
+        EXPECT_TRUE (dialog->isAlwaysOnTop());
+    }
+    EXPECT_EQ (editor->getParameterSaverWindow().getBounds(), juce::Rectangle<int> (160, 160, 960, 288));
+    EXPECT_EQ (editor->getMainPresetModal().getSettingsMessage(), "openParamSaver");
+    EXPECT_EQ (editor->getEqPresetModal().getSettingsMessage(), "EQ");
+    EXPECT_EQ (editor->getCompressorPresetModal().getSettingsMessage(), "Compressor");
+}
+
 TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
 {
     const std::pair<const char*, const char*> openings[] = { { "openPresetModal", "main" },
