@@ -141,6 +141,8 @@ const juce::Point<int> windowSizeMenuPoint { 1250, 3 + 16 };
 
 TEST (OlvaneEditorHosted, OpensAndIsDrivenWithTheMouseAndKeyboard)
 {
+    const PrivateXServer display;
+    ASSERT_TRUE (display.isRunning()) << "Xvfb could not be started";
     XTestInput input;
     if (!input.available())
         GTEST_SKIP() << "no X server with XTest, or its input held by another test for a minute";
@@ -201,6 +203,8 @@ TEST (OlvaneEditorHosted, OpensAndIsDrivenWithTheMouseAndKeyboard)
 
 TEST (OlvaneEditorHosted, OpensAtTheStoredScaleAndTheMenuResizesTheHostWindow)
 {
+    const PrivateXServer display;
+    ASSERT_TRUE (display.isRunning()) << "Xvfb could not be started";
     XTestInput input;
     if (!input.available())
         GTEST_SKIP() << "no X server with XTest, or its input held by another test for a minute";

@@ -2,6 +2,8 @@
 
 #include "x11/WindowManagerAtoms.h"
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -13,6 +15,38 @@ Display* connection (void* display)
     return static_cast<Display*> (display);
 }
 } // namespace
+
+PrivateXServer::PrivateXServer() : previousDisplay (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}))
+{
+    // The first display number no other server holds; a server that loses the race for it exits, and the next
+    // number is tried.
+    for (int number = 150; number < 250 && !running; ++number)
+    {
+        const juce::File socket ("/tmp/.X11-unix/X" + juce::String (number));
+        if (socket.exists() || juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+            continue;
+        if (!server.start (juce::StringArray { "Xvfb", ":" + juce::String (number), "-screen", "0", "2600x1400x24",
+                                               "-nolisten", "tcp", "-terminate" },
+                           0))
+            return;
+        for (int i = 0; i < 100 && server.isRunning() && !socket.exists(); ++i)
+            juce::Thread::sleep (20);
+        if (server.isRunning() && socket.exists())
+        {
+            setenv ("DISPLAY", (":" + juce::String (number)).toRawUTF8(), 1);
+            running = true;
+        }
+    }
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    // The server is not killed here: connections that JUCE keeps open until it shuts down would die with it, and
+    // Xlib ends a process whose connection breaks. Started with -terminate, it ends by itself as its last client
+    // disconnects, at the latest when this process exits.
+    if (running)
+        setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
+}
 
 XTestInput::XTestInput()
     : displayLock ("olvane-test-input-"
