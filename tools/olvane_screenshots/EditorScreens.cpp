@@ -3,7 +3,7 @@
 
 #include "ScreenshotRegistry.h"
 
-#include "../../bench/VoiceSignal.h"
+#include "../../bench/plugin/VoiceSignal.h"
 #include "editor/PluginEditor.h"
 
 namespace

@@ -24,75 +24,81 @@
 #include <thread>
 #include <vector>
 
-namespace juce {
+namespace juce
+{
 // JUCE's own loop step (juce_events, Linux): with false it waits in poll() until a message or an X event
 // arrives.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
-namespace {
+namespace
+{
 constexpr double sampleRate = 48000.0;
 
 // Runs the message loop the way a host's run loop does, waiting for events instead of polling:
 // MessageManager::runDispatchLoopUntil wakes every millisecond when idle, which would cost the thread about
 // 3% of a core by itself. The editor's timers fire at least every 41 ms, so the loop ends at most that late.
-void runMessageLoopFor(double seconds)
+void runMessageLoopFor (double seconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
     while (juce::Time::getMillisecondCounterHiRes() < end)
-        juce::dispatchNextMessageOnSystemQueue(false);
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 constexpr int blockSize = 480;
 
 double threadCpuSeconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double)now.tv_sec + (double)now.tv_nsec * 1.0e-9;
 }
 
 // One run: the editor on the desktop, the audio thread running, the message loop measured for the given time.
-double measureRun(bool pro, int scaleIndex, double seconds)
+double measureRun (bool pro, int scaleIndex, double seconds)
 {
     OlvaneAudioProcessor processor;
     processor.isOn = pro;
     processor.editorScale = scaleIndex;
-    processor.setPlayConfigDetails(2, 2, sampleRate, blockSize);
-    processor.prepareToPlay(sampleRate, blockSize);
+    processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
 
-    std::unique_ptr<OlvaneAudioProcessorEditor> editor(
-        dynamic_cast<OlvaneAudioProcessorEditor *>(processor.createEditorIfNeeded()));
-    editor->setTopLeftPosition(0, 0);
-    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible(true);
+    std::unique_ptr<OlvaneAudioProcessorEditor> editor (
+        dynamic_cast<OlvaneAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
 
-    std::atomic<bool> running{true};
-    std::thread audio([&processor, &running] {
-        const auto voice = olvanebench::makeVoiceSignal(sampleRate, (int)sampleRate * 2);
-        juce::AudioBuffer<float> block(2, blockSize);
-        juce::MidiBuffer midi;
-        auto due = std::chrono::steady_clock::now();
-        for (int position = 0; running.load(); position = (position + blockSize) % voice.getNumSamples()) {
-            for (int channel = 0; channel < 2; ++channel)
-                block.copyFrom(channel, 0, voice, channel, position, blockSize);
-            processor.processBlock(block, midi);
-            due += std::chrono::microseconds(10000);
-            std::this_thread::sleep_until(due);
-        }
-    });
+    std::atomic<bool> running { true };
+    std::thread audio (
+        [&processor, &running]
+        {
+            const auto voice = olvanebench::makeVoiceSignal (sampleRate, (int)sampleRate * 2);
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            auto due = std::chrono::steady_clock::now();
+            for (int position = 0; running.load(); position = (position + blockSize) % voice.getNumSamples())
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    block.copyFrom (channel, 0, voice, channel, position, blockSize);
+                processor.processBlock (block, midi);
+                due += std::chrono::microseconds (10000);
+                std::this_thread::sleep_until (due);
+            }
+        });
 
     // Settle: the asynchronous scale, the first paints and the first spectrum frames.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
-    if (pro) {
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    if (pro)
+    {
         const auto spectrum = editor->getSpectrum().getScreenBounds();
-        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition(spectrum.getCentre().toFloat());
+        juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (spectrum.getCentre().toFloat());
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
 
     CALLGRIND_TOGGLE_COLLECT;
     const auto startWall = juce::Time::getMillisecondCounterHiRes();
     const auto start = threadCpuSeconds();
-    runMessageLoopFor(seconds);
+    runMessageLoopFor (seconds);
     const auto used = threadCpuSeconds() - start;
     const auto wallSeconds = (juce::Time::getMillisecondCounterHiRes() - startWall) / 1000.0;
     CALLGRIND_TOGGLE_COLLECT;
@@ -104,46 +110,46 @@ double measureRun(bool pro, int scaleIndex, double seconds)
 }
 } // namespace
 
-int main(int argc, char **argv)
+int main (int argc, char** argv)
 {
     double seconds = 10.0;
     int runs = 5;
     juce::String only;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const juce::String option(argv[i]), value(argv[i + 1]);
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const juce::String option (argv[i]), value (argv[i + 1]);
         if (option == "--seconds")
-            seconds = juce::jmax(0.5, value.getDoubleValue());
+            seconds = juce::jmax (0.5, value.getDoubleValue());
         else if (option == "--runs")
-            runs = juce::jmax(1, value.getIntValue());
+            runs = juce::jmax (1, value.getIntValue());
         else if (option == "--only")
             only = value;
     }
 
     // The processor creates its preset folder under Documents: keep that away from the user's own.
-    const auto home = juce::File::createTempFile("olvane-bench-home");
+    const auto home = juce::File::createTempFile ("olvane-bench-home");
     home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
     internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const SharedDefaultLook defaultLook;
 
-    std::cout << "view   scale  message thread, % of one core (median of " << runs << " x " << seconds
-              << " s)\n";
-    for (auto pro : {true, false})
-        for (int scale = 0; scale < EditorScaleIndex::count; ++scale) {
-            const juce::String scaleText(EditorScaleIndex::menuTexts[(size_t)scale]);
-            const auto name = juce::String(pro ? "pro-" : "easy-") + scaleText.dropLastCharacters(1);
+    std::cout << "view   scale  message thread, % of one core (median of " << runs << " x " << seconds << " s)\n";
+    for (auto pro : { true, false })
+        for (int scale = 0; scale < EditorScaleIndex::count; ++scale)
+        {
+            const juce::String scaleText (EditorScaleIndex::menuTexts[(size_t)scale]);
+            const auto name = juce::String (pro ? "pro-" : "easy-") + scaleText.dropLastCharacters (1);
             if (only.isNotEmpty() && name != only)
                 continue;
             std::vector<double> figures;
             for (int run = 0; run < runs; ++run)
-                figures.push_back(measureRun(pro, scale, seconds));
-            std::sort(figures.begin(), figures.end());
-            std::cout << (pro ? "Pro    " : "Easy   ") << scaleText.paddedRight(' ', 6) << " "
-                      << juce::String(figures[figures.size() / 2], 2) << "  (min "
-                      << juce::String(figures.front(), 2) << ", max " << juce::String(figures.back(), 2)
-                      << ")" << std::endl;
+                figures.push_back (measureRun (pro, scale, seconds));
+            std::sort (figures.begin(), figures.end());
+            std::cout << (pro ? "Pro    " : "Easy   ") << scaleText.paddedRight (' ', 6) << " "
+                      << juce::String (figures[figures.size() / 2], 2) << "  (min " << juce::String (figures.front(), 2)
+                      << ", max " << juce::String (figures.back(), 2) << ")" << std::endl;
         }
     home.deleteRecursively();
     return 0;
