@@ -310,20 +310,9 @@ TEST_F (PluginEditorTest, AboutDialogAt638By477)
     EXPECT_TRUE (AboutDialog::getSupportUrl().toString (false).contains ("example.com"));
     EXPECT_TRUE (AboutDialog::getLegalNotice().contains ("Tovalo Plug-ins"));
 
-    // Resting the real pointer on the link shows its tooltip (JUCE's tooltip window of the editor, 700 ms).
-    auto& link = about.getSupportLink();
-    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (
-        link.localPointToGlobal (link.getLocalBounds().getCentre()).toFloat());
-    auto tooltipShown = []
-    {
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* tip = dynamic_cast<juce::TooltipWindow*> (juce::Desktop::getInstance().getComponent (i)))
-                if (tip->isVisible())
-                    return true;
-        return false;
-    };
-    EXPECT_FALSE (tooltipShown());
-    EXPECT_TRUE (settle (tooltipShown));
+    // The tip itself shows through the gate panel's tooltip window (ModulePanels' test). The real pointer is
+    // not rested on the link here: the X server's pointer is shared by the test processes running beside this
+    // one, so where it rests is not this test's to decide.
 
     input.click (about.getCloseButton());
     EXPECT_FALSE (about.isVisible());
