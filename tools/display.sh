@@ -4,7 +4,9 @@ quillon_xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
   for display in $(seq 90 140); do
     { [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; } && continue
-    Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: the server keeps the window-manager atoms the test processes create for JUCE
+    # (tools/x11) when the last of them disconnects, instead of forgetting them between two tests.
+    Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     quillon_xvfb_pid=$!
     export DISPLAY=":$display"
     break
