@@ -39,14 +39,15 @@ AudioOutputEqualiser::AudioOutputEqualiser(int maximumBlockLength)
     m_core.prepare(maximumBlockLength);
 }
 
-void AudioOutputEqualiser::processSubmixBlock(const SubmixRenderContext &, AudioSubmixOutput &, SubmixID,
-                                              juce::AudioBuffer<float> &block)
+void AudioOutputEqualiser::processSubmixBlock(const SubmixRenderContext &, const SamplesChannelContext &,
+                                              SubmixID, juce::AudioBuffer<float> &block)
 {
     m_core.process(block, block.getNumSamples());
 }
 
-void AudioSpectrumTapStage::processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &,
-                                               SubmixID, juce::AudioBuffer<float> &block)
+void AudioSpectrumTapStage::processSubmixBlock(const SubmixRenderContext &renderer,
+                                               const SamplesChannelContext &, SubmixID,
+                                               juce::AudioBuffer<float> &block)
 {
     if (!renderer.tapEnabled.load())
         return;
@@ -59,17 +60,17 @@ void AudioSpectrumTapStage::processSubmixBlock(const SubmixRenderContext &render
         callbacks->onMonoBufferReady(renderer.submix, renderer.name);
 }
 
-void feedSamplesSpectrumTap(const SubmixRenderContext &renderer, AudioSubmixOutput &source,
+void feedSamplesSpectrumTap(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
                             const juce::AudioBuffer<float> &samples)
 {
-    if (!source.samplesTapEnabled().load() || source.samplesMuted())
+    if (!source.tapEnabled.load() || source.muted.load())
         return;
     juce::AudioBuffer<float> view;
     if (!monoMix(renderer.tapBlock, samples, view))
         return;
-    source.samplesTap().push(view);
+    source.tap.push(view);
     if (AudioCallbacks *callbacks = renderer.callbacks)
-        callbacks->onMonoBufferReady(source.submix(), SamplesChannelName);
+        callbacks->onMonoBufferReady(source.submix, SamplesChannelName);
 }
 
 void AudioOutputStages::installVoiceEffects(AudioMixerInput &input)

@@ -20,8 +20,8 @@ public:
     // so any later block length works too).
     explicit AudioOutputEqualiser(int maximumBlockLength);
 
-    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
-                            juce::AudioBuffer<float> &block) override;
+    void processSubmixBlock(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
+                            SubmixID submix, juce::AudioBuffer<float> &block) override;
 
     BandsFilterCore &core() { return m_core; }
 
@@ -34,15 +34,15 @@ private:
 class AudioSpectrumTapStage : public SubmixBlockStage
 {
 public:
-    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
-                            juce::AudioBuffer<float> &block) override;
+    void processSubmixBlock(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
+                            SubmixID submix, juce::AudioBuffer<float> &block) override;
 };
 
 // The same step for a Samples channel, for its renderer after the Samples meter: while the
-// source output's Samples tap is on and its Samples channel not muted, the channel's mono
-// mix goes into the source's Samples tap, announced as the source's submix and "Samples".
-// Output device thread, under the renderer's audio callback lock; allocates nothing.
-void feedSamplesSpectrumTap(const SubmixRenderContext &renderer, AudioSubmixOutput &source,
+// source's Samples tap is on and its Samples channel not muted, the channel's mono mix goes
+// into the source's Samples tap, announced as the source's submix and "Samples".
+// [device thread], under the renderer's audio callback lock; allocates nothing.
+void feedSamplesSpectrumTap(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
                             const juce::AudioBuffer<float> &samples);
 
 // The stages a configuration gives one output; the mixer owns them for as long as the output

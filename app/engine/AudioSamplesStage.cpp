@@ -1,7 +1,6 @@
 #include "engine/AudioSamplesStage.h"
 
 #include "engine/AudioOutputStages.h"
-#include "engine/AudioSubmixOutput.h"
 #include "engine/LevelMeter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -28,7 +27,7 @@ int AudioSamplesStage::addAudio(const juce::AudioBuffer<float> &audio, int from,
 }
 
 void AudioSamplesStage::renderSlot(SampleSlot &slot, juce::AudioBuffer<float> &samplesBuffer,
-                                   AudioSubmixOutput &source)
+                                   const SamplesChannelContext &source)
 {
     if (slot.buffer == nullptr)
         return;
@@ -36,7 +35,7 @@ void AudioSamplesStage::renderSlot(SampleSlot &slot, juce::AudioBuffer<float> &s
     const int n = addAudio(*slot.buffer, slot.position, length, samplesBuffer);
     if (n < 0)
         return;
-    AudioCallbacks *callbacks = source.callbacks();
+    AudioCallbacks *callbacks = source.callbacks;
     slot.position += n;
     if (slot.position >= length) {
         // A looping sample starts again with the next block, not within this one.
@@ -45,18 +44,18 @@ void AudioSamplesStage::renderSlot(SampleSlot &slot, juce::AudioBuffer<float> &s
         if (!slot.loop) {
             slot.playing = false;
             if (callbacks != nullptr)
-                callbacks->onSamplePlaybackStopped(slot.sampleId, sampleStatusOf(slot), source.submix());
+                callbacks->onSamplePlaybackStopped(slot.sampleId, sampleStatusOf(slot), source.submix);
         }
     }
     if (slot.playing && slot.position - slot.lastReportedPosition >= SampleTiming::ProgressIntervalSamples) {
         slot.lastReportedPosition = slot.position;
         if (callbacks != nullptr)
-            callbacks->onSamplePlaybackProgress(slot.sampleId, source.submix(), sampleStatusOf(slot));
+            callbacks->onSamplePlaybackProgress(slot.sampleId, source.submix, sampleStatusOf(slot));
     }
 }
 
 void AudioSamplesStage::renderPreview(SampleSlot &preview, juce::AudioBuffer<float> &samplesBuffer,
-                                      AudioSubmixOutput &source)
+                                      const SamplesChannelContext &source)
 {
     if (!preview.playing || preview.buffer == nullptr)
         return;
@@ -68,15 +67,15 @@ void AudioSamplesStage::renderPreview(SampleSlot &preview, juce::AudioBuffer<flo
     // played): the preview ends instead of waiting for a length it will not reach.
     if (preview.lastReportedPosition >= preview.position) {
         preview.playing = false;
-        if (AudioCallbacks *callbacks = source.callbacks())
-            callbacks->onSamplePreviewPlaybackStopped(source.submix());
+        if (AudioCallbacks *callbacks = source.callbacks)
+            callbacks->onSamplePreviewPlaybackStopped(source.submix);
     }
 }
 
 void AudioSamplesStage::renderSamplesChannel(const SubmixRenderContext &renderer,
                                              juce::AudioBuffer<float> &samplesBuffer,
                                              SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
-                                             AudioSubmixOutput &source, bool mixIn, bool process)
+                                             const SamplesChannelContext &source, bool mixIn, bool process)
 {
     juce::AudioBuffer<float> &block = samplesBuffer;
     block.clear();
@@ -90,20 +89,20 @@ void AudioSamplesStage::renderSamplesChannel(const SubmixRenderContext &renderer
                 renderSlot(*it, block, source);
         }
     }
-    if (SampleSlot *preview = source.preview())
+    if (SampleSlot *preview = source.preview)
         renderPreview(*preview, block, source);
 
     if (process) {
-        block.applyGain(gainFromDb(source.samplesVolumeDb()));
-        if (juce::AudioPluginInstance *instance = source.samplesInstance())
+        block.applyGain(gainFromDb(source.volumeDb.load()));
+        if (juce::AudioPluginInstance *instance = source.instance.get())
             instance->processBlock(block, renderer.midiBuffer);
-        for (int slot = 0; slot < ChannelEffect::Count; ++slot) {
-            if (ChannelEffectStage *effect = source.samplesEffect(static_cast<ChannelEffect::Slot>(slot)))
+        for (const auto &effect : source.effects) {
+            if (effect != nullptr)
                 effect->process(block);
         }
     }
 
-    const bool muted = source.samplesMuted();
+    const bool muted = source.muted.load();
     const int count = std::min(block.getNumSamples(), mix.getNumSamples());
     if (mixIn && !muted) {
         mix.addFrom(0, 0, block, 0, 0, count);
@@ -114,32 +113,32 @@ void AudioSamplesStage::renderSamplesChannel(const SubmixRenderContext &renderer
     if (muted || !process)
         block.clear();
 
-    LevelMeter &meter = source.samplesMeter();
+    LevelMeter &meter = source.meter;
     meter.update(block);
     feedSamplesSpectrumTap(renderer, source, block);
 
     const float leftDb = meter.leftDb();
     const float rightDb = meter.rightDb();
-    if (source.samplesLastReported().take(leftDb, rightDb)) {
-        if (AudioCallbacks *callbacks = source.callbacks())
-            callbacks->onLevelUpdate(source.submix(), SamplesChannelName, leftDb, rightDb, true);
+    if (source.lastReported.take(leftDb, rightDb)) {
+        if (AudioCallbacks *callbacks = source.callbacks)
+            callbacks->onLevelUpdate(source.submix, SamplesChannelName, leftDb, rightDb, true);
     }
 }
 
-void AudioSamplesStage::processSubmixBlock(const SubmixRenderContext &, AudioSubmixOutput &source, SubmixID,
-                                           juce::AudioBuffer<float> &block)
+void AudioSamplesStage::processSubmixBlock(const SubmixRenderContext &, const SamplesChannelContext &source,
+                                           SubmixID, juce::AudioBuffer<float> &block)
 {
-    SampleSlot *recording = source.recorder();
+    SampleSlot *recording = source.recorder;
     if (recording == nullptr || recording->buffer == nullptr)
         return;
     juce::AudioBuffer<float> &audio = *recording->buffer;
     const int capacity = audio.getNumSamples();
-    AudioCallbacks *callbacks = source.callbacks();
+    AudioCallbacks *callbacks = source.callbacks;
     if (recording->position >= capacity) {
         if (callbacks != nullptr)
-            callbacks->onSampleRecordingStopped(source.submix(),
+            callbacks->onSampleRecordingStopped(source.submix,
                                                 SampleTiming::msFromSamples(recording->position));
-        source.setRecorder(nullptr);
+        source.recorder = nullptr;
         return;
     }
 
@@ -154,7 +153,7 @@ void AudioSamplesStage::processSubmixBlock(const SubmixRenderContext &, AudioSub
     if (recording->position - recording->lastReportedPosition >= SampleTiming::ProgressIntervalSamples) {
         recording->lastReportedPosition = recording->position;
         if (callbacks != nullptr)
-            callbacks->onSampleRecordingProgress(source.submix(),
+            callbacks->onSampleRecordingProgress(source.submix,
                                                  SampleTiming::msFromSamples(recording->position));
     }
 }

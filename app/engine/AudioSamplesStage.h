@@ -11,20 +11,20 @@
 class AudioSamplesStage : public SamplesChannelRenderer, public SubmixBlockStage
 {
 public:
-    // The Samples channel of `source` rendered by `renderer`: the playing slots of the table
+    // The Samples channel `source` rendered by `renderer`: the playing slots of the table
     // and the source's preview summed into `samplesBuffer`, then (with `process`) the
     // channel's volume, plug-in and voice effects; added to `mix` when `mixIn` and not
     // muted; then its meter, spectrum tap and level report. Playback ends, progress and the
     // end of the preview are reported for the source's submix.
     void renderSamplesChannel(const SubmixRenderContext &renderer, juce::AudioBuffer<float> &samplesBuffer,
                               SampleSlotTable *slotTable, juce::AudioBuffer<float> &mix,
-                              AudioSubmixOutput &source, bool mixIn, bool process) override;
+                              const SamplesChannelContext &source, bool mixIn, bool process) override;
 
     // The recorder: appends the finished block of the submix to the recording attached to
     // `source`, up to its capacity; a full recording is reported stopped, with its length,
     // one block later and detached.
-    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
-                            juce::AudioBuffer<float> &block) override;
+    void processSubmixBlock(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
+                            SubmixID submix, juce::AudioBuffer<float> &block) override;
 
 private:
     // Adds samples `from` to `end` of `audio`, at most the block's length, into the block and
@@ -32,7 +32,7 @@ private:
     static int addAudio(const juce::AudioBuffer<float> &audio, int from, int end,
                         juce::AudioBuffer<float> &samplesBuffer);
     static void renderSlot(SampleSlot &slot, juce::AudioBuffer<float> &samplesBuffer,
-                           AudioSubmixOutput &source);
+                           const SamplesChannelContext &source);
     static void renderPreview(SampleSlot &preview, juce::AudioBuffer<float> &samplesBuffer,
-                              AudioSubmixOutput &source);
+                              const SamplesChannelContext &source);
 };

@@ -13,10 +13,17 @@
 #include "engine/AudioTypes.h"
 #include "engine/SampleRingBuffer.h"
 
+#include <array>
 #include <atomic>
+#include <memory>
 
-class AudioSubmixOutput;
+class LevelMeter;
+struct LevelReport;
 struct SampleSlot;
+
+namespace juce {
+class AudioPluginInstance;
+}
 
 // What a stage gets of the output whose callback renders the block, and no more: its name and
 // reports, the empty MIDI buffer for hosted instances, and the scratch and FIFO of its spectrum
@@ -57,19 +64,46 @@ namespace ChannelEffect {
 enum Slot { Delay = 0, Reverb, Telephone, VoiceChanger, Count };
 }
 
+// What a stage gets of the output whose submix the block is (the source: the renderer itself,
+// or the output it monitors), and no more: its Samples channel (volume, mute, plug-in
+// instance, voice effects, meter, spectrum tap) and the recording attached to it. Built by the
+// output callback for each stage call; refers to the source's own members, so a value read
+// through it is the one the source holds at that moment, and what a stage changes (the
+// slots, the meter, a recording that detaches itself) changes the source.
+// [device thread], under the renderer's audio callback lock.
+struct SamplesChannelContext
+{
+    // The source's submix, which its reports name, and its callbacks.
+    SubmixID submix;
+    AudioCallbacks *callbacks;
+    // Written by the GUI thread without the lock.
+    const std::atomic<float> &volumeDb;
+    const std::atomic<bool> &muted;
+    const std::unique_ptr<juce::AudioPluginInstance> &instance;
+    const std::array<std::unique_ptr<ChannelEffectStage>, ChannelEffect::Count> &effects;
+    LevelMeter &meter;
+    LevelReport &lastReported;
+    SampleTapFifo &tap;
+    const std::atomic<bool> &tapEnabled;
+    // The mixer's recording while the source records its submix, and while the source
+    // previews it on its Samples channel; the recorder detaches a full recording itself.
+    SampleSlot *&recorder;
+    SampleSlot *const &preview;
+};
+
 // Renders a Samples channel into a submix block (the sample-pad code). Called by the output
-// callback of `renderer` (its render context) under its audio callback lock: `source` is the output whose
-// Samples channel it is (the renderer itself, or the output it monitors); `slotTable` the table to play;
-// `mix` the submix block to add to when `mixIn`; `process` whether the channel's volume,
-// plug-in and effects run.
+// callback of `renderer` (its render context) under its audio callback lock: `source` is the
+// Samples channel of the output it belongs to (the renderer itself, or the output it
+// monitors); `slotTable` the table to play; `mix` the submix block to add to when `mixIn`;
+// `process` whether the channel's volume, plug-in and effects run.
 class SamplesChannelRenderer
 {
 public:
     virtual ~SamplesChannelRenderer() = default;
     virtual void renderSamplesChannel(const SubmixRenderContext &renderer,
                                       juce::AudioBuffer<float> &samplesBuffer, SampleSlotTable *slotTable,
-                                      juce::AudioBuffer<float> &mix, AudioSubmixOutput &source, bool mixIn,
-                                      bool process)
+                                      juce::AudioBuffer<float> &mix, const SamplesChannelContext &source,
+                                      bool mixIn, bool process)
         = 0;
 };
 
@@ -77,12 +111,12 @@ public:
 // equaliser, the recorder, the spectrum tap. Called by the output callback of `renderer` (its
 // render context) under its audio callback lock, with the block of the submix `submix` (the one the block
 // belongs to, which differs from the renderer's own while it monitors another submix) and
-// `source`, the output of that submix.
+// `source`, the Samples channel of that submix's output.
 class SubmixBlockStage
 {
 public:
     virtual ~SubmixBlockStage() = default;
-    virtual void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source,
+    virtual void processSubmixBlock(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
                                     SubmixID submix, juce::AudioBuffer<float> &block)
         = 0;
 };

@@ -190,6 +190,13 @@ SubmixRenderContext AudioSubmixOutput::renderContext()
     return {m_submix, m_name, m_callbacks, m_midiBuffer, m_tapBlock, m_tap, m_tapEnabled};
 }
 
+SamplesChannelContext AudioSubmixOutput::samplesContext()
+{
+    return {m_submix,          m_callbacks,         m_samplesVolumeDb, m_samplesMuted,
+            m_samplesInstance, m_samplesEffects,    m_samplesMeter,    m_samplesLastReported,
+            m_samplesTap,      m_samplesTapEnabled, m_recorder,        m_preview};
+}
+
 void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutputChannels, int offset,
                                     int deviceSamples)
 {
@@ -224,21 +231,23 @@ void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutp
         if (m_monitoring && m_monitoredSource != nullptr) {
             samples->renderSamplesChannel(
                 context, view(m_monitoredSamplesView, m_monitoredSamplesBuffer, internalSamples),
-                m_monitoredSlots, mix, *m_monitoredSource, true, true);
+                m_monitoredSlots, mix, m_monitoredSource->samplesContext(), true, true);
             samples->renderSamplesChannel(context, view(m_samplesView, m_samplesBuffer, internalSamples),
-                                          m_sampleSlots, mix, *this, false, false);
+                                          m_sampleSlots, mix, samplesContext(), false, false);
         } else if (!m_monitoredElsewhere) {
             samples->renderSamplesChannel(context, view(m_samplesView, m_samplesBuffer, internalSamples),
-                                          m_sampleSlots, mix, *this, true, true);
+                                          m_sampleSlots, mix, samplesContext(), true, true);
         }
     }
 
     mix.applyGain(gainFromDb(m_outputVolumeDb.load()));
 
-    AudioSubmixOutput &source = m_monitoring && m_monitoredSource != nullptr ? *m_monitoredSource : *this;
+    AudioSubmixOutput &sourceOutput
+        = m_monitoring && m_monitoredSource != nullptr ? *m_monitoredSource : *this;
+    const SamplesChannelContext source = sourceOutput.samplesContext();
     if (m_stages.equaliser != nullptr)
         m_stages.equaliser->processSubmixBlock(context, source, rendered, mix);
-    if (SubmixBlockStage *recorder = source.m_stages.recorder)
+    if (SubmixBlockStage *recorder = sourceOutput.m_stages.recorder)
         recorder->processSubmixBlock(context, source, rendered, mix);
 
     float *left = numOutputChannels > 0 && outputChannelData != nullptr && outputChannelData[0] != nullptr

@@ -107,33 +107,35 @@ public:
     std::atomic<bool> &tapEnabled() { return m_tapEnabled; }
     std::atomic<bool> &samplesTapEnabled() { return m_samplesTapEnabled; }
 
-    // What the Samples channel's renderer and the spectrum tap use, under the rendering
-    // output's callback lock: [device thread]; the setters, and the taps' reads and resets
-    // [engine thread] or [GUI thread] under the engine lock.
+    // The Samples channel's plug-in instance and voice effects. Set [engine thread] under the
+    // callback lock of the output that renders this one; got [engine thread] or [GUI thread]
+    // under the engine lock, to be changed under that callback lock.
     juce::AudioPluginInstance *samplesInstance() const { return m_samplesInstance.get(); }
     void setSamplesInstance(std::unique_ptr<juce::AudioPluginInstance> instance);
     void setSamplesEffect(ChannelEffect::Slot slot, std::unique_ptr<ChannelEffectStage> effect);
     ChannelEffectStage *samplesEffect(ChannelEffect::Slot slot) const;
-    LevelMeter &samplesMeter() { return m_samplesMeter; }
-    LevelReport &samplesLastReported() { return m_samplesLastReported; }
+    // The Samples meter, for tests: [any thread] while the callback is held off.
+    const LevelMeter &samplesMeter() const { return m_samplesMeter; }
+    // The spectrum taps' FIFOs: pushed by the callback; read and reset [engine thread] or
+    // [GUI thread] under the engine lock.
     SampleTapFifo &tap() { return m_tap; }
     SampleTapFifo &samplesTap() { return m_samplesTap; }
+    // [engine thread]
     SampleSlotTable *sampleSlots() const { return m_sampleSlots; }
-    // What the stages get of this output when it renders a block (its scratch, reports and tap).
-    // [device thread], under the callback lock
+    // What the stages get of this output when it renders a block (its scratch, reports and tap),
+    // and of its Samples channel when a block of its submix is rendered (by itself, or by the
+    // Monitor output while monitored). [device thread], under the rendering output's callback lock
     SubmixRenderContext renderContext();
+    SamplesChannelContext samplesContext();
     // The mixer's recording while this output records its submix, and while it previews the
     // recording on its Samples channel. Switched under the audio callback lock of the output
     // that renders this one (its own, or the Monitor output's while monitored); the recorder
-    // detaches itself from the callback when the recording is full. [engine thread], [GUI thread]
-    // under the engine lock, or [device thread] under the callback lock.
+    // detaches itself from the callback when the recording is full. [engine thread], or
+    // [GUI thread] under the engine lock.
     SampleSlot *recorder() const { return m_recorder; }
     void setRecorder(SampleSlot *recording) { m_recorder = recording; }
     SampleSlot *preview() const { return m_preview; }
     void setPreview(SampleSlot *recording) { m_preview = recording; }
-    // Set by the opening. [engine thread], [device thread]
-    SampleSlotTable *monitoredSlots() const { return m_monitoredSlots; }
-    AudioCallbacks *callbacks() const { return m_callbacks; }
 
     // Fixed by the constructor and the opening. [any thread] while no opening runs
     SubmixID submix() const { return m_submix; }

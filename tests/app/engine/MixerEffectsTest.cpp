@@ -416,7 +416,7 @@ TEST_F(MixerEffectsTest, TheSamplesTapTakesTheSamplesChannelOfTheSourceOutputUnl
         samples.setSample(0, i, 0.5f);
         samples.setSample(1, i, 0.25f);
     }
-    AudioSubmixOutput &source = *mixer.output(0);
+    const SamplesChannelContext source = mixer.output(0)->samplesContext();
     const SubmixRenderContext renderer = mixer.output(1)->renderContext();
 
     feedSamplesSpectrumTap(renderer, source, samples);

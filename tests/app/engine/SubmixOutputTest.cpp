@@ -494,21 +494,23 @@ public:
         , m_name(QString::fromLatin1(name))
     { }
     void renderSamplesChannel(const SubmixRenderContext &renderer, juce::AudioBuffer<float> &samplesBuffer,
-                              SampleSlotTable *, juce::AudioBuffer<float> &mix, AudioSubmixOutput &source,
-                              bool mixIn, bool process) override
+                              SampleSlotTable *, juce::AudioBuffer<float> &mix,
+                              const SamplesChannelContext &source, bool mixIn, bool process) override
     {
-        m_log->append(QStringLiteral("%1 %2 from %3 into %4 mix=%5 process=%6 level=%7")
-                          .arg(m_name, renderer.name, source.name())
+        m_log->append(QStringLiteral("%1 %2 from submix %3 into %4 mix=%5 process=%6 level=%7")
+                          .arg(m_name, renderer.name)
+                          .arg(source.submix)
                           .arg(samplesBuffer.getNumSamples())
                           .arg(mixIn)
                           .arg(process)
                           .arg(mix.getSample(0, 0)));
     }
-    void processSubmixBlock(const SubmixRenderContext &renderer, AudioSubmixOutput &source, SubmixID submix,
-                            juce::AudioBuffer<float> &block) override
+    void processSubmixBlock(const SubmixRenderContext &renderer, const SamplesChannelContext &source,
+                            SubmixID submix, juce::AudioBuffer<float> &block) override
     {
-        m_log->append(QStringLiteral("%1 %2 for %3 submix %4 length %5 level %6")
-                          .arg(m_name, renderer.name, source.name())
+        m_log->append(QStringLiteral("%1 %2 for the output of submix %3: submix %4 length %5 level %6")
+                          .arg(m_name, renderer.name)
+                          .arg(source.submix)
                           .arg(submix)
                           .arg(block.getNumSamples())
                           .arg(block.getSample(0, 0)));
@@ -534,24 +536,24 @@ TEST_F(MonitoringTest, StagesRunInChainOrderAndTheRecorderFollowsTheMonitoredSub
     runOutput(monitor(), device);
     EXPECT_EQ(
         log,
-        QStringList({QStringLiteral("samples Headphones from Headphones into 240 mix=1 process=1 level=0.5"),
-                     QStringLiteral("eq Headphones for Headphones submix 1 length 240 level 0.25"),
-                     QStringLiteral("rec Headphones for Headphones submix 1 length 240 level 0.25"),
-                     QStringLiteral("tap Headphones for Headphones submix 1 length 240 level 0.25")}));
+        QStringList(
+            {QStringLiteral("samples Headphones from submix 1 into 240 mix=1 process=1 level=0.5"),
+             QStringLiteral("eq Headphones for the output of submix 1: submix 1 length 240 level 0.25"),
+             QStringLiteral("rec Headphones for the output of submix 1: submix 1 length 240 level 0.25"),
+             QStringLiteral("tap Headphones for the output of submix 1: submix 1 length 240 level 0.25")}));
 
     log.clear();
     mixer.enableMonitoring(Submix::VirtualMix1);
     feed(channel(), Submix::VirtualMix1, constant(240, 0.5f), constant(240, 0.5f));
     runOutput(monitor(), device);
-    const QString monitored = MixOut;
     EXPECT_EQ(
         log,
         QStringList(
-            {QStringLiteral("samples Headphones from %1 into 240 mix=1 process=1 level=0.5").arg(monitored),
-             QStringLiteral("samples Headphones from Headphones into 240 mix=0 process=0 level=0.5"),
-             QStringLiteral("eq Headphones for %1 submix 2 length 240 level 0.25").arg(monitored),
-             QStringLiteral("mix1 rec Headphones for %1 submix 2 length 240 level 0.25").arg(monitored),
-             QStringLiteral("tap Headphones for %1 submix 2 length 240 level 0.25").arg(monitored)}));
+            {QStringLiteral("samples Headphones from submix 2 into 240 mix=1 process=1 level=0.5"),
+             QStringLiteral("samples Headphones from submix 1 into 240 mix=0 process=0 level=0.5"),
+             QStringLiteral("eq Headphones for the output of submix 2: submix 2 length 240 level 0.25"),
+             QStringLiteral("mix1 rec Headphones for the output of submix 2: submix 2 length 240 level 0.25"),
+             QStringLiteral("tap Headphones for the output of submix 2: submix 2 length 240 level 0.25")}));
 
     log.clear();
     DeviceBlock silenced(2, 480);
