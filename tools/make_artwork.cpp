@@ -1,6 +1,6 @@
-// Draws the program's icons into app/resources/ as 64 x 64 PNG files: white glyphs on a
-// transparent ground, which the widgets tint as they draw them. All of it is our own
-// artwork, drawn here from lines, arcs and shapes.
+// Draws the program's icons into app/resources/ as PNG files, 64 x 64 unless an entry names
+// its own size: white glyphs on a transparent ground, which the widgets tint as they draw them. All of it is
+// our own artwork, drawn here from lines, arcs and shapes.
 //
 //   build/bin/make_artwork [output folder]
 
@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -326,15 +325,16 @@ void drawChevron(QPainter &p, qreal rotation)
     p.drawPolyline(QPolygonF({QPointF(-18, -9), QPointF(0, 9), QPointF(18, -9)}));
 }
 
+// Filled, so that it still reads at the 12 pixels of the channel header's edit mark.
 void drawPencil(QPainter &p)
 {
     p.translate(32, 32);
     p.rotate(45);
-    p.setPen(strokePen(4));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(-7, -26, 14, 38));
-    p.drawLine(QPointF(-7, -18), QPointF(7, -18));
-    p.drawPolygon(QPolygonF({QPointF(-7, 12), QPointF(7, 12), QPointF(0, 26)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(-9, -30, 18, 10), 3, 3);
+    p.drawRect(QRectF(-9, -17, 18, 28));
+    p.drawPolygon(QPolygonF({QPointF(-9, 14), QPointF(9, 14), QPointF(0, 30)}));
 }
 
 void drawPlus(QPainter &p)
@@ -354,6 +354,80 @@ void drawAdd(QPainter &p)
     p.drawLine(QPointF(19, 32), QPointF(45, 32));
 }
 
+// A loudspeaker: the box and the cone, facing right.
+void drawSpeaker(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(8, 24), QPointF(18, 24), QPointF(32, 12), QPointF(32, 52),
+                             QPointF(18, 40), QPointF(8, 40)}));
+}
+
+void drawSoundOn(QPainter &p)
+{
+    drawSpeaker(p);
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    for (int wave = 0; wave < 2; ++wave) {
+        const qreal r = 10.0 + 10.0 * wave;
+        p.drawArc(QRectF(30 - r, 32 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
+    }
+}
+
+void drawSoundOff(QPainter &p)
+{
+    drawSpeaker(p);
+    p.setPen(strokePen(5));
+    p.drawLine(QPointF(40, 24), QPointF(56, 40));
+    p.drawLine(QPointF(56, 24), QPointF(40, 40));
+}
+
+// Two chain links standing one above the other: joined, or pulled apart with the break marked.
+void drawVerticalLink(QPainter &p, bool joined)
+{
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    const qreal shift = joined ? 0.0 : 5.0;
+    p.drawRoundedRect(QRectF(22, 6 - shift, 20, 30), 10, 10);
+    p.drawRoundedRect(QRectF(22, 28 + shift, 20, 30), 10, 10);
+    if (joined)
+        return;
+    p.setPen(strokePen(3));
+    p.drawLine(QPointF(8, 26), QPointF(16, 30));
+    p.drawLine(QPointF(8, 38), QPointF(16, 34));
+    p.drawLine(QPointF(56, 26), QPointF(48, 30));
+    p.drawLine(QPointF(56, 38), QPointF(48, 34));
+}
+
+// The tall picture an offline channel strip shows in place of its controls: an empty fader
+// slot with an unplugged cable in front of it. Drawn 100 x 356; the strip scales it to its
+// 50 x 178 area.
+void drawDisconnected(QPainter &p)
+{
+    p.setPen(QPen(Qt::white, 4, Qt::DashLine, Qt::RoundCap));
+    p.drawLine(QPointF(50, 12), QPointF(50, 110));
+    p.drawLine(QPointF(50, 246), QPointF(50, 344));
+
+    // The plug, prongs up, with its cable hanging down.
+    p.setPen(strokePen(6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(32, 196, 36, 34), 6, 6);
+    p.drawLine(QPointF(42, 196), QPointF(42, 182));
+    p.drawLine(QPointF(58, 196), QPointF(58, 182));
+    p.drawPath([] {
+        QPainterPath cable(QPointF(50, 230));
+        cable.cubicTo(QPointF(50, 250), QPointF(70, 254), QPointF(70, 274));
+        return cable;
+    }());
+    // The socket above it, open at the bottom.
+    p.drawPolyline(QPolygonF({QPointF(30, 156), QPointF(30, 128), QPointF(70, 128), QPointF(70, 156)}));
+    p.drawLine(QPointF(50, 128), QPointF(50, 114));
+    // The gap between them, marked by two short sparks.
+    p.setPen(strokePen(4));
+    p.drawLine(QPointF(20, 168), QPointF(30, 172));
+    p.drawLine(QPointF(80, 168), QPointF(70, 172));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -363,7 +437,13 @@ int main(int argc, char *argv[])
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("app/resources");
     QDir().mkpath(folder);
 
-    const std::vector<std::pair<const char *, std::function<void(QPainter &)>>> icons = {
+    struct Icon
+    {
+        const char *name;
+        std::function<void(QPainter &)> draw;
+        QSize size = QSize(Size, Size);
+    };
+    const std::vector<Icon> icons = {
         {"close.png", drawClose},
         {"minimize.png", drawMinimize},
         {"maximize.png", drawMaximize},
@@ -396,10 +476,15 @@ int main(int argc, char *argv[])
         {"pencil.png", drawPencil},
         {"plus.png", drawPlus},
         {"add.png", drawAdd},
+        {"sound_on.png", drawSoundOn},
+        {"sound_off.png", drawSoundOff},
+        {"vlink.png", [](QPainter &p) { drawVerticalLink(p, true); }},
+        {"vunlink.png", [](QPainter &p) { drawVerticalLink(p, false); }},
+        {"disconnected.png", drawDisconnected, QSize(100, 356)},
     };
 
-    for (const auto &[name, draw] : icons) {
-        QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    for (const auto &[name, draw, size] : icons) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
