@@ -143,6 +143,8 @@ public:
     AppBlockingFrame *blockingOverlay() const { return overlay; }
     QRect padEditorArea() const { return m_padEditorArea; }
     int currentSubmix() const { return m_currentSubmix; }
+    // Whether the engine's level signal reaches the meters.
+    bool levelFeedConnected() const { return bool(m_levelConnection); }
 
     // The children, in construction (stacking) order.
     AppBlockingFrame *const overlay;

@@ -19,10 +19,13 @@
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppSampleChannel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +181,34 @@ public:
         commands.append(command);
     }
     QStringList commands;
+};
+
+} // namespace mixertest
+
+namespace mixertest {
+
+// Answers the next standard message box (the program's boxes fall back to one while no
+// frameless window is shown) and keeps its title and text.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                titles.append(box->windowTitle());
+                texts.append(box->text());
+                box->accept();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QTimer m_timer;
 };
 
 } // namespace mixertest
