@@ -1,6 +1,7 @@
 // The mixer screen's sizes and layout with the default metrics, and the Samples strip.
 #include "MixerScreenTestSupport.h"
 
+#include "platform/AppVolumeSettings.h"
 #include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
 #include "uielements/windows/ColorDialog.h"
@@ -115,6 +116,40 @@ TEST_F(MixerScreenLayoutTest, DestinationLabelFollowsTheShownSubmix)
     const QRect label = mixer.layout().destinationLabel;
     EXPECT_NE(stream.copy(label), monitor.copy(label));
     EXPECT_FALSE(mixer.monitorButton->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MixerScreenLayoutTest, SettingsButtonOpensTheVolumeToolOrSaysThereIsNone)
+{
+    AppMixerScreen &mixer = makeScreen();
+    int launches = 0;
+    bool installed = true;
+    platform::setPerApplicationVolumeLauncher([&] {
+        ++launches;
+        return installed;
+    });
+    BoxAnswerer answerer;
+    QTest::mouseClick(mixer.settingsButton, Qt::LeftButton);
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(answerer.texts.isEmpty());
+
+    installed = false;
+    QTest::mouseClick(mixer.settingsButton, Qt::LeftButton);
+    EXPECT_EQ(launches, 2);
+    EXPECT_EQ(answerer.texts, QStringList({AppMixerScreen::NoVolumeToolText}));
+    platform::setPerApplicationVolumeLauncher({});
+}
+
+TEST_F(MixerScreenLayoutTest, MixerSetupButtonClosesTheScreen)
+{
+    AppMixerScreen &mixer = makeScreen();
+    QSignalSpy closed(&mixer, &AppMixerScreen::screenClosed);
+    QTest::mouseClick(mixer.mixerSetupButton, Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(mixer.isVisible());
 }
 
 } // namespace
