@@ -1,7 +1,7 @@
 // The whole road from the screen to the sound: six channels on the virtual inputs in four
 // submixes, started by the screen's reload, a 1 kHz tone on the Game channel, and what the
 // mix endpoints receive while the fader, mute, solo, link and monitoring change on screen.
-#include "MixerScreenTestSupport.h"
+#include "app/uielements/mixer/MixerScreenTestSupport.h"
 
 #include <QTest>
 
