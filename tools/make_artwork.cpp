@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -428,6 +429,59 @@ void drawDisconnected(QPainter &p)
     p.drawLine(QPointF(80, 168), QPointF(70, 172));
 }
 
+// Three mixer faders with their knobs at different heights.
+void drawMixer(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    const qreal knobs[] = {40, 22, 32};
+    for (int i = 0; i < 3; ++i) {
+        const qreal x = 16 + 16 * i;
+        p.drawLine(QPointF(x, 8), QPointF(x, 56));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(x - 6, knobs[i] - 4, 12, 8), 2, 2);
+    }
+}
+
+// Three bars: the side menu.
+void drawMenu(QPainter &p)
+{
+    p.setPen(strokePen(6));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(12, 18 + 14 * i), QPointF(52, 18 + 14 * i));
+}
+
+// A picture frame with a question mark: a channel's own icon file could not be read.
+void drawIconMissing(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 8, 48, 48), 6, 6);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(8, 8, 48, 48), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+// The device's word mark, 486 x 50: a sound wave in a ring, then the name in wide capitals.
+void drawStravonLogo(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 42, 42));
+    const qreal bars[] = {10, 22, 30, 18, 8};
+    for (int i = 0; i < 5; ++i) {
+        const qreal x = 13 + 6 * i;
+        p.drawLine(QPointF(x, 25 - bars[i] / 2), QPointF(x, 25 + bars[i] / 2));
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(38);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    p.setFont(font);
+    p.drawText(QRectF(64, 0, 422, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("STRAVON"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -481,6 +535,10 @@ int main(int argc, char *argv[])
         {"vlink.png", [](QPainter &p) { drawVerticalLink(p, true); }},
         {"vunlink.png", [](QPainter &p) { drawVerticalLink(p, false); }},
         {"disconnected.png", drawDisconnected, QSize(100, 356)},
+        {"mixer.png", drawMixer},
+        {"menu.png", drawMenu},
+        {"icon_missing.png", drawIconMissing},
+        {"stravon_logo.png", drawStravonLogo, QSize(486, 50)},
     };
 
     for (const auto &[name, draw, size] : icons) {
