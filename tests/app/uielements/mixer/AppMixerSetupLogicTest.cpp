@@ -122,6 +122,9 @@ TEST_F(AppMixerSetupLogicTest, AVanishedDeviceIsReboundByItsCleanedName)
 {
     addInput(QStringLiteral("Microphone (3- USB Audio)"));
     ASSERT_TRUE(simulator().addSystemDevice(QStringLiteral("Speakers (3- USB Audio)"), false, 48000));
+    // An output whose cleaned name is "No Output": the stored "No Output" is still never re-bound.
+    ASSERT_TRUE(simulator().addSystemDevice(QStringLiteral("No Output (2-)"), false, 48000));
+    ASSERT_EQ(AudioEngine::cleanDeviceName(QStringLiteral("No Output (2-)")), noOutput());
     writeLayout({{"Voice", UsbMic}, {"Gone", "Headset (2- Other Maker)"}, {"Game", "Virtual input A"}},
                 {QStringLiteral("Speakers (2- USB Audio)"), noOutput(), QStringLiteral("Nowhere (2- Foo)"),
                  noOutput()});
