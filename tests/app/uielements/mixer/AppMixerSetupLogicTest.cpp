@@ -219,6 +219,12 @@ TEST_F(AppMixerSetupLogicTest, TheAddListOffersDeviceNamesTilesFirstThenVirtualI
          {"Virtual input A", "Virtual input C", "Virtual input D", "Virtual input E", "Virtual input F"})
         expected.append(QString::fromUtf8(input));
     EXPECT_EQ(offered, expected);
+    // A click while the list is open rebuilds it and keeps it open.
+    kittest::release(&menu, QPoint(5, 5));
+    popup = menu.popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->entries.size(), offered.size());
 
     // A pick adds the channel under its remembered name.
     QSignalSpy updates(setup.get(), &AppMixerSetupScreen::mixerConfigurationUpdated);
