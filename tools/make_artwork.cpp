@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
 #include <cmath>
 #include <cstdio>
@@ -482,6 +483,44 @@ void drawStravonLogo(QPainter &p)
     p.drawText(QRectF(64, 0, 422, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("STRAVON"));
 }
 
+// The backdrop of the mixer screens: a dark blue-grey ground with soft light swirls turning
+// around a point left of the centre. Opaque, saved as JPEG.
+void drawSwirlBackground(QPainter &p, const QSize &size)
+{
+    QLinearGradient ground(0, 0, size.width(), size.height());
+    ground.setColorAt(0.0, QColor(28, 32, 40));
+    ground.setColorAt(1.0, QColor(12, 14, 20));
+    p.fillRect(QRect(QPoint(0, 0), size), ground);
+
+    const QPointF centre(size.width() * 0.38, size.height() * 0.55);
+    p.setBrush(Qt::NoBrush);
+    for (int arm = 0; arm < 5; ++arm) {
+        QPainterPath path;
+        const qreal start = arm * 2.0 * M_PI / 5.0;
+        for (int step = 0; step <= 240; ++step) {
+            const qreal turn = step / 240.0;
+            const qreal angle = start + turn * 2.6 * M_PI;
+            const qreal radius = 30.0 + turn * size.width() * 0.75;
+            const QPointF point(centre.x() + radius * std::cos(angle),
+                                centre.y() + radius * 0.62 * std::sin(angle));
+            if (step == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        for (int glow = 0; glow < 3; ++glow) {
+            QColor colour = arm % 2 ? QColor(78, 120, 150) : QColor(90, 70, 140);
+            colour.setAlpha(18 - glow * 5);
+            p.setPen(QPen(colour, 40.0 - glow * 14.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPath(path);
+        }
+    }
+    QRadialGradient shade(centre, size.width() * 0.8);
+    shade.setColorAt(0.0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 140));
+    p.fillRect(QRect(QPoint(0, 0), size), shade);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -555,5 +594,19 @@ int main(int argc, char *argv[])
         }
         std::printf("%s\n", qPrintable(path));
     }
+
+    // Backgrounds: opaque pictures, compressed as JPEG.
+    const QSize backgroundSize(1280, 800);
+    QImage background(backgroundSize, QImage::Format_RGB32);
+    QPainter painter(&background);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawSwirlBackground(painter, backgroundSize);
+    painter.end();
+    const QString backgroundPath = folder + QStringLiteral("/swirl_background.jpg");
+    if (!background.save(backgroundPath, "JPG", 90)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(backgroundPath));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(backgroundPath));
     return 0;
 }
