@@ -3,6 +3,7 @@
 #include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 const QString AppDeviceScreen::NoDeviceKey = QStringLiteral("AppDeviceScreen::NoDevice");
@@ -83,7 +84,10 @@ void AppDeviceScreen::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    const double ratio = devicePixelRatioF();
+    // The ratio of what is really painted on: the window's backing store, or the picture a
+    // render() draws into.
+    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const double ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
     if (ratio != m_cacheRatio)
         m_cache.reset();
     const QSize pixelSize(int(width() * ratio), int(height() * ratio));
