@@ -44,10 +44,10 @@ void writeCrashReport()
 [[maybe_unused]] void onFatalSignal(int signalNumber)
 {
     writeCrashReport();
-    // End with the signal's own default action, so the exit status still names the crash.
-    std::signal(signalNumber, SIG_DFL);
+    // The handler was reset to the default action on entry (SA_RESETHAND): the signal raised
+    // again is delivered when the handler returns, and a fault repeats itself, so the process
+    // ends by the signal and its exit status still names the crash.
     ::raise(signalNumber);
-    ::_exit(128 + signalNumber);
 }
 
 [[maybe_unused]] void onTerminate()
