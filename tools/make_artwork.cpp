@@ -1,14 +1,15 @@
-// Draws the program's icons into app/resources/ as 64 x 64 PNG files: white glyphs on a
-// transparent ground, which the widgets tint as they draw them; then the screens' larger
-// pictures (the start-up and no-device backgrounds, the hardware logo) and the no-device
-// screen's animated spinner, a GIF file written here. All of it is our own artwork, drawn
-// here from lines, arcs, shapes and gradients.
+// Draws the program's icons into app/resources/ as PNG files, 64 x 64 unless an entry names
+// its own size: white glyphs on a transparent ground, which the widgets tint as they draw them;
+// then the screens' backgrounds (start-up and no-device) and the no-device screen's animated
+// spinner, a GIF file written here. All of it is our own artwork, drawn here from lines, arcs,
+// shapes and gradients.
 //
 //   build/bin/make_artwork [output folder]
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -21,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -333,15 +333,16 @@ void drawChevron(QPainter &p, qreal rotation)
     p.drawPolyline(QPolygonF({QPointF(-18, -9), QPointF(0, 9), QPointF(18, -9)}));
 }
 
+// Filled, so that it still reads at the 12 pixels of the channel header's edit mark.
 void drawPencil(QPainter &p)
 {
     p.translate(32, 32);
     p.rotate(45);
-    p.setPen(strokePen(4));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(-7, -26, 14, 38));
-    p.drawLine(QPointF(-7, -18), QPointF(7, -18));
-    p.drawPolygon(QPolygonF({QPointF(-7, 12), QPointF(7, 12), QPointF(0, 26)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(-9, -30, 18, 10), 3, 3);
+    p.drawRect(QRectF(-9, -17, 18, 28));
+    p.drawPolygon(QPolygonF({QPointF(-9, 14), QPointF(9, 14), QPointF(0, 30)}));
 }
 
 void drawPlus(QPainter &p)
@@ -359,6 +360,133 @@ void drawAdd(QPainter &p)
     p.setPen(strokePen(5));
     p.drawLine(QPointF(32, 19), QPointF(32, 45));
     p.drawLine(QPointF(19, 32), QPointF(45, 32));
+}
+
+// A loudspeaker: the box and the cone, facing right.
+void drawSpeaker(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(8, 24), QPointF(18, 24), QPointF(32, 12), QPointF(32, 52),
+                             QPointF(18, 40), QPointF(8, 40)}));
+}
+
+void drawSoundOn(QPainter &p)
+{
+    drawSpeaker(p);
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    for (int wave = 0; wave < 2; ++wave) {
+        const qreal r = 10.0 + 10.0 * wave;
+        p.drawArc(QRectF(30 - r, 32 - r, 2 * r, 2 * r), -45 * 16, 90 * 16);
+    }
+}
+
+void drawSoundOff(QPainter &p)
+{
+    drawSpeaker(p);
+    p.setPen(strokePen(5));
+    p.drawLine(QPointF(40, 24), QPointF(56, 40));
+    p.drawLine(QPointF(56, 24), QPointF(40, 40));
+}
+
+// Two chain links standing one above the other: joined, or pulled apart with the break marked.
+void drawVerticalLink(QPainter &p, bool joined)
+{
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    const qreal shift = joined ? 0.0 : 5.0;
+    p.drawRoundedRect(QRectF(22, 6 - shift, 20, 30), 10, 10);
+    p.drawRoundedRect(QRectF(22, 28 + shift, 20, 30), 10, 10);
+    if (joined)
+        return;
+    p.setPen(strokePen(3));
+    p.drawLine(QPointF(8, 26), QPointF(16, 30));
+    p.drawLine(QPointF(8, 38), QPointF(16, 34));
+    p.drawLine(QPointF(56, 26), QPointF(48, 30));
+    p.drawLine(QPointF(56, 38), QPointF(48, 34));
+}
+
+// The tall picture an offline channel strip shows in place of its controls: an empty fader
+// slot with an unplugged cable in front of it. Drawn 100 x 356; the strip scales it to its
+// 50 x 178 area.
+void drawDisconnected(QPainter &p)
+{
+    p.setPen(QPen(Qt::white, 4, Qt::DashLine, Qt::RoundCap));
+    p.drawLine(QPointF(50, 12), QPointF(50, 110));
+    p.drawLine(QPointF(50, 246), QPointF(50, 344));
+
+    // The plug, prongs up, with its cable hanging down.
+    p.setPen(strokePen(6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(32, 196, 36, 34), 6, 6);
+    p.drawLine(QPointF(42, 196), QPointF(42, 182));
+    p.drawLine(QPointF(58, 196), QPointF(58, 182));
+    p.drawPath([] {
+        QPainterPath cable(QPointF(50, 230));
+        cable.cubicTo(QPointF(50, 250), QPointF(70, 254), QPointF(70, 274));
+        return cable;
+    }());
+    // The socket above it, open at the bottom.
+    p.drawPolyline(QPolygonF({QPointF(30, 156), QPointF(30, 128), QPointF(70, 128), QPointF(70, 156)}));
+    p.drawLine(QPointF(50, 128), QPointF(50, 114));
+    // The gap between them, marked by two short sparks.
+    p.setPen(strokePen(4));
+    p.drawLine(QPointF(20, 168), QPointF(30, 172));
+    p.drawLine(QPointF(80, 168), QPointF(70, 172));
+}
+
+// Three mixer faders with their knobs at different heights.
+void drawMixer(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    const qreal knobs[] = {40, 22, 32};
+    for (int i = 0; i < 3; ++i) {
+        const qreal x = 16 + 16 * i;
+        p.drawLine(QPointF(x, 8), QPointF(x, 56));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(x - 6, knobs[i] - 4, 12, 8), 2, 2);
+    }
+}
+
+// Three bars: the side menu.
+void drawMenu(QPainter &p)
+{
+    p.setPen(strokePen(6));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(12, 18 + 14 * i), QPointF(52, 18 + 14 * i));
+}
+
+// A picture frame with a question mark: a channel's own icon file could not be read.
+void drawIconMissing(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 8, 48, 48), 6, 6);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(8, 8, 48, 48), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+// The device's word mark, 486 x 50: a sound wave in a ring, then the name in wide capitals.
+void drawStravonLogo(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 42, 42));
+    const qreal bars[] = {10, 22, 30, 18, 8};
+    for (int i = 0; i < 5; ++i) {
+        const qreal x = 13 + 6 * i;
+        p.drawLine(QPointF(x, 25 - bars[i] / 2), QPointF(x, 25 + bars[i] / 2));
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(38);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    p.setFont(font);
+    p.drawText(QRectF(64, 0, 422, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("STRAVON"));
 }
 
 // ---- Screens' larger pictures ------------------------------------------------------------
@@ -418,23 +546,6 @@ QImage swirlBackground()
     shade.setColorAt(0.0, QColor(0, 0, 0, 0));
     shade.setColorAt(1.0, QColor(0, 0, 0, 200));
     p.fillRect(image.rect(), shade);
-    return image;
-}
-
-// The hardware logo: the device's name in white on transparent, 250 x 24 at twice the size.
-QImage stravonLogo()
-{
-    QImage image(500, 48, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(38);
-    font.setBold(true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("STRAVON"));
     return image;
 }
 
@@ -591,7 +702,13 @@ int main(int argc, char *argv[])
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("app/resources");
     QDir().mkpath(folder);
 
-    const std::vector<std::pair<const char *, std::function<void(QPainter &)>>> icons = {
+    struct Icon
+    {
+        const char *name;
+        std::function<void(QPainter &)> draw;
+        QSize size = QSize(Size, Size);
+    };
+    const std::vector<Icon> icons = {
         {"close.png", drawClose},
         {"minimize.png", drawMinimize},
         {"maximize.png", drawMaximize},
@@ -624,10 +741,19 @@ int main(int argc, char *argv[])
         {"pencil.png", drawPencil},
         {"plus.png", drawPlus},
         {"add.png", drawAdd},
+        {"sound_on.png", drawSoundOn},
+        {"sound_off.png", drawSoundOff},
+        {"vlink.png", [](QPainter &p) { drawVerticalLink(p, true); }},
+        {"vunlink.png", [](QPainter &p) { drawVerticalLink(p, false); }},
+        {"disconnected.png", drawDisconnected, QSize(100, 356)},
+        {"mixer.png", drawMixer},
+        {"menu.png", drawMenu},
+        {"icon_missing.png", drawIconMissing},
+        {"stravon_logo.png", drawStravonLogo, QSize(486, 50)},
     };
 
-    for (const auto &[name, draw] : icons) {
-        QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    for (const auto &[name, draw, size] : icons) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -650,8 +776,7 @@ int main(int argc, char *argv[])
         return true;
     };
     if (!save(startupBackground(), "startupscreen_bg.png", "PNG", -1)
-        || !save(swirlBackground(), "swirl_background.jpg", "JPG", 85)
-        || !save(stravonLogo(), "stravon_logo.png", "PNG", -1))
+        || !save(swirlBackground(), "swirl_background.jpg", "JPG", 85))
         return 1;
 
     // Two seconds a turn: 25 frames of 80 ms, drawn at twice the 56 x 56 it is shown at.

@@ -109,12 +109,12 @@ void AppMainWindow::showMixerScreen()
 {
     if (!m_mixerScreen)
         m_mixerScreen = new AppMixerScreen(this);
-    m_mixerScreen->reloadFromSettings();
+    reloadMixerScreen();
     connect(m_mixerScreen, &AppMixerScreen::screenClosed, this, &AppMainWindow::mixerScreenClosed,
             QueuedOnce);
     m_mixerScreen->show();
     m_mixerScreen->resize(size());
-    m_mixerScreen->recomputeMetrics();
+    m_mixerScreen->metrics.recompute();
     m_mixerScreen->update();
     if (!isDevicePresent())
         showNoDeviceScreen();
@@ -176,7 +176,13 @@ void AppMainWindow::onMixerConfigurationUpdated()
     if (m_mixerSetupScreen)
         m_mixerSetupScreen->logic().refreshDevices();
     if (m_mixerScreen)
-        m_mixerScreen->reloadFromSettings();
+        reloadMixerScreen();
+}
+
+void AppMainWindow::reloadMixerScreen()
+{
+    ++m_mixerScreenReloads;
+    m_mixerScreen->reloadFromSettings();
 }
 
 void AppMainWindow::onStravonDeviceStatusChanged()

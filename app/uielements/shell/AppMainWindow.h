@@ -30,6 +30,8 @@ public:
     // The mixer screen and the setup screen: built on first show, kept for the whole run.
     AppMixerScreen *mixerScreen() const { return m_mixerScreen; }
     AppMixerSetupScreen *mixerSetupScreen() const { return m_mixerSetupScreen; }
+    // How often this window had the mixer screen reload from the store.
+    int mixerScreenReloads() const { return m_mixerScreenReloads; }
 
 public Q_SLOTS:
     void startupScreenClosed();
@@ -47,6 +49,7 @@ private:
     void showMixerScreen();
     void showMixerSetupScreen();
     void showNoDeviceScreen();
+    void reloadMixerScreen();
     void hideMixerScreens();
     static bool isDevicePresent();
 
@@ -54,4 +57,5 @@ private:
     AppStartupScreen *m_startupScreen = nullptr;
     AppMixerScreen *m_mixerScreen = nullptr;
     AppMixerSetupScreen *m_mixerSetupScreen = nullptr;
+    int m_mixerScreenReloads = 0;
 };

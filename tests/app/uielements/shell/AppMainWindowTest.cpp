@@ -77,8 +77,7 @@ TEST_F(AppMainWindowTest, TheStoredScreenDecidesWhatOpens)
         EXPECT_EQ(shown(main.mixerSetupScreen()), c.setup);
         EXPECT_EQ(main.mixerScreen() != nullptr, c.mixerBuilt);
         EXPECT_EQ(shown(main.mixerScreen()), c.mixerShown);
-        if (main.mixerScreen())
-            EXPECT_EQ(main.mixerScreen()->reloadCount(), 1);
+        EXPECT_EQ(main.mixerScreenReloads(), c.mixerBuilt ? 1 : 0);
         EXPECT_FALSE(main.deviceScreen().isVisible());
         EXPECT_EQ(main.windowTitle(), "Tovalo Quillon");
         EXPECT_EQ(main.size(), QSize(1040, 640)) << "the size limits raise the initial 1024 x 610";
@@ -133,7 +132,7 @@ TEST_F(AppMainWindowTest, UnpluggingAndPluggingBackOnTheSetupScreenReturnsToItRe
     AppMainWindow &main = open();
     ASSERT_TRUE(shown(main.mixerSetupScreen()));
     const int refreshes = main.mixerSetupScreen()->logic().refreshCount();
-    const int reloads = main.mixerScreen()->reloadCount();
+    const int reloads = main.mixerScreenReloads();
 
     setDevice(false);
     EXPECT_TRUE(main.deviceScreen().isVisible());
@@ -145,7 +144,7 @@ TEST_F(AppMainWindowTest, UnpluggingAndPluggingBackOnTheSetupScreenReturnsToItRe
     EXPECT_TRUE(shown(main.mixerSetupScreen()));
     EXPECT_FALSE(shown(main.mixerScreen()));
     EXPECT_GT(main.mixerSetupScreen()->logic().refreshCount(), refreshes);
-    EXPECT_EQ(main.mixerScreen()->reloadCount(), reloads + 1);
+    EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
 }
 
 TEST_F(AppMainWindowTest, LeavingAScreenCausesExactlyOneSwitchAndOneReload)
@@ -160,31 +159,30 @@ TEST_F(AppMainWindowTest, LeavingAScreenCausesExactlyOneSwitchAndOneReload)
     AppMixerSetupScreen *setup = main.mixerSetupScreen();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const int reloads = mixer->reloadCount();
+        const int reloads = main.mixerScreenReloads();
         const int loads = setup->logic().loadCount();
 
         setup->startMixing();
         QCoreApplication::processEvents();
-        EXPECT_EQ(mixer->reloadCount(), reloads + 1);
+        EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
         EXPECT_TRUE(shown(mixer));
         EXPECT_FALSE(shown(setup));
 
-        QTest::mouseClick(mixer->findChild<ColorButton *>(QStringLiteral("mixerSetupButton")),
-                          Qt::LeftButton);
+        mixer->backToSetup(); // the mixer-setup button
         QCoreApplication::processEvents();
         EXPECT_EQ(setup->logic().loadCount(), loads + 1);
-        EXPECT_EQ(mixer->reloadCount(), reloads + 1);
+        EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
         EXPECT_TRUE(shown(setup));
         EXPECT_FALSE(shown(mixer));
     }
 
     // A changed channel list refreshes the tiles and reloads the hidden mixer screen, once.
     const int refreshes = setup->logic().refreshCount();
-    const int reloads = mixer->reloadCount();
+    const int reloads = main.mixerScreenReloads();
     Q_EMIT setup->mixerConfigurationUpdated();
     QCoreApplication::processEvents();
     EXPECT_EQ(setup->logic().refreshCount(), refreshes + 1);
-    EXPECT_EQ(mixer->reloadCount(), reloads + 1);
+    EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
 }
 
 TEST_F(AppMainWindowTest, ResizingGivesEveryScreenTheWholeWindow)
