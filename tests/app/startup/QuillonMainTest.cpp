@@ -3,14 +3,20 @@
 #include "app/platform/SimulatorFixture.h"
 #include "app/uielements/windows/WindowTestSupport.h"
 #include "engine/AudioEngine.h"
+#include "engine/AudioTypes.h"
+#include "platform/SignalSink.h"
+#include "platform/SignalSource.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "startup/CrashFilter.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorSliderMeter.h"
+#include "uielements/mixer/AppChannelStripe.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 #include "uielements/shell/AppMainWindow.h"
 #include "uielements/shell/AppStartupScreen.h"
+#include "uielements/shell/MessageBus.h"
 
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -19,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 #include <exception>
 #include <sys/wait.h>
@@ -355,4 +362,106 @@ TEST_F(QuillonMainTest, MainRoadFromTheStartupScreenToTheMixerScreenAndAClosedWi
     EXPECT_TRUE(reachedEnd);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(steps.endsWith("exit command"));
+}
+
+namespace {
+
+constexpr float ToneAmplitude = 0.5f;
+
+// The RMS level in dB that the Stream mix endpoint received over the last 200 ms of 400 of
+// the manual clock.
+float streamLevelDb()
+{
+    SignalSink &sink = *StravonSimulator::instance().sink(StravonEndpoints::MixEndpoints[0]);
+    sink.clearCapture();
+    sink.captureToMemory(48 * 400 + 480);
+    for (int t = 0; t < 400; t += 100)
+        StravonSimulator::instance().clock().advance(std::chrono::milliseconds(100));
+    const std::vector<float> samples = sink.capturedLeft();
+    sink.setMeterOnly();
+    if (samples.size() < 48 * 200)
+        return -200.0f;
+    double sum = 0.0;
+    const size_t from = samples.size() - 48 * 200;
+    for (size_t i = from; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    const double rms = std::sqrt(sum / double(samples.size() - from));
+    return rms > 1e-6 ? float(20.0 * std::log10(rms)) : -120.0f;
+}
+
+AppChannelStripeContainerItem *strip(AppMixerScreen &screen, const QString &name)
+{
+    for (AppChannelStripeContainerItem *item : screen.strips())
+        if (item->name() == name)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+// The main road's sound, through the real entry on a fresh store: the default layout's Game
+// channel (virtual input A, fed by a tone on "A - Channel Tovalo Quillon") reaches the Stream
+// mix endpoint once the Stream destination is chosen on the mixer screen; its meter moves, its
+// mute silences the endpoint; the hardware detached stops the mixer, attached again it leads
+// back to the setup screen and from there to the mixer screen with sound.
+TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
+{
+    StravonSimulator::instance()
+        .source(StravonEndpoints::ChannelEndpoints[0])
+        ->setSine(1000.0, ToneAmplitude);
+    const float expected = 20.0f * std::log10(ToneAmplitude / std::sqrt(2.0f));
+    bool reachedEnd = false;
+    const int result = run([&reachedEnd, expected](AppCustomWindow &, AppMainWindow &main) {
+        AudioEngine *engine = AudioEngine::instance();
+        QTest::mouseClick(main.startupScreen()->nextButton(), Qt::LeftButton);
+        pump();
+        const auto startMixing = [&main] {
+            QTest::mouseClick(main.mixerSetupScreen()->findChild<ColorButton *>("startMixingButton"),
+                              Qt::LeftButton);
+            pump();
+        };
+        startMixing();
+        AppMixerScreen &mixer = *main.mixerScreen();
+        ASSERT_TRUE(mixer.isVisible());
+
+        // The destination list's choice, as the combo box posts it.
+        mBus::Message(AppMixerScreen::mixerBus())
+            << "select destination" << StravonEndpoints::MixEndpoints[0];
+        ASSERT_TRUE(engine->isMixerRunning());
+        EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
+
+        AppChannelStripeContainerItem *game = strip(mixer, "Game");
+        ASSERT_NE(game, nullptr);
+        const float meterBefore = game->leftMeter->value();
+        QCoreApplication::processEvents();
+        mixer.onAudioDeviceLevelUpdated();
+        EXPECT_GT(game->leftMeter->value(), meterBefore) << "the Game strip's meter moves";
+
+        QTest::mouseClick(game->muteButton, Qt::LeftButton);
+        EXPECT_LT(streamLevelDb(), -90.0f);
+        QTest::mouseClick(game->muteButton, Qt::LeftButton);
+        EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
+
+        StravonSimulator::instance().setAttached(false);
+        engine->updateStravonDeviceStatus();
+        pump();
+        EXPECT_TRUE(main.deviceScreen().isVisible());
+        EXPECT_FALSE(mixer.isVisible());
+        EXPECT_FALSE(engine->isMixerRunning());
+
+        StravonSimulator::instance().setAttached(true);
+        engine->updateStravonDeviceStatus();
+        pump();
+        EXPECT_FALSE(main.deviceScreen().isVisible());
+        EXPECT_TRUE(main.mixerSetupScreen()->isVisible()) << "the stored screen";
+        startMixing();
+        EXPECT_TRUE(mixer.isVisible());
+        EXPECT_TRUE(engine->isMixerRunning());
+        EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
+        reachedEnd = true;
+    });
+    StravonSimulator::instance().source(StravonEndpoints::ChannelEndpoints[0])->setSilence();
+    EXPECT_TRUE(reachedEnd);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(steps.contains("mixer stopped"));
 }
