@@ -29,6 +29,16 @@ namespace {
 
 AppMixerScreen *s_instance = nullptr;
 
+// Takes the place of a destroyed screen's nodes on the mixer bus. A screen destroyed while one
+// of its handlers waits in a local loop returns into the bus's delivery, which then goes on
+// along an unchanged list; the next screen drops these entries when it attaches.
+class DetachedNode : public mBus::Node
+{
+public:
+    void receive(QDataStream &) override { }
+};
+DetachedNode s_detached;
+
 const QString CurrentMixKey = QStringLiteral("AppMixerScreen::Current Mix");
 const QString MixEffectsKey = QStringLiteral("AppMixerScreen::Mix Effects");
 const QString MonitorDestinationKey = QStringLiteral("AppMixerScreen::Monitor Destination");
@@ -101,6 +111,7 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     setWindowTitle(WindowTitle);
 
     m_currentSubmix = Submix::Stream;
+    mixerBus().removeAll(&s_detached);
     mBus::attach(this, mixerBus());
     mBus::attach(&m_logic, mixerBus());
     s_instance = this;
@@ -224,8 +235,10 @@ AppMixerScreen::~AppMixerScreen()
 {
     AppTextTable::unregisterWidget(this);
     // Nothing may reach a destroyed screen through the bus.
-    mixerBus().removeAll(&m_logic);
-    mixerBus().removeAll(static_cast<mBus::Node *>(this));
+    for (mBus::Node *&node : mixerBus()) {
+        if (node == &m_logic || node == static_cast<mBus::Node *>(this))
+            node = &s_detached;
+    }
     if (s_instance == this)
         s_instance = nullptr;
     delete eqWindow.data();

@@ -3,6 +3,7 @@
 #include "MixerScreenTestSupport.h"
 
 #include "engine/TFXEffects.h"
+#include "settings/EqRecords.h"
 #include "settings/TFXRecords.h"
 
 using namespace mixertest;
@@ -76,6 +77,33 @@ TEST_F(ConfigurationTest, FirstReloadStartsAndAnIdenticalOneOnlyPushesTheStoredS
     EXPECT_TRUE(engine->isMixerRunning());
     EXPECT_EQ(runningOutputs(*engine).size(), 3);
     EXPECT_FALSE(runningOutputs(*engine).contains(mixEndpoint(Submix::VirtualMix1)));
+}
+
+TEST_F(ConfigurationTest, TheStoredEqualiserReachesItsOutputOnEveryReload)
+{
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, 0.5f);
+    writeLayout({{"Game", GameDevice}});
+    makeScreen().reloadFromSettings();
+    const float flat = capturedLevelDb(Submix::Stream);
+    ASSERT_GT(flat, -12.0f);
+
+    // A 20 dB cut at the tone's frequency on the Stream output, stored as its current curve.
+    EqPreset cut;
+    cut.setFactoryDefault(QString());
+    cut.bands[2].freq = 1000.0f;
+    cut.bands[2].gain = -20.0f;
+    cut.bands[2].mode = BandModeValues::Peak;
+    SettingsStore::saveCurrentEq(mixEndpoint(Submix::Stream), Submix::Stream, false, cut);
+    screen->reloadFromSettings();
+    EXPECT_NEAR(capturedLevelDb(Submix::Stream), flat - 20.0f, 1.0f);
+
+    // The engine's curve drifts; the next identical reload sends the stored one again.
+    EqPreset flatCurve;
+    flatCurve.setFactoryDefault(QString());
+    engine->setOutputEq(Submix::Stream, mixEndpoint(Submix::Stream), flatCurve);
+    EXPECT_NEAR(capturedLevelDb(Submix::Stream), flat, 0.2f);
+    screen->reloadFromSettings();
+    EXPECT_NEAR(capturedLevelDb(Submix::Stream), flat - 20.0f, 1.0f);
 }
 
 TEST_F(ConfigurationTest, EveryOutputAbsentGivesNoOutputAndNothingStarts)

@@ -6,6 +6,9 @@
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/windows/ColorDialog.h"
 
+#include <QFile>
+#include <QSettings>
+
 #include <cmath>
 
 using namespace mixertest;
@@ -88,6 +91,25 @@ TEST_F(LevelRulesTest, MovingALinkedFaderOnVirtualMix2ChangesOnlyItsOwnKeys)
     EXPECT_FLOAT_EQ(game.linkedDelta[Submix::VirtualMix1], 0.0f);
     EXPECT_FALSE(game.linked[Submix::VirtualMix1]);
     EXPECT_NEAR(volumeDb(GameDevice, Submix::VirtualMix2), AppMixerScreen::volumeToDb(40.0f), 1e-4);
+}
+
+TEST_F(LevelRulesTest, AFaderStepIsJournaledAndItsReleaseWritesTheFile)
+{
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                   SettingsStore::OrganizationName, SettingsStore::ApplicationName)
+                             .fileName();
+    const QString journal = SettingsStore::journalPath(file);
+    SettingsStore::foldJournal();
+    AppSynchronizedSlider *fader = strip("Game")->fader;
+    QTest::mousePress(fader, Qt::LeftButton, Qt::NoModifier, QPoint(fader->width() / 2, fader->height() / 2));
+    EXPECT_TRUE(QFile::exists(journal)) << "the step is on disk in the journal";
+    const float pressed = fader->value();
+    EXPECT_NEAR(stored("Game").volume[Submix::Stream], pressed, 1e-3);
+    QTest::mouseRelease(fader, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(fader->width() / 2, fader->height() / 2));
+    EXPECT_FALSE(QFile::exists(journal)) << "the release folds the journal into the file";
+    QSettings onDisk(file, QSettings::NativeFormat);
+    EXPECT_NEAR(onDisk.value("V2/current_settings/channels/Game/volume_0").toFloat(), pressed, 1e-3);
 }
 
 TEST_F(LevelRulesTest, MuteAndSoloCombinePerSubmix)

@@ -166,4 +166,19 @@ TEST_F(MixerBusTest, StripsGoLaterAndAStripWhosePopupWaitsStaysUntilItCloses)
     EXPECT_TRUE(editing.isNull());
 }
 
+TEST_F(MixerBusTest, TheScreenDestroyedWhileItsMessageWaitsForTheUser)
+{
+    // Without an engine every output is "No Output": monitoring is refused with a message.
+    post() << "select submix" << AppMixerScreen::submixText(Submix::Stream);
+    SpyNode spy;
+    bool waited = false;
+    QTimer::singleShot(0, [&] {
+        waited = screen->messageDialog()->isRunning();
+        screen.reset();
+    });
+    post() << "monitor" << true;
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(spy.commands, QStringList({"monitor"})) << "the delivery went on to the later nodes";
+}
+
 } // namespace

@@ -30,7 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace mixertest {
 
@@ -42,6 +45,27 @@ inline StravonSimulator &simulator()
 inline const QString &mixEndpoint(SubmixID submix)
 {
     return StravonEndpoints::MixEndpoints[static_cast<size_t>(submix)];
+}
+
+// The RMS level in dB of what a mix endpoint received over the last 200 ms of 400 on the
+// manual clock (-120 for silence).
+inline float capturedLevelDb(SubmixID submix)
+{
+    SignalSink &sink = *simulator().sink(mixEndpoint(submix));
+    sink.clearCapture();
+    sink.captureToMemory(48 * 400 + 480);
+    for (int t = 0; t < 400; t += 100)
+        simulator().clock().advance(std::chrono::milliseconds(100));
+    const std::vector<float> samples = sink.capturedLeft();
+    sink.setMeterOnly();
+    if (samples.size() < 48 * 200)
+        return -200.0f;
+    double sum = 0.0;
+    const size_t from = samples.size() - 48 * 200;
+    for (size_t i = from; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    const double rms = std::sqrt(sum / double(samples.size() - from));
+    return rms > 1e-6 ? float(20.0 * std::log10(rms)) : -120.0f;
 }
 
 inline QString noOutput()

@@ -1,7 +1,7 @@
 // The whole road from the screen to the sound: six channels on the virtual inputs in four
 // submixes, started by the screen's reload, a 1 kHz tone on the Game channel, and what the
 // mix endpoints receive while the fader, mute, solo, link and monitoring change on screen.
-#include "MixerScreenTestSupport.h"
+#include "app/uielements/mixer/MixerScreenTestSupport.h"
 
 #include <QTest>
 
@@ -13,8 +13,6 @@ using namespace mixertest;
 namespace {
 
 constexpr float ToneAmplitude = 0.5f;
-// Ten periods of 1 kHz at 48000 Hz: the RMS of a window is exact whatever its phase.
-constexpr int Window = 480;
 const QString GameDevice = QStringLiteral("Virtual input A");
 
 class MixerEndToEndTest : public MixerScreenFixture
@@ -31,25 +29,7 @@ protected:
 
     static mBus::Message post() { return mBus::Message(AppMixerScreen::mixerBus()); }
 
-    // The RMS level in dB of what a mix endpoint received over the last 200 ms of 400.
-    static float levelDb(SubmixID submix)
-    {
-        SignalSink &sink = *simulator().sink(mixEndpoint(submix));
-        sink.clearCapture();
-        sink.captureToMemory(48 * 400 + Window);
-        for (int t = 0; t < 400; t += 100)
-            simulator().clock().advance(std::chrono::milliseconds(100));
-        const std::vector<float> samples = sink.capturedLeft();
-        sink.setMeterOnly();
-        if (samples.size() < 48 * 200)
-            return -200.0f;
-        double sum = 0.0;
-        const size_t from = samples.size() - 48 * 200;
-        for (size_t i = from; i < samples.size(); ++i)
-            sum += double(samples[i]) * samples[i];
-        const double rms = std::sqrt(sum / double(samples.size() - from));
-        return rms > 1e-6 ? float(20.0 * std::log10(rms)) : -120.0f;
-    }
+    static float levelDb(SubmixID submix) { return capturedLevelDb(submix); }
 
     // Drags the Game strip's fader to the position of `target` with the mouse.
     float dragGameFader(float target)
