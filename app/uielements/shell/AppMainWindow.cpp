@@ -132,8 +132,8 @@ void AppMainWindow::showMixerSetupScreen()
             &AppMainWindow::onMixerConfigurationUpdated, QueuedOnce);
     m_mixerSetupScreen->show();
     m_mixerSetupScreen->resize(size());
-    m_mixerSetupScreen->logic().refreshDevices();
-    m_mixerSetupScreen->logic().loadFromSettings();
+    m_mixerSetupScreen->logic.refreshDevices();
+    m_mixerSetupScreen->logic.loadFromSettings();
     if (!isDevicePresent())
         showNoDeviceScreen();
 }
@@ -174,7 +174,7 @@ void AppMainWindow::mixerScreenClosed()
 void AppMainWindow::onMixerConfigurationUpdated()
 {
     if (m_mixerSetupScreen)
-        m_mixerSetupScreen->logic().refreshDevices();
+        m_mixerSetupScreen->logic.refreshDevices();
     if (m_mixerScreen)
         reloadMixerScreen();
 }
@@ -196,7 +196,7 @@ void AppMainWindow::onStravonDeviceStatusChanged()
     openStoredScreen();
     m_deviceScreen.disable();
     if (m_mixerSetupScreen)
-        m_mixerSetupScreen->logic().refreshDevices();
+        m_mixerSetupScreen->logic.refreshDevices();
 }
 
 void AppMainWindow::resizeEvent(QResizeEvent *)
