@@ -318,10 +318,20 @@ TEST_F(QuillonMainTest, MainRoadFromTheStartupScreenToTheMixerScreenAndAClosedWi
         pump();
         ASSERT_NE(main.mixerSetupScreen(), nullptr);
         EXPECT_TRUE(main.mixerSetupScreen()->isVisible());
-        EXPECT_EQ(SettingsStore::loadCurrentMixerState().channels.size(), 5);
+        // The five default channels, each an item on the strip.
+        QStringList stored;
+        for (const ChannelSettings &channel : SettingsStore::loadCurrentMixerState().channels)
+            stored.append(channel.name);
+        EXPECT_EQ(stored.size(), 5);
+        QStringList shownItems;
+        for (const AppMixSetupScreenVirtualMixerItem *item :
+             main.mixerSetupScreen()->mixItemContainer.mixItems()) {
+            shownItems.append(item->name());
+            EXPECT_TRUE(item->isVisible());
+        }
+        EXPECT_EQ(shownItems, stored);
 
-        QTest::mouseClick(main.mixerSetupScreen()->findChild<ColorButton *>("startMixingButton"),
-                          Qt::LeftButton);
+        QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
         pump();
         ASSERT_NE(main.mixerScreen(), nullptr);
         EXPECT_TRUE(main.mixerScreen()->isVisible());
@@ -341,8 +351,7 @@ TEST_F(QuillonMainTest, MainRoadFromTheStartupScreenToTheMixerScreenAndAClosedWi
         EXPECT_FALSE(main.deviceScreen().isVisible());
         EXPECT_TRUE(main.mixerSetupScreen()->isVisible());
         EXPECT_FALSE(main.mixerScreen()->isVisible());
-        QTest::mouseClick(main.mixerSetupScreen()->findChild<ColorButton *>("startMixingButton"),
-                          Qt::LeftButton);
+        QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
         pump();
         EXPECT_TRUE(main.mixerScreen()->isVisible());
 
@@ -416,8 +425,7 @@ TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
         QTest::mouseClick(main.startupScreen()->nextButton(), Qt::LeftButton);
         pump();
         const auto startMixing = [&main] {
-            QTest::mouseClick(main.mixerSetupScreen()->findChild<ColorButton *>("startMixingButton"),
-                              Qt::LeftButton);
+            QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
             pump();
         };
         startMixing();

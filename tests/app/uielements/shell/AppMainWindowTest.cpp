@@ -3,6 +3,7 @@
 #include "app/platform/SimulatorFixture.h"
 #include "app/settings/SettingsTestFixture.h"
 #include "engine/AudioEngine.h"
+#include "settings/MixerState.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
@@ -55,6 +56,31 @@ protected:
     }
 
     static bool shown(QWidget *widget) { return widget && widget->isVisible(); }
+
+    static QStringList tileDevnames(const AppMainWindow &main)
+    {
+        QStringList names;
+        for (const AppMixSetupScreenDevice *tile : main.mixerSetupScreen()->deviceContainer.tiles())
+            names.append(tile->devname());
+        return names;
+    }
+    static QStringList itemNames(const AppMainWindow &main)
+    {
+        QStringList names;
+        for (const AppMixSetupScreenVirtualMixerItem *item :
+             main.mixerSetupScreen()->mixItemContainer.mixItems())
+            names.append(item->name());
+        return names;
+    }
+    static QStringList storedChannelNames()
+    {
+        QStringList names;
+        for (const ChannelSettings &channel : SettingsStore::loadCurrentMixerState().channels)
+            names.append(channel.name);
+        return names;
+    }
+
+    static inline const QString LineIn = QStringLiteral("Line In");
 
     std::unique_ptr<AppMainWindow> window;
 };
@@ -130,21 +156,26 @@ TEST_F(AppMainWindowTest, UnpluggingAndPluggingBackOnTheSetupScreenReturnsToItRe
 {
     storeScreen(1);
     AppMainWindow &main = open();
+    QCoreApplication::processEvents(); // the reload that follows the setup screen's first load
     ASSERT_TRUE(shown(main.mixerSetupScreen()));
-    const int refreshes = main.mixerSetupScreen()->logic().refreshCount();
     const int reloads = main.mixerScreenReloads();
 
     setDevice(false);
     EXPECT_TRUE(main.deviceScreen().isVisible());
     EXPECT_FALSE(shown(main.mixerSetupScreen()));
     EXPECT_FALSE(shown(main.mixerScreen()));
+    // A capture device that comes while the window is covered gets its tile on the return.
+    ASSERT_TRUE(StravonSimulator::instance().addSystemDevice(LineIn, true, 48000));
+    EXPECT_FALSE(tileDevnames(main).contains(LineIn));
 
     setDevice(true);
     EXPECT_FALSE(main.deviceScreen().isVisible());
     EXPECT_TRUE(shown(main.mixerSetupScreen()));
     EXPECT_FALSE(shown(main.mixerScreen()));
-    EXPECT_GT(main.mixerSetupScreen()->logic().refreshCount(), refreshes);
-    EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
+    EXPECT_TRUE(tileDevnames(main).contains(LineIn)) << "the tiles were refreshed";
+    // The dispatch reloads the mixer screen behind the setup screen, and the setup screen's
+    // load of the stored channels reloads it once more.
+    EXPECT_EQ(main.mixerScreenReloads(), reloads + 2);
 }
 
 TEST_F(AppMainWindowTest, LeavingAScreenCausesExactlyOneSwitchAndOneReload)
@@ -157,31 +188,38 @@ TEST_F(AppMainWindowTest, LeavingAScreenCausesExactlyOneSwitchAndOneReload)
 
     AppMixerScreen *mixer = main.mixerScreen();
     AppMixerSetupScreen *setup = main.mixerSetupScreen();
+    ASSERT_EQ(itemNames(main), storedChannelNames());
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const int reloads = main.mixerScreenReloads();
-        const int loads = setup->logic().loadCount();
+        int reloads = main.mixerScreenReloads();
 
-        setup->startMixing();
+        QTest::mouseClick(&setup->startButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
         EXPECT_TRUE(shown(mixer));
         EXPECT_FALSE(shown(setup));
 
+        // A channel renamed while the mixer screen shows: the setup screen loads its items
+        // from the store again.
+        const QString renamed = QStringLiteral("Renamed %1").arg(round);
+        ASSERT_TRUE(SettingsStore::renameChannel(storedChannelNames().constFirst(), renamed));
+        reloads = main.mixerScreenReloads();
         mixer->backToSetup(); // the mixer-setup button
         QCoreApplication::processEvents();
-        EXPECT_EQ(setup->logic().loadCount(), loads + 1);
-        EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(itemNames(main), storedChannelNames());
+        EXPECT_EQ(itemNames(main).constFirst(), renamed);
+        EXPECT_EQ(main.mixerScreenReloads(), reloads + 1) << "the hidden mixer screen follows the load";
         EXPECT_TRUE(shown(setup));
         EXPECT_FALSE(shown(mixer));
     }
 
     // A changed channel list refreshes the tiles and reloads the hidden mixer screen, once.
-    const int refreshes = setup->logic().refreshCount();
+    ASSERT_TRUE(StravonSimulator::instance().addSystemDevice(LineIn, true, 48000));
     const int reloads = main.mixerScreenReloads();
     Q_EMIT setup->mixerConfigurationUpdated();
     QCoreApplication::processEvents();
-    EXPECT_EQ(setup->logic().refreshCount(), refreshes + 1);
+    EXPECT_TRUE(tileDevnames(main).contains(LineIn));
     EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
 }
 
