@@ -31,7 +31,9 @@ public:
     static void open(int currentScreen)
     {
         SettingsStore::createInstance();
-        if (currentScreen != 0 && !SettingsStore::hasCurrentSettings())
+        // The default layout, as after the start-up screen: the store may still hold the
+        // layout an earlier state of this run wrote.
+        if (currentScreen != 0)
             SettingsStore::writeFactoryMixerPresets();
         SettingsStore::Access access;
         access.setValue(QStringLiteral("currentScreen"), currentScreen);
@@ -59,8 +61,8 @@ AppMainWindow &mainWindowOf(QWidget &widget)
     return *static_cast<AppMainWindow *>(static_cast<AppCustomWindow &>(widget).content());
 }
 
-// The program runs no engine here, so the main window sees no device and hides its screens;
-// these states show the stored screen as it is with the device present.
+// Whether an engine runs depends on the states drawn before these (the mixer screen's states
+// start one), so these states set the device's presence as the engine would report it.
 void devicePresent(QWidget &widget)
 {
     AppMainWindow &main = mainWindowOf(widget);
@@ -72,8 +74,17 @@ void devicePresent(QWidget &widget)
     static_cast<AppCustomWindow &>(widget).clearDragStates();
 }
 
+// The no-device screen covers the stored screen; the start-up screen shows without it.
 void deviceAbsent(QWidget &widget)
 {
+    AppMainWindow &main = mainWindowOf(widget);
+    if (!main.startupScreen()) {
+        for (QWidget *screen :
+             {static_cast<QWidget *>(main.mixerSetupScreen()), static_cast<QWidget *>(main.mixerScreen())})
+            if (screen)
+                screen->hide();
+        main.deviceScreen().enable();
+    }
     static_cast<AppCustomWindow &>(widget).clearDragStates();
 }
 
