@@ -5,11 +5,14 @@
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorMenu.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 #include "uielements/shell/AppStartupScreen.h"
 
 #include <QTest>
+
+#include "../kit/KitTestSupport.h"
 
 namespace {
 
@@ -221,6 +224,50 @@ TEST_F(AppMainWindowTest, LeavingAScreenCausesExactlyOneSwitchAndOneReload)
     QCoreApplication::processEvents();
     EXPECT_TRUE(tileDevnames(main).contains(LineIn));
     EXPECT_EQ(main.mixerScreenReloads(), reloads + 1);
+}
+
+// The setup screen's changes reach the running mixer through the main window alone: the hidden
+// mixer screen reloads on every configuration change and restarts the engine with it.
+TEST_F(AppMainWindowTest, AChannelAddedOnTheSetupScreenIsMixedAndItsRemovalTakesItOut)
+{
+    const QString usbMic = QStringLiteral("Microphone (2- USB Audio)");
+    ASSERT_TRUE(StravonSimulator::instance().addSystemDevice(usbMic, true, 48000));
+    SettingsStore::writeFactoryMixerPresets();
+    storeScreen(1);
+    AppMainWindow &main = open();
+    QCoreApplication::processEvents();
+    AudioEngine *engine = AudioEngine::instance();
+    const auto runningInputs = [engine] {
+        QStringList inputs, outputs;
+        QList<SubmixID> submixes;
+        engine->getMixerConfiguration(inputs, outputs, submixes);
+        return engine->isMixerRunning() ? inputs : QStringList();
+    };
+    ASSERT_TRUE(runningInputs().contains(QStringLiteral("Virtual input A")));
+    ASSERT_FALSE(runningInputs().contains(usbMic));
+
+    AppMixSetupScreenAddMenu &menu = main.mixerSetupScreen()->mixItemContainer.addButton->addMenu;
+    kittest::release(&menu, QPoint(5, 5));
+    ColorMenu::Menu *popup = menu.popup();
+    ASSERT_NE(popup, nullptr);
+    ColorMenuItem *entry = nullptr;
+    for (ColorMenuItem *candidate : std::as_const(popup->entries))
+        if (candidate->text == usbMic)
+            entry = candidate;
+    ASSERT_NE(entry, nullptr);
+    kittest::release(entry, QPoint(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runningInputs().contains(usbMic));
+    EXPECT_TRUE(runningInputs().contains(QStringLiteral("Virtual input A")));
+    EXPECT_TRUE(shown(main.mixerSetupScreen()));
+    EXPECT_FALSE(shown(main.mixerScreen()));
+
+    AppMixSetupScreenVirtualMixerItem *item = main.mixerSetupScreen()->logic.findMixItem(usbMic);
+    ASSERT_NE(item, nullptr);
+    Q_EMIT item->header.remove(&item->header); // the item's remove entry
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(runningInputs().contains(usbMic));
+    EXPECT_TRUE(runningInputs().contains(QStringLiteral("Virtual input A")));
 }
 
 TEST_F(AppMainWindowTest, ResizingGivesEveryScreenTheWholeWindow)
