@@ -3,6 +3,7 @@
 #include "uielements/AppTextTable.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -106,13 +107,19 @@ TEST_F(AppDeviceScreenTest, TheSpinnerPlaysTheTwoSecondAnimationAndSitsBelowTheT
     EXPECT_EQ(movie.frameCount(), 25);
     EXPECT_EQ(movie.cacheMode(), QMovie::CacheAll);
     EXPECT_EQ(movie.scaledSize(), QSize(56, 56));
-    int total = 0;
     for (int frame = 0; frame < movie.frameCount(); ++frame) {
         ASSERT_TRUE(movie.jumpToFrame(frame));
-        total += movie.nextFrameDelay();
         const QImage image = movie.currentImage();
         EXPECT_EQ(image.size(), QSize(56, 56));
         EXPECT_TRUE(hasVisiblePixels(image)) << frame;
+    }
+    // The delays as the file stores them: QMovie's nextFrameDelay subtracts the time it took
+    // to decode the frame, which depends on the machine's load.
+    QImageReader reader(movie.fileName());
+    int total = 0;
+    for (int frame = 0; frame < movie.frameCount(); ++frame) {
+        ASSERT_FALSE(reader.read().isNull()) << frame;
+        total += reader.nextImageDelay();
     }
     EXPECT_EQ(total, 2000);
 
