@@ -1,17 +1,25 @@
 // Draws the program's icons into app/resources/ as PNG files, 64 x 64 unless an entry names
-// its own size: white glyphs on a transparent ground, which the widgets tint as they draw them. All of it is
-// our own artwork, drawn here from lines, arcs and shapes.
+// its own size: white glyphs on a transparent ground, which the widgets tint as they draw them;
+// then the screens' backgrounds (start-up and no-device) and the no-device screen's animated
+// spinner, a GIF file written here. All of it is our own artwork, drawn here from lines, arcs,
+// shapes and gradients.
 //
 //   build/bin/make_artwork [output folder]
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -428,6 +436,263 @@ void drawDisconnected(QPainter &p)
     p.drawLine(QPointF(80, 168), QPointF(70, 172));
 }
 
+// Three mixer faders with their knobs at different heights.
+void drawMixer(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    const qreal knobs[] = {40, 22, 32};
+    for (int i = 0; i < 3; ++i) {
+        const qreal x = 16 + 16 * i;
+        p.drawLine(QPointF(x, 8), QPointF(x, 56));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(x - 6, knobs[i] - 4, 12, 8), 2, 2);
+    }
+}
+
+// Three bars: the side menu.
+void drawMenu(QPainter &p)
+{
+    p.setPen(strokePen(6));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(12, 18 + 14 * i), QPointF(52, 18 + 14 * i));
+}
+
+// A picture frame with a question mark: a channel's own icon file could not be read.
+void drawIconMissing(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(8, 8, 48, 48), 6, 6);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(QRectF(8, 8, 48, 48), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+// The device's word mark, 486 x 50: a sound wave in a ring, then the name in wide capitals.
+void drawStravonLogo(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(4, 4, 42, 42));
+    const qreal bars[] = {10, 22, 30, 18, 8};
+    for (int i = 0; i < 5; ++i) {
+        const qreal x = 13 + 6 * i;
+        p.drawLine(QPointF(x, 25 - bars[i] / 2), QPointF(x, 25 + bars[i] / 2));
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(38);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 10);
+    p.setFont(font);
+    p.drawText(QRectF(64, 0, 422, 50), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("STRAVON"));
+}
+
+// ---- Screens' larger pictures ------------------------------------------------------------
+
+// The start-up screen's background: a dark green-grey gradient with soft light bands.
+QImage startupBackground()
+{
+    QImage image(1040, 640, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient ground(0, 0, 1040, 640);
+    ground.setColorAt(0.0, QColor(14, 18, 16));
+    ground.setColorAt(0.55, QColor(24, 34, 26));
+    ground.setColorAt(1.0, QColor(8, 10, 9));
+    p.fillRect(image.rect(), ground);
+    for (int band = 0; band < 6; ++band) {
+        QPainterPath path;
+        const qreal y = 120 + band * 70;
+        path.moveTo(-20, y);
+        path.cubicTo(300, y - 120 + band * 15, 700, y + 140 - band * 20, 1060, y - 40);
+        p.setPen(QPen(QColor(156, 204, 86, 18 + band * 4), 2.0 + band));
+        p.drawPath(path);
+    }
+    QRadialGradient glow(520, 260, 360);
+    glow.setColorAt(0.0, QColor(156, 204, 86, 40));
+    glow.setColorAt(1.0, QColor(156, 204, 86, 0));
+    p.fillRect(image.rect(), glow);
+    return image;
+}
+
+// The no-device screen's background: dark swirls around the centre.
+QImage swirlBackground()
+{
+    QImage image(1040, 640, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), QColor(10, 12, 14));
+    const QPointF centre(520, 320);
+    for (int arm = 0; arm < 5; ++arm) {
+        QPainterPath path;
+        for (int i = 0; i <= 400; ++i) {
+            const qreal t = i / 400.0;
+            const qreal angle = arm * 2 * M_PI / 5 + t * 3 * M_PI;
+            const qreal radius = 20 + t * 620;
+            const QPointF point = centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius * 0.7);
+            if (i == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        p.setPen(QPen(QColor(60, 90, 110, 90), 40, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(path);
+        p.setPen(QPen(QColor(110, 150, 170, 60), 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawPath(path);
+    }
+    QRadialGradient shade(centre, 600);
+    shade.setColorAt(0.0, QColor(0, 0, 0, 0));
+    shade.setColorAt(1.0, QColor(0, 0, 0, 200));
+    p.fillRect(image.rect(), shade);
+    return image;
+}
+
+// ---- Animated GIF writer (Qt reads GIF files but cannot write them) -------------------------
+
+// The LZW-compressed image data of one frame, as GIF sub-blocks, for 8-bit colour indices.
+QByteArray gifImageData(const std::vector<uint8_t> &indices)
+{
+    constexpr int MinCodeSize = 8;
+    constexpr int ClearCode = 1 << MinCodeSize;
+    constexpr int EndCode = ClearCode + 1;
+    QByteArray packed;
+    uint32_t bitBuffer = 0;
+    int bitCount = 0;
+    int codeSize = MinCodeSize + 1;
+    const auto putCode = [&](int code) {
+        bitBuffer |= uint32_t(code) << bitCount;
+        bitCount += codeSize;
+        while (bitCount >= 8) {
+            packed.append(char(bitBuffer & 0xff));
+            bitBuffer >>= 8;
+            bitCount -= 8;
+        }
+    };
+    // The dictionary: (prefix code, next index) -> code.
+    std::vector<int> table(4096 * 256, -1);
+    int nextCode = EndCode + 1;
+    putCode(ClearCode);
+    int prefix = indices.empty() ? -1 : indices[0];
+    for (size_t i = 1; i < indices.size(); ++i) {
+        const int k = indices[i];
+        const int found = table[size_t(prefix) * 256 + size_t(k)];
+        if (found >= 0) {
+            prefix = found;
+            continue;
+        }
+        putCode(prefix);
+        const int code = nextCode++;
+        table[size_t(prefix) * 256 + size_t(k)] = code;
+        if (code >= (1 << codeSize))
+            ++codeSize;
+        if (code == 4095) { // the dictionary is full: start a new one
+            putCode(ClearCode);
+            std::fill(table.begin(), table.end(), -1);
+            nextCode = EndCode + 1;
+            codeSize = MinCodeSize + 1;
+        }
+        prefix = k;
+    }
+    if (prefix >= 0)
+        putCode(prefix);
+    putCode(EndCode);
+    if (bitCount > 0)
+        packed.append(char(bitBuffer & 0xff));
+
+    QByteArray blocks;
+    blocks.append(char(MinCodeSize));
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const qsizetype length = std::min<qsizetype>(255, packed.size() - at);
+        blocks.append(char(length));
+        blocks.append(packed.mid(at, length));
+    }
+    blocks.append(char(0));
+    return blocks;
+}
+
+void appendWord(QByteArray &out, int value)
+{
+    out.append(char(value & 0xff));
+    out.append(char((value >> 8) & 0xff));
+}
+
+// A looping GIF of frames drawn by `draw`(painter, frame); index 0 of the palette is
+// transparent, indices 1 to 255 are grey levels from dark to white. Pixels under half
+// coverage stay transparent.
+bool writeSpinnerGif(const QString &path, int side, int frames, int delayCs,
+                     const std::function<void(QPainter &, int)> &draw)
+{
+    QByteArray out("GIF89a");
+    appendWord(out, side);
+    appendWord(out, side);
+    out.append(char(0xf7)); // global colour table of 256 entries
+    out.append(char(0));
+    out.append(char(0));
+    for (int i = 0; i < 256; ++i) {
+        const int level = i == 0 ? 0 : 40 + (i - 1) * 215 / 254;
+        out.append(char(level));
+        out.append(char(level));
+        out.append(char(level));
+    }
+    out.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19); // loop for ever
+    for (int frame = 0; frame < frames; ++frame) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            draw(p, frame);
+        }
+        std::vector<uint8_t> indices(size_t(side) * size_t(side), 0);
+        for (int y = 0; y < side; ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < side; ++x) {
+                if (qAlpha(line[x]) < 128)
+                    continue;
+                const int level = qGray(line[x]);
+                indices[size_t(y) * size_t(side) + size_t(x)]
+                    = uint8_t(1 + std::clamp((level - 40) * 254 / 215, 0, 254));
+            }
+        }
+        out.append("\x21\xf9\x04", 3);
+        out.append(char(0x09)); // restore to background, transparent index given
+        appendWord(out, delayCs);
+        out.append(char(0)); // the transparent index
+        out.append(char(0));
+        out.append(char(0x2c));
+        appendWord(out, 0);
+        appendWord(out, 0);
+        appendWord(out, side);
+        appendWord(out, side);
+        out.append(char(0));
+        out.append(gifImageData(indices));
+    }
+    out.append(char(0x3b));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+// One frame of the no-device spinner: twelve dots on a circle, the brightest one turning.
+void drawSpinnerFrame(QPainter &p, int frame, int frames, int side)
+{
+    constexpr int Dots = 12;
+    const QPointF centre(side / 2.0, side / 2.0);
+    const qreal radius = side * 0.38;
+    const qreal dotRadius = side * 0.075;
+    const qreal head = qreal(frame) * Dots / frames;
+    p.setPen(Qt::NoPen);
+    for (int dot = 0; dot < Dots; ++dot) {
+        const qreal behind = std::fmod(head - dot + Dots, Dots);
+        const int level = 255 - int(std::min<qreal>(behind, Dots - 1) * 170 / (Dots - 1));
+        const qreal angle = dot * 2 * M_PI / Dots - M_PI / 2;
+        p.setBrush(QColor(level, level, level));
+        p.drawEllipse(centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius), dotRadius,
+                      dotRadius);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -481,6 +746,10 @@ int main(int argc, char *argv[])
         {"vlink.png", [](QPainter &p) { drawVerticalLink(p, true); }},
         {"vunlink.png", [](QPainter &p) { drawVerticalLink(p, false); }},
         {"disconnected.png", drawDisconnected, QSize(100, 356)},
+        {"mixer.png", drawMixer},
+        {"menu.png", drawMenu},
+        {"icon_missing.png", drawIconMissing},
+        {"stravon_logo.png", drawStravonLogo, QSize(486, 50)},
     };
 
     for (const auto &[name, draw, size] : icons) {
@@ -497,5 +766,29 @@ int main(int argc, char *argv[])
         }
         std::printf("%s\n", qPrintable(path));
     }
+    const auto save = [&folder](const QImage &image, const char *name, const char *format, int quality) {
+        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(name);
+        if (!image.save(path, format, quality)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    };
+    if (!save(startupBackground(), "startupscreen_bg.png", "PNG", -1)
+        || !save(swirlBackground(), "swirl_background.jpg", "JPG", 85))
+        return 1;
+
+    // Two seconds a turn: 25 frames of 80 ms, drawn at twice the 56 x 56 it is shown at.
+    constexpr int SpinnerSide = 112;
+    constexpr int SpinnerFrames = 25;
+    const QString spinnerPath = folder + QStringLiteral("/loadingSpinner_2s.gif");
+    if (!writeSpinnerGif(spinnerPath, SpinnerSide, SpinnerFrames, 8, [](QPainter &p, int frame) {
+            drawSpinnerFrame(p, frame, SpinnerFrames, SpinnerSide);
+        })) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(spinnerPath));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(spinnerPath));
     return 0;
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The program starts without a display, keeps running, and ends cleanly on SIGTERM.
+# The program starts without a display in a fresh HOME, opens the start-up screen (whose
+# first-run writes are found afterwards), keeps running, and ends cleanly on SIGTERM without
+# the close question.
 set -u
 program=$1
 home=$(mktemp -d)
@@ -26,6 +28,11 @@ cat "$home/out.log"
 [ "$status" -eq 0 ] || { echo "exit status $status"; exit 1; }
 # With no scenario it finds the default simulated device.
 grep -q "Tovalo Stravon: connected" "$home/out.log" || { echo "the simulated device was not found"; exit 1; }
+# The start-up screen wrote the factory mixer presets and made the application folder.
+conf=$home/.config/Pellworth/TovaloQuillon.conf
+grep -q 'mixer_presets_order\\1\\name=Default' "$conf" && grep -q 'mixer_presets_order\\2\\name=Stravon' "$conf" \
+  || { echo "the factory mixer presets are missing from $conf"; exit 1; }
+[ -d "$home/Documents/Tovalo Quillon" ] || { echo "the application folder was not made"; exit 1; }
 
 # Without a display and without QT_QPA_PLATFORM it explains itself instead of crashing.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1); status=$?

@@ -52,6 +52,7 @@ TEST(Screenshots, EveryStateIsDrawnAtItsSizeAndShowsSomething)
     const QMap<QString, QSize> states = listedStates();
     ASSERT_FALSE(states.isEmpty());
     EXPECT_TRUE(states.contains(QStringLiteral("kit/buttons-hovered")));
+    EXPECT_TRUE(states.contains(QStringLiteral("mixer/stream_982x565")));
 
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());

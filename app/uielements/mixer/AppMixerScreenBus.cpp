@@ -1,0 +1,563 @@
+// The mixer bus's two nodes and the level rules: how faders, links, mute, solo and monitoring
+// are stored and brought to the engine.
+
+#include "uielements/mixer/AppMixerScreen.h"
+
+#include "engine/AudioEngine.h"
+#include "settings/MixerState.h"
+#include "settings/SettingsStore.h"
+#include "uielements/AppTextTable.h"
+#include "uielements/kit/AppComboBox.h"
+#include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorSliderMeter.h"
+#include "uielements/mixer/AppChannelStripe.h"
+#include "uielements/mixer/AppSampleChannel.h"
+#include "uielements/samplepads/AppSamplePad.h"
+#include "uielements/windows/ColorDialog.h"
+
+#include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+float clampVolume(float v)
+{
+    return std::clamp(v, 0.0f, 100.0f);
+}
+
+// A channel's level in submix n: a linked submix follows the Stream fader at its distance.
+float effectiveVolume(const ChannelSettings &channel, SubmixID n)
+{
+    if (n != Submix::Stream && channel.linked[n])
+        return clampVolume(channel.volume[Submix::Stream] - channel.linkedDelta[n]);
+    return channel.volume[n];
+}
+
+template <typename T> T read(QDataStream &stream)
+{
+    T value{};
+    stream >> value;
+    return value;
+}
+
+void setChecked(ColorLightButton *button, bool checked)
+{
+    button->props.checked = checked;
+    button->update();
+}
+
+} // namespace
+
+float AppMixerScreen::volumeToDb(float volume)
+{
+    const float ratio = volume / 70.0f;
+    if (!(ratio > 0.0f))
+        return -100.0f;
+    return std::max(-100.0f, 20.0f * std::log10(ratio));
+}
+
+AppChannelStripeContainerItem *AppMixerScreen::stripByName(const QString &name) const
+{
+    for (AppChannelStripeContainerItem *strip : m_strips) {
+        if (strip->name() == name)
+            return strip;
+    }
+    return nullptr;
+}
+
+AppChannelStripeContainerItem *AppMixerScreen::stripByDevice(const QString &device) const
+{
+    for (AppChannelStripeContainerItem *strip : m_strips) {
+        if (strip->devname() == device)
+            return strip;
+    }
+    return nullptr;
+}
+
+void AppMixerScreen::receive(QDataStream &stream)
+{
+    const QString command = read<QString>(stream);
+    if (command == QLatin1String("add channel")) {
+        const QString name = read<QString>(stream);
+        addChannel(name, read<QString>(stream));
+    } else if (command == QLatin1String("del all channels")) {
+        deleteAllChannels();
+    } else if (command == QLatin1String("name")) {
+        const QString device = read<QString>(stream);
+        const QString name = read<QString>(stream);
+        if (AppChannelStripeContainerItem *strip = stripByDevice(device)) {
+            strip->setName(name);
+            strip->applyState();
+        }
+    } else if (command == QLatin1String("color")) {
+        const QString name = read<QString>(stream);
+        const QColor color = read<QColor>(stream);
+        if (AppChannelStripeContainerItem *strip = stripByName(name)) {
+            strip->setColor(color);
+            strip->applyState();
+        }
+    } else if (command == QLatin1String("icon")) {
+        const QString name = read<QString>(stream);
+        const QPixmap icon = read<QPixmap>(stream);
+        if (AppChannelStripeContainerItem *strip = stripByName(name))
+            strip->setIcon(icon);
+    } else if (command == QLatin1String("icon path")) {
+        const QString name = read<QString>(stream);
+        const QString path = read<QString>(stream);
+        if (path.isEmpty())
+            return;
+        if (AppChannelStripeContainerItem *strip = stripByName(name))
+            strip->setIcon(QPixmap(path));
+    } else if (command == QLatin1String("online")) {
+        const QString name = read<QString>(stream);
+        const bool online = read<bool>(stream);
+        if (AppChannelStripeContainerItem *strip = stripByName(name)) {
+            strip->setState(online ? 1 : 0);
+            strip->applyState();
+        }
+    } else if (command == QLatin1String("set sample channel name")) {
+        const QString name = read<QString>(stream);
+        samplesStrip()->setDevname(read<QString>(stream));
+        samplesStrip()->setName(name);
+    } else if (command == QLatin1String("volume")) {
+        const QString name = read<QString>(stream);
+        read<QString>(stream);
+        onVolume(name, read<float>(stream));
+    } else if (command == QLatin1String("samples volume")) {
+        onSamplesVolume(read<float>(stream));
+    } else if (command == QLatin1String("volume recall")) {
+        const QString name = read<QString>(stream);
+        read<QString>(stream);
+        const float value = read<float>(stream);
+        float stream0 = 0.0f;
+        SettingsStore::channelVolume(Submix::Stream, name, stream0);
+        for (AppChannelStripeContainerItem *strip : m_strips) {
+            if (strip->name() != name)
+                continue;
+            strip->fader->setGhostValue(stream0);
+            strip->fader->setValue(value);
+        }
+    } else if (command == QLatin1String("samples volume recall")) {
+        const float value = read<float>(stream);
+        float stream0 = 0.0f;
+        SettingsStore::samplesChannelVolume(Submix::Stream, stream0);
+        samplesStrip()->fader->setGhostValue(stream0);
+        samplesStrip()->fader->setValue(value);
+        applyChannelVolumes();
+    } else if (command == QLatin1String("mute") || command == QLatin1String("solo")) {
+        const QString name = read<QString>(stream);
+        const SubmixID submix = read<int>(stream);
+        const bool on = read<bool>(stream);
+        AppChannelStripeContainerItem *strip = stripByName(name);
+        if (command == QLatin1String("mute")) {
+            if (strip != nullptr) {
+                setChecked(strip->muteButton, on);
+                strip->fader->muted = on;
+                strip->fader->update();
+            }
+            SettingsStore::setChannelMute(submix, name, on);
+        } else {
+            SettingsStore::setChannelSolo(submix, name, on);
+            if (strip != nullptr)
+                setChecked(strip->soloButton, on);
+        }
+    } else if (command == QLatin1String("samples mute")) {
+        const SubmixID submix = read<int>(stream);
+        const bool on = read<bool>(stream);
+        setChecked(samplesStrip()->muteButton, on);
+        samplesStrip()->fader->muted = on;
+        samplesStrip()->fader->update();
+        SettingsStore::setSamplesChannelMute(submix, on);
+    } else if (command == QLatin1String("samples solo")) {
+        const SubmixID submix = read<int>(stream);
+        const bool on = read<bool>(stream);
+        SettingsStore::setSamplesChannelSolo(submix, on);
+        setChecked(samplesStrip()->soloButton, on);
+    } else if (command == QLatin1String("link")) {
+        const QString name = read<QString>(stream);
+        onLink(name, read<bool>(stream));
+    } else if (command == QLatin1String("samples link")) {
+        onSamplesLink(read<bool>(stream));
+    } else if (command == QLatin1String("monitor")) {
+        onMonitor(read<bool>(stream));
+    } else if (command == QLatin1String("submix volume")) {
+        outputFader->setValue(read<float>(stream));
+    } else if (command == QLatin1String("select submix")) {
+        selectSubmix(read<QString>(stream));
+    } else if (command == QLatin1String("select destination")) {
+        destinationSelector->setCurrentText(read<QString>(stream));
+    } else if (command == QLatin1String("add submix")) {
+        const QString text = read<QString>(stream);
+        const QPixmap picture = read<QPixmap>(stream);
+        AppComboBox::Item *item = currentMixSelector->addItem();
+        item->setText(text);
+        item->setPixmap(picture);
+    } else if (command == QLatin1String("del all destinations")) {
+        destinationSelector->clear();
+    } else if (command == QLatin1String("add destination")) {
+        destinationSelector->addItem()->setText(read<QString>(stream));
+    } else if (command == QLatin1String("vu meter val")) {
+        const QString device = read<QString>(stream);
+        const QString side = read<QString>(stream);
+        const float db = read<float>(stream);
+        if (AppChannelStripeContainerItem *strip = stripByDevice(device))
+            setMeter(strip->leftMeter, strip->rightMeter, side, db);
+    } else if (command == QLatin1String("samples vu meter val")) {
+        const QString side = read<QString>(stream);
+        setMeter(samplesStrip()->leftMeter, samplesStrip()->rightMeter, side, read<float>(stream));
+    } else if (command == QLatin1String("submix vu meter val")) {
+        const QString side = read<QString>(stream);
+        setMeter(leftMeter, rightMeter, side, read<float>(stream));
+    }
+}
+
+void AppMixerScreen::businessLogic::receive(QDataStream &stream)
+{
+    const QString command = read<QString>(stream);
+    if (command == QLatin1String("mute") || command == QLatin1String("solo")) {
+        const QString name = read<QString>(stream);
+        const SubmixID submix = read<int>(stream);
+        const bool on = read<bool>(stream);
+        AppChannelStripeContainerItem *strip = screen->stripByName(name);
+        if (command == QLatin1String("mute")) {
+            if (strip != nullptr) {
+                setChecked(strip->muteButton, on);
+                strip->fader->muted = on;
+                strip->fader->update();
+            }
+            SettingsStore::setChannelMute(submix, name, on);
+        } else {
+            SettingsStore::setChannelSolo(submix, name, on);
+            if (strip != nullptr)
+                setChecked(strip->soloButton, on);
+        }
+        screen->applyMuteSolo();
+    } else if (command == QLatin1String("samples mute")) {
+        const SubmixID submix = read<int>(stream);
+        const bool on = read<bool>(stream);
+        AppChannelStripeElement *samples = screen->samplesStrip();
+        setChecked(samples->muteButton, on);
+        samples->fader->muted = on;
+        samples->fader->update();
+        SettingsStore::setSamplesChannelMute(submix, on);
+        screen->applyMuteSolo();
+    } else if (command == QLatin1String("samples solo")) {
+        const SubmixID submix = read<int>(stream);
+        const bool on = read<bool>(stream);
+        SettingsStore::setSamplesChannelSolo(submix, on);
+        setChecked(screen->samplesStrip()->soloButton, on);
+        screen->applyMuteSolo();
+    } else if (command == QLatin1String("submix volume")) {
+        const float value = read<float>(stream);
+        {
+            SettingsStore::WriteBatch batch;
+            SettingsStore::setSubmixVolume(screen->m_currentSubmix, value);
+        }
+        AudioEngine *engine = AudioEngine::instance();
+        if (engine != nullptr && engine->isMixerRunning())
+            engine->setSubmixVolume(screen->m_currentSubmix, volumeToDb(value));
+    } else if (command == QLatin1String("select destination")) {
+        screen->applyMixConfiguration(read<QString>(stream));
+    }
+}
+
+void AppMixerScreen::setMeter(ColorVUMeter *left, ColorVUMeter *right, const QString &side, float db)
+{
+    if (side == QLatin1String("left"))
+        left->setValueDB(db);
+    else if (side == QLatin1String("right"))
+        right->setValueDB(db);
+}
+
+void AppMixerScreen::addChannel(const QString &name, const QString &device)
+{
+    auto *strip = new AppChannelStripeContainerItem;
+    stripContainer->insertItem(strip);
+    m_strips.append(strip);
+    strip->setDevname(device);
+    strip->setName(name);
+
+    connect(strip->fader, &AppSynchronizedSlider::valueChanged, this, [strip](float v) {
+        mBus::Message(mixerBus()) << "volume" << strip->name() << strip->devname() << v;
+    });
+    connectFaderRelease(strip->fader);
+    connect(strip->muteButton, &ColorLightButton::clicked, this, [this, strip] {
+        mBus::Message(mixerBus()) << "mute" << strip->name() << m_currentSubmix
+                                  << strip->muteButton->props.checked;
+    });
+    connect(strip->linkButton, &ColorLightButton::clicked, this, [strip] {
+        mBus::Message(mixerBus()) << "link" << strip->name() << strip->linkButton->props.checked;
+    });
+    connect(strip->soloButton, &ColorLightButton::clicked, this, [this, strip] {
+        mBus::Message(mixerBus()) << "solo" << strip->name() << m_currentSubmix
+                                  << strip->soloButton->props.checked;
+    });
+    connect(strip->header, &AppChannelHeader::edit, this, &AppMixerScreen::postChannelSettings);
+    connect(strip->olvaneButton, &ColorButton::clicked, this, [this, strip] { openOlvaneWindow(strip); });
+    connect(strip->tfxButton, &ColorButton::clicked, this, [this, strip] { openTFXWindow(strip); });
+
+    strip->header->settingsDialog()->setDial(m_messageDialog);
+    strip->header->settingsDialog()->update();
+}
+
+void AppMixerScreen::deleteAllChannels()
+{
+    while (!m_strips.isEmpty()) {
+        AppChannelStripeContainerItem *strip = m_strips.takeLast();
+        stripContainer->items.removeAll(strip);
+        strip->hide();
+        // A device change may arrive while the strip's channel popup waits for the user: the
+        // strip goes once the popup has closed and its header has reported the edit.
+        if (strip->header->settingsDialog()->isRunning()) {
+            connect(strip->header, &AppChannelHeader::edit, strip, &QObject::deleteLater);
+        } else {
+            strip->deleteLater();
+        }
+    }
+    stripContainer->relayout();
+}
+
+void AppMixerScreen::postChannelSettings(AppChannelHeader *header)
+{
+    const QString name = header->name();
+    mBus::Message(mixerBus()) << "name" << header->devname() << name;
+    mBus::Message(mixerBus()) << "icon" << name << header->icon();
+    mBus::Message(mixerBus()) << "color" << name << header->color();
+    mBus::Message(mixerBus()) << "icon path" << name << header->settingsDialog()->props.selectedIcon;
+}
+
+void AppMixerScreen::selectSubmix(const QString &text)
+{
+    samplePad->setCurrentMix(text);
+    SubmixID selected = Submix::Stream;
+    for (SubmixID i = Submix::Stream; i < Submix::Count; ++i) {
+        if (text == submixText(i)) {
+            selected = i;
+            SettingsStore::setSelectedSubmix(i);
+            break;
+        }
+    }
+    m_currentSubmix = selected;
+    clearLevelMaps();
+    setChecked(monitorButton, SettingsStore::isSubmixMonitored(selected));
+    const MixerState state = SettingsStore::loadCurrentMixerState();
+    outputFader->setValue(state.submixes[selected].volume);
+    for (AppChannelStripeContainerItem *strip : std::as_const(m_strips)) {
+        bool linked = false;
+        SettingsStore::channelLinked(selected, strip->name(), linked);
+        setStripSubmixMode(strip, linked);
+    }
+    bool samplesLinked = false;
+    SettingsStore::samplesChannelLinked(selected, samplesLinked);
+    setStripSubmixMode(samplesStrip(), samplesLinked);
+    applyMixConfiguration(state.submixes[selected].outputAudioDeviceName);
+    currentMixSelector->setCurrentText(text);
+    monitorButton->setVisible(text != submixText(Submix::Monitor));
+    update();
+}
+
+void AppMixerScreen::storeFaderStep(AppChannelStripeElement *strip, bool samples, const QString &name,
+                                    float v)
+{
+    auto volumeOf = [&](SubmixID n) {
+        float value = 0.0f;
+        samples ? SettingsStore::samplesChannelVolume(n, value)
+                : SettingsStore::channelVolume(n, name, value);
+        return value;
+    };
+    auto linkedIn = [&](SubmixID n) {
+        bool linked = false;
+        samples ? SettingsStore::samplesChannelLinked(n, linked)
+                : SettingsStore::channelLinked(n, name, linked);
+        return linked;
+    };
+    auto setVolume = [&](SubmixID n, float value) {
+        samples ? SettingsStore::setSamplesChannelVolume(n, value)
+                : SettingsStore::setChannelVolume(n, name, value);
+    };
+    auto setDelta = [&](SubmixID n, float value) {
+        samples ? SettingsStore::setSamplesChannelLinkedDelta(n, value)
+                : SettingsStore::setChannelLinkedDelta(n, name, value);
+    };
+
+    {
+        // One step's writes reach the disk together, with one flush.
+        SettingsStore::WriteBatch batch;
+        const SubmixID n = m_currentSubmix;
+        if (n == Submix::Stream) {
+            strip->fader->setValue(v);
+            setVolume(Submix::Stream, v);
+            for (SubmixID k = Submix::Monitor; k < Submix::Count; ++k) {
+                if (!linkedIn(k))
+                    continue;
+                float delta = 0.0f;
+                samples ? SettingsStore::samplesChannelLinkedDelta(k, delta)
+                        : SettingsStore::channelLinkedDelta(k, name, delta);
+                setVolume(k, clampVolume(v - delta));
+            }
+        } else {
+            if (linkedIn(n)) {
+                const float s0 = volumeOf(Submix::Stream);
+                setDelta(n, s0 - v);
+                strip->fader->setGhostValue(s0);
+            }
+            setVolume(n, v);
+        }
+    }
+    // The engine calls take the engine lock, which never nests inside the store's.
+    applyChannelVolumes();
+    strip->applyState();
+}
+
+void AppMixerScreen::onVolume(const QString &name, float value)
+{
+    if (AppChannelStripeContainerItem *strip = stripByName(name))
+        storeFaderStep(strip, false, name, value);
+}
+
+void AppMixerScreen::onSamplesVolume(float value)
+{
+    storeFaderStep(samplesStrip(), true, QString(), value);
+}
+
+void AppMixerScreen::onLink(const QString &name, bool on)
+{
+    const SubmixID n = m_currentSubmix;
+    for (AppChannelStripeContainerItem *strip : std::as_const(m_strips)) {
+        if (strip->name() != name)
+            continue;
+        strip->fader->linked = on;
+        float s0 = 0.0f, vn = 0.0f;
+        {
+            SettingsStore::WriteBatch batch;
+            SettingsStore::setChannelLinked(n, name, on);
+            SettingsStore::channelVolume(Submix::Stream, name, s0);
+            SettingsStore::channelVolume(n, name, vn);
+            SettingsStore::setChannelLinkedDelta(n, name, s0 - vn);
+        }
+        strip->fader->setGhostValue(s0);
+        strip->applyState();
+    }
+    applyChannelVolumes();
+}
+
+void AppMixerScreen::onSamplesLink(bool on)
+{
+    const SubmixID n = m_currentSubmix;
+    AppChannelStripeElement *strip = samplesStrip();
+    strip->fader->linked = on;
+    float s0 = 0.0f, vn = 0.0f;
+    {
+        SettingsStore::WriteBatch batch;
+        SettingsStore::setSamplesChannelLinked(n, on);
+        SettingsStore::samplesChannelVolume(Submix::Stream, s0);
+        SettingsStore::samplesChannelVolume(n, vn);
+        SettingsStore::setSamplesChannelLinkedDelta(n, s0 - vn);
+    }
+    strip->fader->setGhostValue(s0);
+    strip->applyState();
+    applyChannelVolumes();
+}
+
+void AppMixerScreen::applyChannelVolumes()
+{
+    AudioEngine *engine = AudioEngine::instance();
+    if (engine == nullptr)
+        return;
+    const MixerState state = SettingsStore::loadCurrentMixerState();
+    for (const ChannelSettings &channel : state.channels) {
+        for (SubmixID n = Submix::Monitor; n < Submix::Count; ++n)
+            engine->setChannelVolume(n, channel.inputAudioDeviceName,
+                                     volumeToDb(effectiveVolume(channel, n)));
+        engine->setChannelVolume(Submix::Stream, channel.inputAudioDeviceName,
+                                 volumeToDb(channel.volume[Submix::Stream]));
+    }
+    for (SubmixID n = Submix::Monitor; n < Submix::Count; ++n)
+        engine->setSamplesVolume(n, volumeToDb(effectiveVolume(state.samplesChannel, n)));
+    engine->setSamplesVolume(Submix::Stream, volumeToDb(state.samplesChannel.volume[Submix::Stream]));
+}
+
+void AppMixerScreen::applyMuteSolo()
+{
+    AudioEngine *engine = AudioEngine::instance();
+    if (engine == nullptr)
+        return;
+    const MixerState state = SettingsStore::loadCurrentMixerState();
+    const bool monitoring = std::any_of(state.submixes.begin(), state.submixes.end(),
+                                        [](const SubmixSettings &submix) { return submix.monitor; });
+    for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
+        // While monitoring, the Monitor output plays the monitored submix: its own switches stay.
+        if (j == Submix::Monitor && monitoring)
+            continue;
+        const bool soloMode = state.samplesChannel.solo[j]
+            || std::any_of(state.channels.begin(), state.channels.end(),
+                           [j](const ChannelSettings &channel) { return channel.solo[j]; });
+        for (const ChannelSettings &channel : state.channels) {
+            const bool muted = soloMode ? !channel.solo[j] : channel.mute[j];
+            if (muted)
+                engine->muteChannel(j, channel.inputAudioDeviceName);
+            else
+                engine->unmuteChannel(j, channel.inputAudioDeviceName);
+        }
+        const bool samplesMuted = soloMode ? !state.samplesChannel.solo[j] : state.samplesChannel.mute[j];
+        if (samplesMuted)
+            engine->muteSamples(j);
+        else
+            engine->unmuteSamples(j);
+    }
+}
+
+void AppMixerScreen::setStripSubmixMode(AppChannelStripeElement *strip, bool linked)
+{
+    if (m_currentSubmix != Submix::Stream) {
+        strip->fader->setMode(AppSynchronizedSlider::Linkable);
+        setChecked(strip->linkButton, linked);
+        strip->linkButton->show();
+        strip->fader->linked = linked;
+    } else {
+        strip->fader->linked = false;
+        strip->fader->setMode(AppSynchronizedSlider::Plain);
+        setChecked(strip->linkButton, false);
+        strip->linkButton->hide();
+    }
+    strip->fader->update();
+    strip->applyState();
+}
+
+void AppMixerScreen::onMonitor(bool on)
+{
+    AudioEngine *engine = AudioEngine::instance();
+    if (!on) {
+        SettingsStore::clearSubmixMonitor();
+        if (engine != nullptr && engine->isMixerRunning())
+            engine->disableMonitoring();
+        applyMuteSolo();
+    } else {
+        const QString noOutput = AppTextTable::text(AppTextTable::NoOutputKey);
+        QString shown, monitor;
+        SettingsStore::submixOutputDevice(m_currentSubmix, shown);
+        SettingsStore::submixOutputDevice(Submix::Monitor, monitor);
+        if (shown == noOutput || monitor == noOutput) {
+            const QPointer<AppMixerScreen> alive(this);
+            m_messageDialog->clear();
+            m_messageDialog->setText(MonitoringRefusedText);
+            m_messageDialog->addButton(
+                QStringLiteral("Ok"),
+                ColorSet(QColor(160, 160, 160), QColor(105, 105, 105), QColor(51, 51, 51)));
+            m_messageDialog->exec();
+            if (!alive)
+                return;
+            setChecked(monitorButton, false);
+        } else {
+            SettingsStore::setMonitoredSubmix(m_currentSubmix);
+            if (engine != nullptr && engine->isMixerRunning())
+                engine->enableMonitoring(m_currentSubmix);
+            applyMuteSolo();
+        }
+    }
+    leftMeter->setValue(leftMeter->props.min);
+    rightMeter->setValue(rightMeter->props.min);
+}

@@ -1,0 +1,311 @@
+// The mixer screen's configuration routines: the screen rebuilt from the store, and the one
+// place where the engine's mixer is reconfigured, stopped and started.
+
+#include "uielements/mixer/AppMixerScreen.h"
+
+#include "engine/AudioEngine.h"
+#include "settings/AppSettings.h"
+#include "settings/EqRecords.h"
+#include "settings/MixerState.h"
+#include "settings/SettingsStore.h"
+#include "uielements/AppTextTable.h"
+#include "uielements/kit/AppComboBox.h"
+#include "uielements/voicefx/ApplyStoredTfxState.h"
+
+#include <QPixmap>
+
+namespace {
+
+QString noOutputName()
+{
+    return AppTextTable::text(AppTextTable::NoOutputKey);
+}
+
+// The first present device whose cleaned name equals the stored one's, or empty.
+QString namesake(const QString &stored, const QStringList &present)
+{
+    const QString cleaned = AudioEngine::cleanDeviceName(stored);
+    for (const QString &device : present) {
+        if (AudioEngine::cleanDeviceName(device) == cleaned)
+            return device;
+    }
+    return {};
+}
+
+} // namespace
+
+void AppMixerScreen::reloadFromSettings()
+{
+    QStringList inputs, outputs;
+    AudioEngine::getAudioDeviceNames(inputs, outputs);
+    MixerState state = SettingsStore::loadCurrentMixerState();
+    const QString noOutput = noOutputName();
+
+    for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
+        const QString stored = state.submixes[j].outputAudioDeviceName;
+        if (stored == noOutput || outputs.contains(stored))
+            continue;
+        const QString present = namesake(stored, outputs);
+        if (!present.isEmpty())
+            SettingsStore::setSubmixOutputDevice(j, present);
+    }
+
+    mBus::Message(mixerBus()) << "del all destinations";
+    mBus::Message(mixerBus()) << "add destination" << noOutput;
+    for (const QString &output : std::as_const(outputs))
+        mBus::Message(mixerBus()) << "add destination" << output;
+
+    state = SettingsStore::loadCurrentMixerState();
+    m_currentSubmix = Submix::Stream;
+    for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
+        if (!state.submixes[j].selected)
+            continue;
+        m_currentSubmix = j;
+        mBus::Message(mixerBus()) << "submix vu meter val"
+                                  << "left" << -100.0f;
+        mBus::Message(mixerBus()) << "submix vu meter val"
+                                  << "right" << -100.0f;
+        mBus::Message(mixerBus()) << "submix volume" << state.submixes[j].volume;
+    }
+
+    mBus::Message(mixerBus()) << "del all channels";
+
+    for (const ChannelSettings &channel : std::as_const(state.channels)) {
+        QString device = channel.inputAudioDeviceName;
+        bool online = false;
+        if (device.toLower().contains(StravonEndpoints::VirtualInputPrefix.toLower())) {
+            online = true;
+        } else if (inputs.contains(device)) {
+            online = true;
+        } else {
+            const QString present = namesake(device, inputs);
+            if (!present.isEmpty()) {
+                device = present;
+                SettingsStore::setChannelInputDevice(channel.name, present);
+                online = true;
+            }
+        }
+        mBus::Message(mixerBus()) << "add channel" << channel.name << device;
+        mBus::Message(mixerBus()) << "name" << device << channel.name;
+        mBus::Message(mixerBus()) << "color" << channel.name << channel.color;
+        mBus::Message(mixerBus()) << "online" << channel.name << online;
+
+        QPixmap icon;
+        if (channel.iconID == 0) {
+            icon = SettingsStore::channelIcon(0, channel.pathToCustomIcon);
+            if (icon.size().isEmpty())
+                icon = QPixmap(QStringLiteral(":/resources/icon_missing.png"));
+        } else {
+            icon = SettingsStore::channelIcon(channel.iconID, QString());
+        }
+        mBus::Message(mixerBus()) << "icon" << channel.name << icon;
+        mBus::Message(mixerBus()) << "vu meter val" << device << "left" << -100.0f;
+        mBus::Message(mixerBus()) << "vu meter val" << device << "right" << -100.0f;
+    }
+
+    state = SettingsStore::loadCurrentMixerState();
+    mBus::Message(mixerBus()) << "set sample channel name" << state.samplesChannel.name
+                              << state.samplesChannel.inputAudioDeviceName;
+
+    const SubmixID shown = m_currentSubmix;
+    mBus::Message(mixerBus()) << "select submix" << submixText(state.submixes[shown].id);
+
+    // The selection handler may have rewritten devices: recall from the stored layout.
+    state = SettingsStore::loadCurrentMixerState();
+    for (const ChannelSettings &channel : std::as_const(state.channels))
+        mBus::Message(mixerBus()) << "volume recall" << channel.name << channel.inputAudioDeviceName
+                                  << channel.volume[shown];
+    mBus::Message(mixerBus()) << "samples volume recall" << state.samplesChannel.volume[shown];
+    clearLevelMaps();
+}
+
+void AppMixerScreen::applyMixConfiguration(QString destination)
+{
+    AudioEngine *engine = AudioEngine::instance();
+    QStringList presentInputs, presentOutputs;
+    AudioEngine::getAudioDeviceNames(presentInputs, presentOutputs);
+    const QString noOutput = noOutputName();
+
+    {
+        const MixerState stored = SettingsStore::loadCurrentMixerState();
+        for (SubmixID i = Submix::Stream; i < Submix::Count; ++i) {
+            const QString output = stored.submixes[i].outputAudioDeviceName;
+            if (presentOutputs.contains(output))
+                continue;
+            if (destination == output)
+                destination = noOutput;
+            SettingsStore::setSubmixOutputDevice(i, noOutput);
+        }
+    }
+    destinationSelector->setCurrentText(destination);
+
+    MixerState state = SettingsStore::loadCurrentMixerState();
+    SubmixID selected = Submix::Stream;
+    QStringList inputs, outputs, watchedInputs, watchedOutputs;
+    QList<SubmixID> submixIds;
+    for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
+        SubmixSettings &submix = state.submixes[j];
+        if (submix.selected) {
+            selected = j;
+            SettingsStore::setSelectedSubmix(j);
+            submix.outputAudioDeviceName = destination;
+            SettingsStore::setSubmixOutputDevice(j, destination);
+        }
+        if (presentOutputs.contains(submix.outputAudioDeviceName)) {
+            outputs.append(submix.outputAudioDeviceName);
+            submixIds.append(j);
+        }
+        watchedOutputs.append(submix.outputAudioDeviceName);
+    }
+    for (const ChannelSettings &channel : std::as_const(state.channels)) {
+        const QString &device = channel.inputAudioDeviceName;
+        if (AudioEngine::isVirtualInputName(device)) {
+            inputs.append(device);
+            continue;
+        }
+        if (presentInputs.contains(device))
+            inputs.append(device);
+        watchedInputs.append(device);
+    }
+
+    QStringList runningInputs, runningOutputs;
+    QList<SubmixID> runningSubmixes;
+    if (engine != nullptr) {
+        QMutexLocker locker(&engine->engineLock());
+        if (engine->mixer() != nullptr && engine->isMixerRunning())
+            engine->getMixerConfiguration(runningInputs, runningOutputs, runningSubmixes);
+    }
+
+    bool changed = inputs.size() != runningInputs.size() || outputs.size() != runningOutputs.size();
+    for (const QString &input : std::as_const(inputs))
+        changed = changed || !runningInputs.contains(input);
+    for (const QString &output : std::as_const(outputs))
+        changed = changed || !runningOutputs.contains(output);
+    if (!changed) {
+        const MixerState again = SettingsStore::loadCurrentMixerState();
+        for (int k = 0; k < runningOutputs.size() && k < runningSubmixes.size(); ++k) {
+            const SubmixID runs = runningSubmixes[k];
+            if (!Submix::isValid(runs) || again.submixes[runs].outputAudioDeviceName != runningOutputs[k])
+                changed = true;
+        }
+    }
+
+    if (changed && engine != nullptr) {
+        if (engine->mixer() != nullptr && engine->isMixerRunning())
+            engine->stopMixer();
+        // Waits for the engine thread, which takes the engine lock: never called holding it.
+        engine->setMixerConfiguration(inputs, outputs, submixIds);
+        engine->setWatchedDevices(watchedInputs, watchedOutputs);
+    }
+
+    resetMeters(inputs);
+
+    if (!outputs.isEmpty() && engine != nullptr) {
+        if (!m_levelConnection)
+            m_levelConnection = connect(engine, &AudioEngine::audioDeviceLevelUpdated, this,
+                                        &AppMixerScreen::onAudioDeviceLevelUpdated, Qt::QueuedConnection);
+        if (changed && engine->isStravonDevicePresent() && !engine->isMixerRunning()) {
+            engine->setLatency(SettingsStore::loadAppSettings().app_latency);
+            engine->startMixer();
+            for (const QString &output : std::as_const(outputs)) {
+                for (SubmixID k = Submix::Stream; k < Submix::Count; ++k) {
+                    if (state.submixes[k].outputAudioDeviceName == output)
+                        engine->setSubmixVolume(k, volumeToDb(state.submixes[k].volume));
+                }
+            }
+            for (SubmixID k = Submix::Stream; k < Submix::Count; ++k) {
+                if (state.submixes[k].monitor)
+                    engine->enableMonitoring(k);
+            }
+        }
+    }
+
+    for (const ChannelSettings &channel : std::as_const(state.channels))
+        mBus::Message(mixerBus()) << "volume recall" << channel.name << channel.inputAudioDeviceName
+                                  << channel.volume[selected];
+    const ChannelSettings &samples = state.samplesChannel;
+    mBus::Message(mixerBus()) << "samples volume recall" << samples.volume[selected];
+    mBus::Message(mixerBus()) << "samples mute" << selected << samples.mute[selected];
+    mBus::Message(mixerBus()) << "samples solo" << selected << samples.solo[selected];
+
+    for (const QString &device : std::as_const(inputs)) {
+        for (const ChannelSettings &channel : std::as_const(state.channels)) {
+            if (channel.inputAudioDeviceName != device)
+                continue;
+            mBus::Message(mixerBus()) << "mute" << channel.name << selected << channel.mute[selected];
+            mBus::Message(mixerBus()) << "solo" << channel.name << selected << channel.solo[selected];
+            break;
+        }
+    }
+
+    applyMuteSolo();
+    applyChannelVolumes();
+
+    if (engine != nullptr) {
+        for (SubmixID k = Submix::Stream; k < Submix::Count; ++k) {
+            const QString &output = state.submixes[k].outputAudioDeviceName;
+            engine->setOutputEq(k, output, SettingsStore::loadCurrentEq(output, k, false));
+        }
+        for (const ChannelSettings &channel : std::as_const(state.channels)) {
+            for (SubmixID m = Submix::Stream; m < Submix::Count; ++m) {
+                QByteArray pluginState;
+                if (SettingsStore::loadOlvaneState(channel.inputAudioDeviceName, m, pluginState))
+                    engine->setOlvaneParams(m, channel.inputAudioDeviceName, pluginState);
+                applyStoredTfxState(m, channel.inputAudioDeviceName);
+            }
+        }
+        for (SubmixID l = Submix::Stream; l < Submix::Count; ++l) {
+            QByteArray pluginState;
+            if (SettingsStore::loadOlvaneState(samples.inputAudioDeviceName, l, pluginState))
+                engine->setOlvaneParams(l, samples.inputAudioDeviceName, pluginState);
+            applyStoredTfxState(l, samples.inputAudioDeviceName);
+        }
+    }
+
+    clearLevelMaps();
+    metrics.recompute();
+    update();
+}
+
+void AppMixerScreen::resetMeters(const QStringList &inputs)
+{
+    mBus::Message(mixerBus()) << "submix vu meter val"
+                              << "left" << -100.0f;
+    mBus::Message(mixerBus()) << "submix vu meter val"
+                              << "right" << -100.0f;
+    for (const QString &device : inputs) {
+        mBus::Message(mixerBus()) << "vu meter val" << device << "left" << -100.0f;
+        mBus::Message(mixerBus()) << "vu meter val" << device << "right" << -100.0f;
+    }
+    mBus::Message(mixerBus()) << "samples vu meter val"
+                              << "left" << -100.0f;
+    mBus::Message(mixerBus()) << "samples vu meter val"
+                              << "right" << -100.0f;
+}
+
+void AppMixerScreen::recallSelectedSubmix()
+{
+    const MixerState state = SettingsStore::loadCurrentMixerState();
+    m_currentSubmix = Submix::Stream;
+    for (SubmixID i = Submix::Stream; i < Submix::Count; ++i) {
+        if (!state.submixes[i].selected)
+            continue;
+        m_currentSubmix = i;
+        mBus::Message(mixerBus()) << "submix vu meter val"
+                                  << "left" << -100.0f;
+        mBus::Message(mixerBus()) << "submix vu meter val"
+                                  << "right" << -100.0f;
+        mBus::Message(mixerBus()) << "submix volume" << state.submixes[i].volume;
+    }
+    clearLevelMaps();
+    for (const ChannelSettings &channel : state.channels) {
+        mBus::Message(mixerBus()) << "vu meter val" << channel.inputAudioDeviceName << "left" << -100.0f;
+        mBus::Message(mixerBus()) << "vu meter val" << channel.inputAudioDeviceName << "right" << -100.0f;
+    }
+    const SubmixID shown = m_currentSubmix;
+    mBus::Message(mixerBus()) << "select submix" << submixText(state.submixes[shown].id);
+    for (const ChannelSettings &channel : state.channels)
+        mBus::Message(mixerBus()) << "volume recall" << channel.name << channel.inputAudioDeviceName
+                                  << channel.volume[shown];
+    mBus::Message(mixerBus()) << "samples volume recall" << state.samplesChannel.volume[shown];
+}

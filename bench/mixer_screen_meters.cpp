@@ -1,0 +1,187 @@
+// What the mixer screen's meters cost the GUI thread: six channels in four submixes on the
+// simulated hardware's real-time clock, a sine on every channel endpoint, the screen shown
+// (offscreen) with its meters ticking every 50 ms and the level map taken at each engine
+// signal. The figure is the GUI thread's own CPU time per second of wall time.
+//   meteringSecond   one second of the running mix on screen
+// Counters: core_percent (GUI thread CPU time / wall time), level_signals and paints per
+// second.
+#include "engine/AudioEngine.h"
+#include "engine/AudioPluginHost.h"
+#include "platform/StravonSimulator.h"
+#include "settings/MixerState.h"
+#include "settings/SettingsStore.h"
+#include "uielements/AppTextTable.h"
+#include "uielements/mixer/AppMixerScreen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void writeLayout()
+{
+    MixerState state;
+    for (int i = 0; i < 6; ++i) {
+        ChannelSettings channel;
+        channel.name = QStringLiteral("Channel %1").arg(i + 1);
+        channel.inputAudioDeviceName = StravonEndpoints::virtualInputName(i);
+        channel.color = QColor(78, 185, 108);
+        state.channels.append(channel);
+    }
+    for (SubmixID j = 0; j < Submix::Count; ++j) {
+        state.submixes[j].id = j;
+        state.submixes[j].volume = 70.0f;
+        state.submixes[j].outputAudioDeviceName = StravonEndpoints::MixEndpoints[j];
+        state.submixes[j].selected = j == Submix::Stream;
+    }
+    state.samplesChannel.name = SamplesChannelName;
+    state.samplesChannel.inputAudioDeviceName = SamplesChannelName;
+    state.saveAsCurrent();
+}
+
+// Counts the level signals and the meters' paints.
+class Counter : public QObject
+{
+public:
+    int levelSignals = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Swings the six channel endpoints' sines until stopped.
+class Modulator
+{
+public:
+    Modulator()
+        : m_thread([this] { run(); })
+    { }
+    ~Modulator()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        StravonSimulator &simulator = StravonSimulator::instance();
+        const auto start = std::chrono::steady_clock::now();
+        while (!m_stop) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            for (int i = 0; i < 6; ++i) {
+                const double swing = 0.5 + 0.5 * std::sin(2.0 * M_PI * t * (0.7 + 0.23 * i));
+                const float amplitude = float(std::pow(10.0, (-26.0 + 20.0 * swing) / 20.0));
+                simulator.source(StravonEndpoints::ChannelEndpoints[size_t(i)])
+                    ->setSine(220.0 * (i + 1), amplitude);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+void meteringSecond(benchmark::State &state)
+{
+    Modulator modulator;
+    writeLayout();
+    AppMixerScreen screen;
+    screen.resize(1600, 640);
+    screen.show();
+    screen.reloadFromSettings();
+    if (!AudioEngine::instance()->isMixerRunning()) {
+        state.SkipWithError("the mixer did not start");
+        return;
+    }
+    Counter counter;
+    QObject::connect(AudioEngine::instance(), &AudioEngine::audioDeviceLevelUpdated, &counter,
+                     [&counter] { ++counter.levelSignals; });
+    for (QWidget *child : screen.findChildren<QWidget *>())
+        child->installEventFilter(&counter);
+
+    // Settle: the first second fills the rings and the meters.
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    double cpu = 0.0, wall = 0.0;
+    int levelSignals = 0, paints = 0;
+    for (auto _ : state) {
+        counter.levelSignals = 0;
+        counter.paints = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = threadCpuSeconds();
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpu += threadCpuSeconds() - cpuStarted;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        levelSignals += counter.levelSignals;
+        paints += counter.paints;
+    }
+    state.counters["core_percent"] = 100.0 * cpu / wall;
+    state.counters["level_signals"] = levelSignals / wall;
+    state.counters["paints"] = paints / wall;
+    AudioEngine::instance()->stopMixer();
+}
+BENCHMARK(meteringSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_meters_XXXXXX"));
+    if (!home.isValid())
+        return 1;
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());
+    QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME")));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    AppTextTable::useEnglish();
+    SettingsStore::createInstance();
+    SimulationScenario scenario = SimulationScenario::defaults();
+    scenario.clock = SimulatorClock::Mode::RealTime;
+    scenario.systemDevices = false;
+    scenario.sources.clear();
+    StravonSimulator &simulator = StravonSimulator::instance();
+    simulator.applyScenario(scenario);
+    for (int i = 0; i < 6; ++i)
+        simulator.source(StravonEndpoints::ChannelEndpoints[size_t(i)])->setSine(220.0 * (i + 1), 0.3f);
+    // The plug-in's cost belongs to the mix, not to the screen.
+    OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));
+    AudioEngine::createInstance();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    AudioEngine::destroyInstance();
+    SettingsStore::destroyInstance();
+    return 0;
+}

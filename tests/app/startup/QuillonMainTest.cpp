@@ -1,0 +1,475 @@
+#include "startup/QuillonMain.h"
+
+#include "app/platform/SimulatorFixture.h"
+#include "app/uielements/windows/WindowTestSupport.h"
+#include "engine/AudioEngine.h"
+#include "engine/AudioTypes.h"
+#include "platform/SignalSink.h"
+#include "platform/SignalSource.h"
+#include "settings/MixerState.h"
+#include "settings/SettingsStore.h"
+#include "startup/CrashFilter.h"
+#include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorSliderMeter.h"
+#include "uielements/mixer/AppChannelStripe.h"
+#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/mixer/AppMixerSetupScreen.h"
+#include "uielements/shell/AppMainWindow.h"
+#include "uielements/shell/AppStartupScreen.h"
+#include "uielements/shell/MessageBus.h"
+
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+#include <exception>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ExitCommand = QStringLiteral("future(0x10234126");
+
+// Runs the program's entry in this process with its own store folder. Standard boxes are
+// answered from a script (title -> button), and every box seen is recorded.
+class QuillonMainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+        QString error;
+        ASSERT_TRUE(StravonSimulator::instance().applyScenario(manualSilentScenario(), &error))
+            << error.toStdString();
+        StravonSimulator::instance().clearAsioDriverCalls();
+        connect();
+    }
+
+    void connect()
+    {
+        m_boxPoll.setInterval(5);
+        QObject::connect(&m_boxPoll, &QTimer::timeout, [this] { answerBox(); });
+        m_boxPoll.start();
+    }
+
+    void answerBox()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxes.append(box->windowTitle() + QStringLiteral(" / ") + box->text());
+        const QString label = answers.value(box->windowTitle(), QStringLiteral("Ok"));
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == label) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    }
+
+    // Runs the entry; `whileRunning` runs once the main window is shown, and the loop ends
+    // after it unless it ended the loop itself.
+    int run(std::function<void(AppCustomWindow &, AppMainWindow &)> whileRunning = {},
+            std::optional<QList<SettingsMigration::Migrator>> migrators = std::nullopt)
+    {
+        steps.clear();
+        QuillonMainOptions options;
+        options.migrators = std::move(migrators);
+        options.onStep = [this, whileRunning](const QString &step) {
+            steps.append(step);
+            if (step != QLatin1String("main window"))
+                return;
+            QTimer::singleShot(0, [whileRunning] {
+                AppCustomWindow *window = nullptr;
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    if (auto *frame = qobject_cast<AppCustomWindow *>(widget); frame && frame->mainWindow)
+                        window = frame;
+                if (window && whileRunning)
+                    whileRunning(*window, *qobject_cast<AppMainWindow *>(window->content()));
+                QCoreApplication::exit(0);
+            });
+        };
+        char name[] = "TovaloQuillon";
+        char *argv[] = {name, nullptr};
+        return quillonMain(1, argv, options);
+    }
+
+    // A separate view on the store's file.
+    QSettings storeView() const
+    {
+        return QSettings(m_folder.filePath(QStringLiteral("Pellworth/TovaloQuillon.conf")),
+                         QSettings::IniFormat);
+    }
+
+    static void pump()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QStringList steps;
+    QStringList boxes;
+    QMap<QString, QString> answers;
+
+private:
+    QTemporaryDir m_folder;
+    QTimer m_boxPoll;
+};
+
+bool neverMigrates(QSettings &)
+{
+    return false;
+}
+
+} // namespace
+
+TEST_F(QuillonMainTest, ASecondInstanceIsRefusedAndAKilledFirstInstanceDoesNotBlockTheNextStart)
+{
+    QProcess first;
+    first.setProgram(QStringLiteral(QUILLON_BIN_DIR "/TovaloQuillon"));
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    // Running: it has taken the marker once it reports the hardware.
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!output.contains("Tovalo Stravon:") && !deadline.hasExpired()
+           && first.state() == QProcess::Running) {
+        first.waitForReadyRead(100);
+        output += first.readAllStandardError();
+    }
+    ASSERT_TRUE(output.contains("Tovalo Stravon:")) << output.toStdString();
+
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(boxes, QStringList({"Start App Error / Cannot start more than 1 instance of App."}));
+    EXPECT_FALSE(steps.contains("store")) << "nothing else is created";
+    EXPECT_TRUE(StravonSimulator::instance().asioDriverCalls().isEmpty()) << "no exit command";
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first instance is untouched";
+
+    first.kill(); // SIGKILL: the marker stays behind
+    ASSERT_TRUE(first.waitForFinished());
+    boxes.clear();
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(steps.contains("event loop ended"));
+
+    // And the marker of a cleanly ended run is gone too.
+    EXPECT_EQ(run(), 0);
+}
+
+TEST_F(QuillonMainTest, MigrationQuestion)
+{
+    struct Case
+    {
+        const char *name;
+        bool withV2;
+        QString answer;
+        int result;
+        QStringList shown;
+    };
+    const QString question
+        = QStringLiteral("Migration / Detected one of the previous version of application's "
+                         "settings.\nWould you like to migrate it?");
+    const Case cases[] = {
+        {"No keeps the old groups", false, "No", 0, {question}},
+        {"a closed question keeps them", false, "", 0, {question}},
+        {"Yes with nothing migrated but V2 present starts",
+         true,
+         "Yes",
+         0,
+         {question, "Migration Error / Can't migrate."}},
+        {"Yes ending without V2 fails",
+         false,
+         "Yes",
+         -1,
+         {question, "Migration Error / Can't migrate.", "Migration Error / Migration failed."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings store = storeView();
+            store.clear();
+            store.setValue(QStringLiteral("V1/currentScreen"), 2);
+            if (c.withV2)
+                store.setValue(QStringLiteral("V2/currentScreen"), 0);
+            store.sync();
+        }
+        StravonSimulator::instance().clearAsioDriverCalls();
+        boxes.clear();
+        answers = {{QStringLiteral("Migration"), c.answer}};
+        EXPECT_EQ(run({}, QList<SettingsMigration::Migrator>{neverMigrates}), c.result);
+        EXPECT_EQ(boxes, c.shown);
+        EXPECT_EQ(steps.contains("main window"), c.result == 0);
+        EXPECT_EQ(steps.contains("engine"), c.result == 0);
+        EXPECT_TRUE(steps.contains("store deleted"));
+        EXPECT_TRUE(StravonSimulator::instance().asioDriverCalls().join(' ').contains(ExitCommand))
+            << "the exit command is sent in every case";
+        EXPECT_TRUE(storeView().childGroups().contains("V1")) << "nothing migrated, nothing lost";
+    }
+
+    // "No" asks again at the next start.
+    boxes.clear();
+    answers = {{QStringLiteral("Migration"), QStringLiteral("No")}};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(boxes, QStringList({question}));
+}
+
+TEST_F(QuillonMainTest, TeardownStopsTheMixerBeforeFreeingItAndEndsWithTheExitCommand)
+{
+    bool wasRunning = false;
+    const int result = run([&wasRunning](AppCustomWindow &, AppMainWindow &) {
+        AudioEngine::instance()->startMixer();
+        wasRunning = AudioEngine::instance()->isMixerRunning();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(wasRunning);
+    EXPECT_EQ(AudioEngine::instance(), nullptr);
+    EXPECT_EQ(SettingsStore::instance(), nullptr);
+
+    const QStringList startUp
+        = {"crash filter", "application", "single instance", "store",           "migration",
+           "engine",       "hints",       "main window",     "event loop ended"};
+    const QStringList teardown = {"mixer stopped", "mixer freed",     "engine deleted",
+                                  "store deleted", "marker released", "exit command"};
+    EXPECT_EQ(steps, startUp + teardown);
+
+    // The exit command is the driver's last call: create, init, the command with 0, release.
+    const QStringList calls = StravonSimulator::instance().asioDriverCalls();
+    ASSERT_GE(calls.size(), 4);
+    EXPECT_EQ(calls.mid(calls.size() - 4, 2), QStringList({"create", "init"}));
+    EXPECT_TRUE(calls[calls.size() - 2].startsWith(ExitCommand + ", 0)")) << calls.join('\n').toStdString();
+    EXPECT_EQ(calls.last(), "release");
+}
+
+TEST_F(QuillonMainTest, WithoutTheDeviceTheExitCommandIsSkippedSilently)
+{
+    const int result
+        = run([](AppCustomWindow &, AppMainWindow &) { StravonSimulator::instance().setAttached(false); });
+    StravonSimulator::instance().setAttached(true);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(steps.endsWith("exit command"));
+    EXPECT_FALSE(StravonSimulator::instance().asioDriverCalls().join(' ').contains(ExitCommand));
+}
+
+TEST_F(QuillonMainTest, TheCrashFilterWritesTheCaptionAndTheTextBeforeTheProcessEnds)
+{
+    if (!CrashFilter::isAvailable())
+        GTEST_SKIP() << "sanitizer builds leave the crash filter out";
+    struct Case
+    {
+        const char *name;
+        void (*crash)();
+        int signal;
+    };
+    const Case cases[] = {
+        {"a fatal signal", [] { ::raise(SIGSEGV); }, SIGSEGV},
+        {"an exception nobody catches", [] { std::terminate(); }, SIGABRT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(pipeEnds[1], STDERR_FILENO);
+            CrashFilter::install();
+            c.crash();
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        QByteArray output;
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            output.append(buffer, got);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_EQ(output, QByteArray(CrashFilter::Caption) + "\n" + CrashFilter::Text + "\n");
+        EXPECT_TRUE(output.startsWith("Unexpected exception occured\nError: Tovalo Quillon has encountered"));
+    }
+}
+
+// The main road through the real entry, as far as the screens stand: the start-up screen,
+// Next, the setup screen with the default channels, "Start Mixing", the mixer screen; the
+// hardware detached (the no-device screen alone) and attached again (the stored screen, the
+// setup screen); the close question and a clean end.
+TEST_F(QuillonMainTest, MainRoadFromTheStartupScreenToTheMixerScreenAndAClosedWindow)
+{
+    bool reachedEnd = false;
+    const int result = run([&reachedEnd](AppCustomWindow &window, AppMainWindow &main) {
+        ASSERT_TRUE(window.isVisible());
+        ASSERT_NE(main.startupScreen(), nullptr);
+        EXPECT_TRUE(main.startupScreen()->isVisible());
+        pump();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(window.geometry()))
+            << "shown off-screen, then placed onto the primary screen";
+
+        QTest::mouseClick(main.startupScreen()->nextButton(), Qt::LeftButton);
+        pump();
+        ASSERT_NE(main.mixerSetupScreen(), nullptr);
+        EXPECT_TRUE(main.mixerSetupScreen()->isVisible());
+        // The five default channels, each an item on the strip.
+        QStringList stored;
+        for (const ChannelSettings &channel : SettingsStore::loadCurrentMixerState().channels)
+            stored.append(channel.name);
+        EXPECT_EQ(stored.size(), 5);
+        QStringList shownItems;
+        for (const AppMixSetupScreenVirtualMixerItem *item :
+             main.mixerSetupScreen()->mixItemContainer.mixItems()) {
+            shownItems.append(item->name());
+            EXPECT_TRUE(item->isVisible());
+        }
+        EXPECT_EQ(shownItems, stored);
+
+        QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
+        pump();
+        ASSERT_NE(main.mixerScreen(), nullptr);
+        EXPECT_TRUE(main.mixerScreen()->isVisible());
+        EXPECT_FALSE(main.mixerSetupScreen()->isVisible());
+
+        StravonSimulator::instance().setAttached(false);
+        AudioEngine::instance()->updateStravonDeviceStatus();
+        pump();
+        EXPECT_TRUE(main.deviceScreen().isVisible());
+        EXPECT_FALSE(main.mixerScreen()->isVisible());
+
+        StravonSimulator::instance().setAttached(true);
+        AudioEngine::instance()->updateStravonDeviceStatus();
+        pump();
+        // The device back: the stored screen, which after the start-up screen is the setup
+        // screen; one more "Start Mixing" leads to the mixer screen again.
+        EXPECT_FALSE(main.deviceScreen().isVisible());
+        EXPECT_TRUE(main.mixerSetupScreen()->isVisible());
+        EXPECT_FALSE(main.mixerScreen()->isVisible());
+        QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
+        pump();
+        EXPECT_TRUE(main.mixerScreen()->isVisible());
+
+        // Closing asks; "Yes" closes the window, which ends the loop.
+        QString question;
+        windowtest::whileRunning(
+            [&question] {
+                if (ColorDialog *dialog = windowtest::runningDialog())
+                    question = dialog->header();
+            },
+            [] { windowtest::releaseDialogButton(QStringLiteral("Yes")); });
+        window.close();
+        EXPECT_EQ(question, "Are you sure you want to close the application?");
+        EXPECT_FALSE(window.isVisible());
+        reachedEnd = true;
+    });
+    EXPECT_TRUE(reachedEnd);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(steps.endsWith("exit command"));
+}
+
+namespace {
+
+constexpr float ToneAmplitude = 0.5f;
+
+// The RMS level in dB that the Stream mix endpoint received over the last 200 ms of 400 of
+// the manual clock.
+float streamLevelDb()
+{
+    SignalSink &sink = *StravonSimulator::instance().sink(StravonEndpoints::MixEndpoints[0]);
+    sink.clearCapture();
+    sink.captureToMemory(48 * 400 + 480);
+    for (int t = 0; t < 400; t += 100)
+        StravonSimulator::instance().clock().advance(std::chrono::milliseconds(100));
+    const std::vector<float> samples = sink.capturedLeft();
+    sink.setMeterOnly();
+    if (samples.size() < 48 * 200)
+        return -200.0f;
+    double sum = 0.0;
+    const size_t from = samples.size() - 48 * 200;
+    for (size_t i = from; i < samples.size(); ++i)
+        sum += double(samples[i]) * samples[i];
+    const double rms = std::sqrt(sum / double(samples.size() - from));
+    return rms > 1e-6 ? float(20.0 * std::log10(rms)) : -120.0f;
+}
+
+AppChannelStripeContainerItem *strip(AppMixerScreen &screen, const QString &name)
+{
+    for (AppChannelStripeContainerItem *item : screen.strips())
+        if (item->name() == name)
+            return item;
+    return nullptr;
+}
+
+} // namespace
+
+// The main road's sound, through the real entry on a fresh store: the default layout's Game
+// channel (virtual input A, fed by a tone on "A - Channel Tovalo Quillon") reaches the Stream
+// mix endpoint once the Stream destination is chosen on the mixer screen; its meter moves, its
+// mute silences the endpoint; the hardware detached stops the mixer, attached again it leads
+// back to the setup screen and from there to the mixer screen with sound.
+TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
+{
+    StravonSimulator::instance()
+        .source(StravonEndpoints::ChannelEndpoints[0])
+        ->setSine(1000.0, ToneAmplitude);
+    const float expected = 20.0f * std::log10(ToneAmplitude / std::sqrt(2.0f));
+    bool reachedEnd = false;
+    const int result = run([&reachedEnd, expected](AppCustomWindow &, AppMainWindow &main) {
+        AudioEngine *engine = AudioEngine::instance();
+        QTest::mouseClick(main.startupScreen()->nextButton(), Qt::LeftButton);
+        pump();
+        const auto startMixing = [&main] {
+            QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
+            pump();
+        };
+        startMixing();
+        AppMixerScreen &mixer = *main.mixerScreen();
+        ASSERT_TRUE(mixer.isVisible());
+
+        // The destination list's choice, as the combo box posts it.
+        mBus::Message(AppMixerScreen::mixerBus())
+            << "select destination" << StravonEndpoints::MixEndpoints[0];
+        ASSERT_TRUE(engine->isMixerRunning());
+        EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
+
+        AppChannelStripeContainerItem *game = strip(mixer, "Game");
+        ASSERT_NE(game, nullptr);
+        const float meterBefore = game->leftMeter->value();
+        QCoreApplication::processEvents();
+        mixer.onAudioDeviceLevelUpdated();
+        EXPECT_GT(game->leftMeter->value(), meterBefore) << "the Game strip's meter moves";
+
+        QTest::mouseClick(game->muteButton, Qt::LeftButton);
+        EXPECT_LT(streamLevelDb(), -90.0f);
+        QTest::mouseClick(game->muteButton, Qt::LeftButton);
+        EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
+
+        StravonSimulator::instance().setAttached(false);
+        engine->updateStravonDeviceStatus();
+        pump();
+        EXPECT_TRUE(main.deviceScreen().isVisible());
+        EXPECT_FALSE(mixer.isVisible());
+        EXPECT_FALSE(engine->isMixerRunning());
+
+        StravonSimulator::instance().setAttached(true);
+        engine->updateStravonDeviceStatus();
+        pump();
+        EXPECT_FALSE(main.deviceScreen().isVisible());
+        EXPECT_TRUE(main.mixerSetupScreen()->isVisible()) << "the stored screen";
+        startMixing();
+        EXPECT_TRUE(mixer.isVisible());
+        EXPECT_TRUE(engine->isMixerRunning());
+        EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
+        reachedEnd = true;
+    });
+    StravonSimulator::instance().source(StravonEndpoints::ChannelEndpoints[0])->setSilence();
+    EXPECT_TRUE(reachedEnd);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(steps.contains("mixer stopped"));
+}
