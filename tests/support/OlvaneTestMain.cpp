@@ -12,6 +12,11 @@ int main(int argc, char **argv)
     testsupport::isolateHome();
     internWindowManagerAtoms();
     ::testing::InitGoogleTest(&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        result = RUN_ALL_TESTS();
+    }
+    testsupport::letOtherThreadsEnd();
+    return result;
 }

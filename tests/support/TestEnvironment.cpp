@@ -1,9 +1,14 @@
 #include "support/TestEnvironment.h"
 
+#include "support/Sanitizers.h"
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -59,6 +64,19 @@ const std::string &isolateHome()
 std::string documentsFolder()
 {
     return isolateHome() + "/Documents";
+}
+
+void letOtherThreadsEnd()
+{
+    if (!underAddressSanitizer())
+        return;
+    const auto threadCount = [] {
+        std::error_code error;
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task", error),
+                             std::filesystem::directory_iterator());
+    };
+    for (int waited = 0; waited < 5000 && threadCount() > 1; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 } // namespace testsupport

@@ -12,4 +12,9 @@ const std::string &isolateHome();
 // The Documents folder both the program and the plug-in resolve inside the isolated HOME.
 std::string documentsFolder();
 
+// Under AddressSanitizer: waits (a few seconds at most) until every other thread of the process
+// has ended, so that LeakSanitizer's check at exit never stops a thread that is still ending
+// (its tracer then crashes instead of checking). Elsewhere it returns at once.
+void letOtherThreadsEnd();
+
 } // namespace testsupport
