@@ -275,18 +275,8 @@ mBus::Bus &AppMixerScreen::mixerBus()
 
 QString AppMixerScreen::submixText(SubmixID submix)
 {
-    switch (submix) {
-    case Submix::Stream:
-        return AppTextTable::text(AppTextTable::StreamKey);
-    case Submix::Monitor:
-        return AppTextTable::text(AppTextTable::MonitorKey);
-    case Submix::VirtualMix1:
-        return AppTextTable::text(AppTextTable::VirtualMix1Key);
-    case Submix::VirtualMix2:
-        return AppTextTable::text(AppTextTable::VirtualMix2Key);
-    default:
-        return {};
-    }
+    // The display text of a submix is the name the store files its groups under.
+    return SettingsStore::mixGroupName(submix);
 }
 
 QString AppMixerScreen::currentMixText() const
