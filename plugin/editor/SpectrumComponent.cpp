@@ -83,6 +83,7 @@ void SpectrumComponent::resized()
     const auto plot = getPlotArea();
     responseCurve->setBounds (plot.getX(), 0, plot.getWidth(), getHeight());
     needsRebuild = true;
+    gridImage = {};
 }
 
 void SpectrumComponent::timerCallback()
@@ -105,7 +106,7 @@ void SpectrumComponent::timerCallback()
 
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    paintGrid (g);
+    drawGrid (g);
     if (!hasData)
         return;
 
@@ -119,6 +120,24 @@ void SpectrumComponent::paint (juce::Graphics& g)
         peakMode = !peakMode;
     }
     paintSpectrum (g);
+}
+
+void SpectrumComponent::drawGrid (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto bounds = getLocalBounds();
+    const auto imageBounds = bounds * scale;
+    if (gridImage.isNull() || gridImage.getBounds() != imageBounds)
+    {
+        gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, imageBounds.getWidth()),
+                                 juce::jmax (1, imageBounds.getHeight()), false);
+        juce::Graphics imageGraphics (gridImage);
+        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+        paintGrid (imageGraphics);
+    }
+    g.drawImageTransformed (gridImage,
+                            juce::AffineTransform::scale ((float)bounds.getWidth() / (float)imageBounds.getWidth(),
+                                                          (float)bounds.getHeight() / (float)imageBounds.getHeight()));
 }
 
 void SpectrumComponent::paintGrid (juce::Graphics& g)
@@ -209,6 +228,16 @@ void SpectrumComponent::rebuildPaths (float plotWidth, float plotHeight)
         finish (peakPath);
 }
 
+void SpectrumComponent::rebuildOutlines (float pixelScale)
+{
+    const juce::PathStrokeType stroke (1.0f);
+    stroke.createStrokedPath (spectrumOutline, spectrumPath, {}, pixelScale);
+    peakOutline.clear();
+    if (peakMode)
+        stroke.createStrokedPath (peakOutline, peakPath, {}, pixelScale);
+    outlineScale = pixelScale;
+}
+
 void SpectrumComponent::paintSpectrum (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
@@ -219,22 +248,27 @@ void SpectrumComponent::paintSpectrum (juce::Graphics& g)
     g.setOrigin (plot.getX(), plotTop);
     g.reduceClipRegion (0, 0, plot.getWidth() - 2, plot.getHeight() - 2);
 
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (pixelScale != outlineScale)
+        rebuildOutlines (pixelScale);
+
     // The curve as it stood before this paint, as a ghost behind the new one.
     g.setColour (previousFill);
     g.fillPath (spectrumPath);
     g.setColour (previousOutline);
-    g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+    g.fillPath (spectrumOutline);
 
     if (needsRebuild || peakMode)
     {
         needsRebuild = false;
         rebuildPaths (plotWidth, plotHeight);
+        rebuildOutlines (pixelScale);
     }
 
     g.setColour (currentFill);
     g.fillPath (spectrumPath);
     g.setColour (currentOutline);
-    g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+    g.fillPath (spectrumOutline);
 
     peakFrequencyText.clear();
     peakLevelText.clear();
@@ -242,7 +276,7 @@ void SpectrumComponent::paintSpectrum (juce::Graphics& g)
         return;
 
     g.setColour (peakColour);
-    g.strokePath (peakPath, juce::PathStrokeType (1.0f));
+    g.fillPath (peakOutline);
     g.drawEllipse (peakX - 2.0f, peakY - 24.0f, 4.0f, 4.0f, 1.0f);
     if (peakLevelDb >= -99.9f)
     {

@@ -46,9 +46,11 @@ public:
     static float levelToY (float levelDb, float plotHeight);
 
 private:
+    void drawGrid (juce::Graphics&);
     void paintGrid (juce::Graphics&);
     void paintSpectrum (juce::Graphics&);
     void rebuildPaths (float plotWidth, float plotHeight);
+    void rebuildOutlines (float pixelScale);
 
     OlvaneAudioProcessor& processor;
     SpectrumAnalyserFifo& analyser;
@@ -64,8 +66,15 @@ private:
     float peakX = 0.0f, peakY = 0.0f;
     juce::Path spectrumPath;
     juce::Path peakPath;
+    // The 1-pixel outlines of both paths, as Graphics::strokePath would build them at this pixel scale: the level
+    // path's is drawn again as the ghost at the next frame.
+    juce::Path spectrumOutline;
+    juce::Path peakOutline;
+    float outlineScale = 0.0f;
     float binWidth = 0.0f;
     juce::String peakFrequencyText, peakLevelText;
+    // The grid drawn once per size and pixel scale, copied beneath every frame.
+    juce::Image gridImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };
