@@ -83,7 +83,6 @@ void SpectrumComponent::resized()
     const auto plot = getPlotArea();
     responseCurve->setBounds (plot.getX(), 0, plot.getWidth(), getHeight());
     needsRebuild = true;
-    gridImage = {};
 }
 
 void SpectrumComponent::timerCallback()
@@ -106,7 +105,7 @@ void SpectrumComponent::timerCallback()
 
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    drawGrid (g);
+    paintGrid (g);
     if (!hasData)
         return;
 
@@ -120,24 +119,6 @@ void SpectrumComponent::paint (juce::Graphics& g)
         peakMode = !peakMode;
     }
     paintSpectrum (g);
-}
-
-void SpectrumComponent::drawGrid (juce::Graphics& g)
-{
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto bounds = getLocalBounds();
-    const auto imageBounds = bounds * scale;
-    if (gridImage.isNull() || gridImage.getBounds() != imageBounds)
-    {
-        gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, imageBounds.getWidth()),
-                                 juce::jmax (1, imageBounds.getHeight()), false);
-        juce::Graphics imageGraphics (gridImage);
-        imageGraphics.addTransform (juce::AffineTransform::scale (scale));
-        paintGrid (imageGraphics);
-    }
-    g.drawImageTransformed (gridImage,
-                            juce::AffineTransform::scale ((float)bounds.getWidth() / (float)imageBounds.getWidth(),
-                                                          (float)bounds.getHeight() / (float)imageBounds.getHeight()));
 }
 
 void SpectrumComponent::paintGrid (juce::Graphics& g)

@@ -46,7 +46,6 @@ public:
     static float levelToY (float levelDb, float plotHeight);
 
 private:
-    void drawGrid (juce::Graphics&);
     void paintGrid (juce::Graphics&);
     void paintSpectrum (juce::Graphics&);
     void rebuildPaths (float plotWidth, float plotHeight);
@@ -73,8 +72,6 @@ private:
     float outlineScale = 0.0f;
     float binWidth = 0.0f;
     juce::String peakFrequencyText, peakLevelText;
-    // The grid drawn once per size and pixel scale, copied beneath every frame.
-    juce::Image gridImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumComponent)
 };
