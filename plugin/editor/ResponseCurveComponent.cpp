@@ -1,6 +1,7 @@
 #include "editor/ResponseCurveComponent.h"
 
 #include "editor/BandPopups.h"
+#include "editor/SparseCachedComponentImage.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -87,7 +88,8 @@ ResponseCurveComponent::ResponseCurveComponent (OlvaneAudioProcessor& processorT
                                                 juce::AudioProcessorValueTreeState& parameterTree)
     : processor (processorToShow), parameters (parameterTree), parameterIds (EqualizerSettings::getParameterIds())
 {
-    setBufferedToImage (true);
+    // Mostly transparent, and repainted beneath at every spectrum frame: only its visible tiles are laid over.
+    setCachedComponentImage (new SparseCachedComponentImage (*this));
 
     for (size_t band = 0; band < (size_t)numBands; ++band)
     {

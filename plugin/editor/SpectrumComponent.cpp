@@ -209,6 +209,16 @@ void SpectrumComponent::rebuildPaths (float plotWidth, float plotHeight)
         finish (peakPath);
 }
 
+void SpectrumComponent::rebuildOutlines (float pixelScale)
+{
+    const juce::PathStrokeType stroke (1.0f);
+    stroke.createStrokedPath (spectrumOutline, spectrumPath, {}, pixelScale);
+    peakOutline.clear();
+    if (peakMode)
+        stroke.createStrokedPath (peakOutline, peakPath, {}, pixelScale);
+    outlineScale = pixelScale;
+}
+
 void SpectrumComponent::paintSpectrum (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
@@ -219,22 +229,27 @@ void SpectrumComponent::paintSpectrum (juce::Graphics& g)
     g.setOrigin (plot.getX(), plotTop);
     g.reduceClipRegion (0, 0, plot.getWidth() - 2, plot.getHeight() - 2);
 
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (pixelScale != outlineScale)
+        rebuildOutlines (pixelScale);
+
     // The curve as it stood before this paint, as a ghost behind the new one.
     g.setColour (previousFill);
     g.fillPath (spectrumPath);
     g.setColour (previousOutline);
-    g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+    g.fillPath (spectrumOutline);
 
     if (needsRebuild || peakMode)
     {
         needsRebuild = false;
         rebuildPaths (plotWidth, plotHeight);
+        rebuildOutlines (pixelScale);
     }
 
     g.setColour (currentFill);
     g.fillPath (spectrumPath);
     g.setColour (currentOutline);
-    g.strokePath (spectrumPath, juce::PathStrokeType (1.0f));
+    g.fillPath (spectrumOutline);
 
     peakFrequencyText.clear();
     peakLevelText.clear();
@@ -242,7 +257,7 @@ void SpectrumComponent::paintSpectrum (juce::Graphics& g)
         return;
 
     g.setColour (peakColour);
-    g.strokePath (peakPath, juce::PathStrokeType (1.0f));
+    g.fillPath (peakOutline);
     g.drawEllipse (peakX - 2.0f, peakY - 24.0f, 4.0f, 4.0f, 1.0f);
     if (peakLevelDb >= -99.9f)
     {

@@ -49,6 +49,7 @@ private:
     void paintGrid (juce::Graphics&);
     void paintSpectrum (juce::Graphics&);
     void rebuildPaths (float plotWidth, float plotHeight);
+    void rebuildOutlines (float pixelScale);
 
     OlvaneAudioProcessor& processor;
     SpectrumAnalyserFifo& analyser;
@@ -64,6 +65,11 @@ private:
     float peakX = 0.0f, peakY = 0.0f;
     juce::Path spectrumPath;
     juce::Path peakPath;
+    // The 1-pixel outlines of both paths, as Graphics::strokePath would build them at this pixel scale: the level
+    // path's is drawn again as the ghost at the next frame.
+    juce::Path spectrumOutline;
+    juce::Path peakOutline;
+    float outlineScale = 0.0f;
     float binWidth = 0.0f;
     juce::String peakFrequencyText, peakLevelText;
 
