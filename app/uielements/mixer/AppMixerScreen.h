@@ -229,6 +229,7 @@ private:
     void setMeter(ColorVUMeter *left, ColorVUMeter *right, const QString &side, float db);
 
     AppChannelStripeContainerItem *stripByName(const QString &name) const;
+    void showAndStoreMuteOrSolo(const QString &command, QDataStream &stream);
     AppChannelStripeContainerItem *stripByDevice(const QString &device) const;
     // Posts the four meter resets and the strips' resets of the configuration routine.
     void resetMeters(const QStringList &inputs);

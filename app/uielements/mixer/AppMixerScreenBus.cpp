@@ -68,6 +68,28 @@ AppChannelStripeContainerItem *AppMixerScreen::stripByName(const QString &name) 
     return nullptr;
 }
 
+// A "mute" or "solo" message (name, submix, on): the strip's button and fader show it and the
+// store keeps it. Both nodes of the bus handle the message this way.
+void AppMixerScreen::showAndStoreMuteOrSolo(const QString &command, QDataStream &stream)
+{
+    const QString name = read<QString>(stream);
+    const SubmixID submix = read<int>(stream);
+    const bool on = read<bool>(stream);
+    AppChannelStripeContainerItem *strip = stripByName(name);
+    if (command == QLatin1String("mute")) {
+        if (strip != nullptr) {
+            setChecked(strip->muteButton, on);
+            strip->fader->muted = on;
+            strip->fader->update();
+        }
+        SettingsStore::setChannelMute(submix, name, on);
+    } else {
+        SettingsStore::setChannelSolo(submix, name, on);
+        if (strip != nullptr)
+            setChecked(strip->soloButton, on);
+    }
+}
+
 AppChannelStripeContainerItem *AppMixerScreen::stripByDevice(const QString &device) const
 {
     for (AppChannelStripeContainerItem *strip : m_strips) {
@@ -148,22 +170,7 @@ void AppMixerScreen::receive(QDataStream &stream)
         samplesStrip()->fader->setValue(value);
         applyChannelVolumes();
     } else if (command == QLatin1String("mute") || command == QLatin1String("solo")) {
-        const QString name = read<QString>(stream);
-        const SubmixID submix = read<int>(stream);
-        const bool on = read<bool>(stream);
-        AppChannelStripeContainerItem *strip = stripByName(name);
-        if (command == QLatin1String("mute")) {
-            if (strip != nullptr) {
-                setChecked(strip->muteButton, on);
-                strip->fader->muted = on;
-                strip->fader->update();
-            }
-            SettingsStore::setChannelMute(submix, name, on);
-        } else {
-            SettingsStore::setChannelSolo(submix, name, on);
-            if (strip != nullptr)
-                setChecked(strip->soloButton, on);
-        }
+        showAndStoreMuteOrSolo(command, stream);
     } else if (command == QLatin1String("samples mute")) {
         const SubmixID submix = read<int>(stream);
         const bool on = read<bool>(stream);
@@ -218,22 +225,7 @@ void AppMixerScreen::businessLogic::receive(QDataStream &stream)
 {
     const QString command = read<QString>(stream);
     if (command == QLatin1String("mute") || command == QLatin1String("solo")) {
-        const QString name = read<QString>(stream);
-        const SubmixID submix = read<int>(stream);
-        const bool on = read<bool>(stream);
-        AppChannelStripeContainerItem *strip = screen->stripByName(name);
-        if (command == QLatin1String("mute")) {
-            if (strip != nullptr) {
-                setChecked(strip->muteButton, on);
-                strip->fader->muted = on;
-                strip->fader->update();
-            }
-            SettingsStore::setChannelMute(submix, name, on);
-        } else {
-            SettingsStore::setChannelSolo(submix, name, on);
-            if (strip != nullptr)
-                setChecked(strip->soloButton, on);
-        }
+        screen->showAndStoreMuteOrSolo(command, stream);
         screen->applyMuteSolo();
     } else if (command == QLatin1String("samples mute")) {
         const SubmixID submix = read<int>(stream);
