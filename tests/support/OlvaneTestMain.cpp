@@ -11,6 +11,7 @@ int main(int argc, char **argv)
 {
     testsupport::isolateHome();
     internWindowManagerAtoms();
+    ignoreErrorsAboutVanishedWindows();
     ::testing::InitGoogleTest(&argc, argv);
     int result = 0;
     {

@@ -19,3 +19,20 @@ void internWindowManagerAtoms()
 
     XSync (display, False);
 }
+
+namespace
+{
+XErrorHandler previousErrorHandler = nullptr;
+
+int skipVanishedWindows (Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow)
+        return 0;
+    return previousErrorHandler != nullptr ? previousErrorHandler (display, error) : 0;
+}
+} // namespace
+
+void ignoreErrorsAboutVanishedWindows()
+{
+    previousErrorHandler = XSetErrorHandler (skipVanishedWindows);
+}

@@ -6,3 +6,9 @@
 // a window manager would and keeps its connection open, since Xvfb forgets its atoms when its last
 // client leaves. Does nothing without a display.
 void internWindowManagerAtoms();
+
+// Test processes share one X server: a window of another process can vanish between JUCE's query
+// of the window tree and its next request about it. Xlib's default handler ends the process on the
+// BadWindow error that follows; this keeps going on that one error (as JUCE's own handler does in
+// a standalone application) and leaves every other error to the handler before it.
+void ignoreErrorsAboutVanishedWindows();
