@@ -34,5 +34,8 @@ int skipVanishedWindows (Display* display, XErrorEvent* error)
 
 void ignoreErrorsAboutVanishedWindows()
 {
-    previousErrorHandler = XSetErrorHandler (skipVanishedWindows);
+    // Installed once: a second call must not make the handler its own predecessor.
+    const auto previous = XSetErrorHandler (skipVanishedWindows);
+    if (previous != skipVanishedWindows)
+        previousErrorHandler = previous;
 }

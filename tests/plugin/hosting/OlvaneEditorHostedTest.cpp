@@ -240,6 +240,7 @@ TEST (OlvaneEditorHosted, OpensAtTheStoredScaleAndTheMenuResizesTheHostWindow)
 TEST (OlvaneEditorHosted, ReloadedTwentyTimesWithItsEditorOpened)
 {
     internWindowManagerAtoms();
+    ignoreErrorsAboutVanishedWindows();
     for (int round = 0; round < 20; ++round)
     {
         testsupport::PluginHost host;
@@ -257,6 +258,9 @@ TEST (OlvaneEditorHosted, OpenedAndClosedFiftyTimesBesideAutomation)
 {
     // Before JUCE opens the display: the atoms a window manager would create, which a bare Xvfb lacks.
     internWindowManagerAtoms();
+    // The bundle's JUCE and the host's each have their connection: a window one closes can vanish
+    // between two requests of the other.
+    ignoreErrorsAboutVanishedWindows();
     testsupport::PluginHost host;
     auto instance = host.createInstance (48000.0, 480);
     ASSERT_NE (instance, nullptr) << host.error();

@@ -55,6 +55,7 @@ XTestInput::XTestInput()
 {
     // JUCE's windows need the atoms a window manager would create; a bare Xvfb has none.
     internWindowManagerAtoms();
+    ignoreErrorsAboutVanishedWindows();
 }
 
 XTestInput::~XTestInput()
