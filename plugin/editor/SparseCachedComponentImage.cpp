@@ -36,9 +36,19 @@ void SparseCachedComponentImage::paint (juce::Graphics& g)
 
     // Pixels left out are fully transparent, so the picture below shows exactly as if they had been drawn.
     juce::Graphics::ScopedSaveState saved (g);
+    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    if (scale == 1.0f)
+    {
+        // Each run of tiles is laid as a picture of its own: clipping one whole picture to the runs would
+        // make the renderer cut every run out of an edge table of the whole area, which costs far more than
+        // the blending it saves.
+        for (const auto& run : visibleArea)
+            if (const auto area = run.getIntersection (imageBounds); g.clipRegionIntersects (area))
+                g.drawImageAt (image.getClippedImage (area), area.getX(), area.getY());
+        return;
+    }
     if (!g.reduceClipRegion (visibleArea))
         return;
-    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
     g.drawImageTransformed (image,
                             juce::AffineTransform::scale ((float)bounds.getWidth() / (float)imageBounds.getWidth(),
                                                           (float)bounds.getHeight() / (float)imageBounds.getHeight()),
@@ -52,21 +62,33 @@ void SparseCachedComponentImage::findVisibleArea()
     for (int tileY = 0; tileY < pixels.height; tileY += tileSize)
     {
         const auto tileBottom = juce::jmin (tileY + tileSize, pixels.height);
-        for (int tileX = 0; tileX < pixels.width; tileX += tileSize)
+        const auto tileHasVisiblePixel = [&pixels, tileY, tileBottom] (int tileX)
         {
             const auto tileRight = juce::jmin (tileX + tileSize, pixels.width);
-            auto visible = false;
-            for (int y = tileY; y < tileBottom && !visible; ++y)
-                for (int x = tileX; x < tileRight && !visible; ++x)
-                    visible = pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] != 0;
-            if (!visible)
+            for (int y = tileY; y < tileBottom; ++y)
+                for (int x = tileX; x < tileRight; ++x)
+                    if (pixels.getPixelPointer (x, y)[juce::PixelARGB::indexA] != 0)
+                        return true;
+            return false;
+        };
+
+        // Neighbouring visible tiles of a row make one run, so there are few rectangles to lay.
+        for (int tileX = 0; tileX < pixels.width; tileX += tileSize)
+        {
+            if (!tileHasVisiblePixel (tileX))
                 continue;
+            auto runEnd = tileX + tileSize;
+            while (runEnd < pixels.width && tileHasVisiblePixel (runEnd))
+                runEnd += tileSize;
+            runEnd = juce::jmin (runEnd, pixels.width);
 
             // In the component's coordinates, widened by a pixel for the filter that scales the picture down;
             // add() keeps the rectangles apart, so no pixel is laid twice.
-            const juce::Rectangle<float> tile ((float)tileX, (float)tileY, (float)(tileRight - tileX),
-                                               (float)(tileBottom - tileY));
-            visibleArea.add ((tile / scale).getSmallestIntegerContainer().expanded (1));
+            const juce::Rectangle<float> run ((float)tileX, (float)tileY, (float)(runEnd - tileX),
+                                              (float)(tileBottom - tileY));
+            const auto area = (run / scale).getSmallestIntegerContainer();
+            visibleArea.add (scale == 1.0f ? area : area.expanded (1));
+            tileX = runEnd;
         }
     }
 }

@@ -46,7 +46,8 @@ float levelOf (float magnitude)
 
 SpectrumComponent::SpectrumComponent (OlvaneAudioProcessor& processorToShow, SpectrumAnalyserFifo& feed)
     : processor (processorToShow), analyser (feed),
-      responseCurve (std::make_unique<ResponseCurveComponent> (processorToShow, processorToShow.apvts))
+      responseCurve (std::make_unique<ResponseCurveComponent> (processorToShow, processorToShow.apvts)),
+      picture ({ previousFill, previousOutline, currentFill, currentOutline, peakColour })
 {
     setOpaque (true);
     addAndMakeVisible (*responseCurve);
@@ -82,7 +83,7 @@ void SpectrumComponent::resized()
         return;
     const auto plot = getPlotArea();
     responseCurve->setBounds (plot.getX(), 0, plot.getWidth(), getHeight());
-    needsRebuild = true;
+    pictureScale = 0.0f;
 }
 
 void SpectrumComponent::timerCallback()
@@ -92,33 +93,126 @@ void SpectrumComponent::timerCallback()
         return;
 
     std::copy (frame, frame + numBins, magnitudes.begin());
-    const auto width = (float)(EqualizerDisplay::sampleRateOf (processor) / numBins);
-    if (binCount != numBins / 2 || binWidth != width)
-    {
-        binCount = numBins / 2;
-        binWidth = width;
-    }
+    binCount = numBins / 2;
+    binWidth = (float)(EqualizerDisplay::sampleRateOf (processor) / numBins);
     hasData = true;
-    needsRebuild = true;
-    repaint (getPlotArea());
+
+    if (pictureScale <= 0.0f || followMouseForPeakMode())
+    {
+        // The next paint draws the whole plot again.
+        pictureScale = 0.0f;
+        repaint (getPlotArea());
+        return;
+    }
+    const auto markerBefore = getPeakMarkerArea();
+    auto changed = drawFrame();
+    if (peakMode)
+    {
+        changed.addWithoutMerging (markerBefore);
+        changed.addWithoutMerging (getPeakMarkerArea());
+    }
+    for (const auto& area : changed)
+    {
+        changedAreas.addWithoutMerging (area);
+        repaint (area);
+    }
+}
+
+bool SpectrumComponent::followMouseForPeakMode()
+{
+    // The peak display starts afresh each time the mouse comes over the display and ends when it leaves.
+    if (isMouseOver (true) == peakMode)
+        return false;
+    peakLevelDb = minimumLevel;
+    peakFrequency = 0.0f;
+    peakX = peakY = -12.0f;
+    peakHold.fill ((float)getHeight());
+    peakMode = !peakMode;
+    return true;
+}
+
+juce::RectangleList<int> SpectrumComponent::drawFrame()
+{
+    const auto plot = getPlotArea();
+    rebuildPaths ((float)plot.getWidth(), (float)plot.getHeight());
+    if (pictureScale != 1.0f)
+    {
+        const auto toPixels = juce::AffineTransform::scale (pictureScale);
+        auto levelPixels = spectrumPath, peakPixels = peakPath;
+        levelPixels.applyTransform (toPixels);
+        peakPixels.applyTransform (toPixels);
+        picture.update (levelPixels, peakMode ? &peakPixels : nullptr);
+        return getPlotArea();
+    }
+
+    auto changed = picture.update (spectrumPath, peakMode ? &peakPath : nullptr);
+    changed.offsetAll (plot.getX(), plotTop);
+    return changed;
+}
+
+void SpectrumComponent::rebuildPicture (float pixelScale)
+{
+    const auto plot = getPlotArea();
+    juce::Image grid (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float)getWidth() * pixelScale)),
+                      juce::jmax (1, juce::roundToInt ((float)getHeight() * pixelScale)), false);
+    {
+        juce::Graphics g (grid);
+        g.addTransform (juce::AffineTransform::scale (pixelScale));
+        paintGrid (g);
+    }
+    // The layers stay off the plot's last two rows and columns, which the frame line passes through.
+    const juce::Rectangle<float> layerArea ((float)plot.getX(), (float)plotTop, (float)(plot.getWidth() - 2),
+                                            (float)(plot.getHeight() - 2));
+    picture.reset (grid, (layerArea * pixelScale).toNearestInt());
+    pictureScale = pixelScale;
+    if (hasData)
+        drawFrame();
 }
 
 void SpectrumComponent::paint (juce::Graphics& g)
 {
-    paintGrid (g);
-    if (!hasData)
-        return;
-
-    // The peak display starts afresh each time the mouse comes over the display and ends when it leaves.
-    if (isMouseOver (true) != peakMode)
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (hasData && followMouseForPeakMode())
+        pictureScale = 0.0f;
+    if (pixelScale != pictureScale)
     {
-        peakLevelDb = minimumLevel;
-        peakFrequency = 0.0f;
-        peakX = peakY = -12.0f;
-        peakHold.fill ((float)getHeight());
-        peakMode = !peakMode;
+        rebuildPicture (pixelScale);
+        if (hasData)
+            repaint (getPlotArea());
     }
-    paintSpectrum (g);
+
+    const auto& image = picture.getImage();
+    if (pixelScale == 1.0f)
+    {
+        // The areas the frames changed are laid one by one, each as its own picture: one picture clipped to
+        // them all would make the renderer cut each out of an edge table of the whole plot.
+        juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& area : changedAreas)
+            if (const auto part = area.getIntersection (image.getBounds()); g.clipRegionIntersects (part))
+                g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
+        for (const auto& area : changedAreas)
+            g.excludeClipRegion (area);
+        changedAreas.clear();
+
+        // Whatever else is asked for (an expose, a child's repaint), strip by strip.
+        const auto clip = g.getClipBounds().getIntersection (image.getBounds());
+        for (auto x = clip.getX(); x < clip.getRight(); x += SpectrumPicture::stripWidth)
+        {
+            const auto strip
+                = clip.withLeft (x).withWidth (juce::jmin (SpectrumPicture::stripWidth, clip.getRight() - x));
+            if (g.clipRegionIntersects (strip))
+                g.drawImageAt (image.getClippedImage (strip), strip.getX(), strip.getY());
+        }
+    }
+    else
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelScale));
+    }
+
+    peakFrequencyText.clear();
+    peakLevelText.clear();
+    if (hasData && peakMode)
+        paintPeakMarker (g);
 }
 
 void SpectrumComponent::paintGrid (juce::Graphics& g)
@@ -209,55 +303,22 @@ void SpectrumComponent::rebuildPaths (float plotWidth, float plotHeight)
         finish (peakPath);
 }
 
-void SpectrumComponent::rebuildOutlines (float pixelScale)
+juce::Rectangle<int> SpectrumComponent::getPeakMarkerArea() const
 {
-    const juce::PathStrokeType stroke (1.0f);
-    stroke.createStrokedPath (spectrumOutline, spectrumPath, {}, pixelScale);
-    peakOutline.clear();
-    if (peakMode)
-        stroke.createStrokedPath (peakOutline, peakPath, {}, pixelScale);
-    outlineScale = pixelScale;
+    // The circle 24 pixels above the peak and the two texts below it, with a pixel to spare for smoothing.
+    return juce::Rectangle<float> (peakX - 31.0f, peakY - 25.0f, 62.0f, 42.0f)
+        .translated ((float)getPlotArea().getX(), (float)plotTop)
+        .getSmallestIntegerContainer();
 }
 
-void SpectrumComponent::paintSpectrum (juce::Graphics& g)
+void SpectrumComponent::paintPeakMarker (juce::Graphics& g)
 {
     const auto plot = getPlotArea();
-    const auto plotWidth = (float)plot.getWidth();
-    const auto plotHeight = (float)plot.getHeight();
-
     juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (plot.getX(), plotTop);
     g.reduceClipRegion (0, 0, plot.getWidth() - 2, plot.getHeight() - 2);
 
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (pixelScale != outlineScale)
-        rebuildOutlines (pixelScale);
-
-    // The curve as it stood before this paint, as a ghost behind the new one.
-    g.setColour (previousFill);
-    g.fillPath (spectrumPath);
-    g.setColour (previousOutline);
-    g.fillPath (spectrumOutline);
-
-    if (needsRebuild || peakMode)
-    {
-        needsRebuild = false;
-        rebuildPaths (plotWidth, plotHeight);
-        rebuildOutlines (pixelScale);
-    }
-
-    g.setColour (currentFill);
-    g.fillPath (spectrumPath);
-    g.setColour (currentOutline);
-    g.fillPath (spectrumOutline);
-
-    peakFrequencyText.clear();
-    peakLevelText.clear();
-    if (!peakMode)
-        return;
-
     g.setColour (peakColour);
-    g.fillPath (peakOutline);
     g.drawEllipse (peakX - 2.0f, peakY - 24.0f, 4.0f, 4.0f, 1.0f);
     if (peakLevelDb >= -99.9f)
     {

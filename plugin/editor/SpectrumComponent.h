@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/SpectrumPicture.h"
 #include "processor/SpectrumAnalyserFifo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,8 @@ class ResponseCurveComponent;
 
 // The pro view's spectrum of the plug-in's output over a frequency and level grid, with the equaliser's curve
 // laid over it. While the mouse is over it, it also holds each frequency's highest level and marks the loudest.
-// Frames come from the processor's analyser on the display's timer (41 ms while the pro view shows).
+// Frames come from the processor's analyser on the display's timer (41 ms while the pro view shows). The plot is
+// drawn into a picture of its own at each frame, and only the columns where it changed are repainted.
 class SpectrumComponent : public juce::Component, public juce::Timer
 {
 public:
@@ -47,9 +49,17 @@ public:
 
 private:
     void paintGrid (juce::Graphics&);
-    void paintSpectrum (juce::Graphics&);
     void rebuildPaths (float plotWidth, float plotHeight);
-    void rebuildOutlines (float pixelScale);
+    // Starts or ends the peak display when the mouse has come over the display or left it; true if it did.
+    bool followMouseForPeakMode();
+    // Draws the grid afresh at the display's pixel scale, and the frame over it.
+    void rebuildPicture (float pixelScale);
+    // Draws the present magnitudes over the picture; returns the areas that changed, in this component's
+    // coordinates.
+    juce::RectangleList<int> drawFrame();
+    // Where the peak marker and its texts are drawn, in this component's coordinates.
+    juce::Rectangle<int> getPeakMarkerArea() const;
+    void paintPeakMarker (juce::Graphics&);
 
     OlvaneAudioProcessor& processor;
     SpectrumAnalyserFifo& analyser;
@@ -58,18 +68,15 @@ private:
     std::array<float, numBins> magnitudes {};
     std::array<float, numBins> peakHold {};
     bool hasData = false;
-    bool needsRebuild = true;
     float peakLevelDb = -100.0f;
     float peakFrequency = 0.0f;
     bool peakMode = false;
     float peakX = 0.0f, peakY = 0.0f;
     juce::Path spectrumPath;
     juce::Path peakPath;
-    // The 1-pixel outlines of both paths, as Graphics::strokePath would build them at this pixel scale: the level
-    // path's is drawn again as the ghost at the next frame.
-    juce::Path spectrumOutline;
-    juce::Path peakOutline;
-    float outlineScale = 0.0f;
+    SpectrumPicture picture;
+    float pictureScale = 0.0f; // the pixel scale the picture was drawn at; 0 until it has been
+    juce::RectangleList<int> changedAreas; // what the frames changed since the last paint
     float binWidth = 0.0f;
     juce::String peakFrequencyText, peakLevelText;
 
