@@ -29,42 +29,6 @@ bool isUsable (const juce::Line<float>& line)
     return true;
 }
 
-// Calls visit (column, width, yStart, yEnd, direction) for the part of each segment within each pixel column.
-// A vertical segment is one piece of no width in its column; direction is +1 where the segment runs right.
-template <typename Visit>
-void forEachColumnPiece (const std::vector<juce::Line<float>>& segments, int numColumns, Visit&& visit)
-{
-    for (const auto& segment : segments)
-    {
-        if (!isUsable (segment))
-            continue;
-        auto x0 = segment.getStartX(), y0 = segment.getStartY();
-        auto x1 = segment.getEndX(), y1 = segment.getEndY();
-        if (x0 == x1)
-        {
-            if (const auto column = floorToInt (x0); column >= 0 && column < numColumns)
-                visit (column, 0.0f, y0, y1, 0.0f);
-            continue;
-        }
-        const auto direction = x1 > x0 ? 1.0f : -1.0f;
-        if (x0 > x1)
-        {
-            std::swap (x0, x1);
-            std::swap (y0, y1);
-        }
-        const auto slope = (y1 - y0) / (x1 - x0);
-        const auto firstColumn = juce::jmax (0, floorToInt (x0));
-        const auto lastColumn = juce::jmin (numColumns - 1, -floorToInt (-x1) - 1);
-        for (int column = firstColumn; column <= lastColumn; ++column)
-        {
-            const auto xa = juce::jmax (x0, (float)column);
-            const auto xb = juce::jmin (x1, (float)(column + 1));
-            if (xb > xa)
-                visit (column, xb - xa, y0 + (xa - x0) * slope, y0 + (xb - x0) * slope, direction);
-        }
-    }
-}
-
 // The rows [first, last] a piece of a one-pixel line touches in its column: half a pixel beyond its ends.
 bool lineRows (float ya, float yb, int height, int& first, int& last)
 {
@@ -77,145 +41,193 @@ bool lineRows (float ya, float yb, int height, int& first, int& last)
 }
 } // namespace
 
+void ColumnPieces::build (const std::vector<juce::Line<float>>& segments, int numColumns)
+{
+    pieces.clear();
+    columns = juce::jmax (0, numColumns);
+    const auto add = [this] (int column, float width, float ya, float yb, float direction) {
+        pieces.push_back ({ column, width, ya, yb, direction });
+    };
+
+    for (const auto& segment : segments)
+    {
+        if (!isUsable (segment))
+            continue;
+        auto x0 = segment.getStartX(), y0 = segment.getStartY();
+        auto x1 = segment.getEndX(), y1 = segment.getEndY();
+        if (x0 == x1)
+        {
+            if (const auto column = floorToInt (x0); column >= 0 && column < columns)
+                add (column, 0.0f, y0, y1, 0.0f);
+            continue;
+        }
+        const auto direction = x1 > x0 ? 1.0f : -1.0f;
+        if (x0 > x1)
+        {
+            std::swap (x0, x1);
+            std::swap (y0, y1);
+        }
+        const auto slope = (y1 - y0) / (x1 - x0);
+        const auto firstColumn = juce::jmax (0, floorToInt (x0));
+        const auto lastColumn = juce::jmin (columns - 1, -floorToInt (-x1) - 1);
+        for (int column = firstColumn; column <= lastColumn; ++column)
+        {
+            const auto xa = juce::jmax (x0, (float)column);
+            const auto xb = juce::jmin (x1, (float)(column + 1));
+            if (xb > xa)
+                add (column, xb - xa, y0 + (xa - x0) * slope, y0 + (xb - x0) * slope, direction);
+        }
+    }
+
+    // Grouped by column, in the order they came (a counting sort).
+    starts.assign ((size_t)columns + 1, 0);
+    for (const auto& piece : pieces)
+        ++starts[(size_t)piece.column + 1];
+    for (size_t column = 1; column < starts.size(); ++column)
+        starts[column] += starts[column - 1];
+    grouped.resize (pieces.size());
+    next.assign (starts.begin(), starts.end() - 1);
+    for (const auto& piece : pieces)
+        grouped[(size_t)next[(size_t)piece.column]++] = piece;
+}
+
 void CoverageColumns::clear (int numColumns)
 {
     bands.assign ((size_t)juce::jmax (0, numColumns), Band {});
     values.clear();
 }
 
-void CoverageColumns::allocateBands (const std::vector<int>& first, const std::vector<int>& last, int height)
+void CoverageColumns::fillArea (const ColumnPieces& outline, int height)
 {
-    int offset = 0;
-    for (size_t column = 0; column < bands.size(); ++column)
-    {
-        auto& band = bands[column];
-        band = {};
-        band.offset = offset;
-        if (first[column] <= last[column])
-        {
-            band.begin = juce::jlimit (0, height, first[column]);
-            band.end = juce::jlimit (band.begin, height, last[column] + 1);
-            offset += band.end - band.begin;
-        }
-    }
-    values.assign ((size_t)offset, 0);
-}
-
-void CoverageColumns::fillArea (const std::vector<juce::Line<float>>& outline, int numColumns, int height)
-{
-    clear (numColumns);
-    if (numColumns <= 0 || height <= 0)
+    clear (outline.getNumColumns());
+    if (height <= 0)
         return;
 
     // Rows above the plot are as good as its top row for what lies below them, and rows below it are not kept.
     const auto bottom = (float)height;
-    const auto forEachPiece = [&outline, numColumns, bottom] (auto&& visit)
+    const auto clamped = [bottom] (const ColumnPiece& piece, float& top, float& low)
     {
-        forEachColumnPiece (outline, numColumns,
-                            [&visit, bottom] (int column, float width, float ya, float yb, float direction)
-                            {
-                                if (direction != 0.0f && juce::jmin (ya, yb) < bottom)
-                                    visit (column, width, juce::jlimit (0.0f, bottom, ya),
-                                           juce::jlimit (0.0f, bottom, yb), direction);
-                            });
+        if (piece.direction == 0.0f || juce::jmin (piece.yStart, piece.yEnd) >= bottom)
+            return false;
+        top = juce::jlimit (0.0f, bottom, juce::jmin (piece.yStart, piece.yEnd));
+        low = juce::jlimit (0.0f, bottom, juce::jmax (piece.yStart, piece.yEnd));
+        return true;
     };
 
-    firstRow.assign ((size_t)numColumns, INT_MAX);
-    lastRow.assign ((size_t)numColumns, -1);
-    forEachPiece (
-        [this, height] (int column, float, float ya, float yb, float)
-        {
-            auto& first = firstRow[(size_t)column];
-            auto& last = lastRow[(size_t)column];
-            first = juce::jmin (first, floorToInt (juce::jmin (ya, yb)));
-            last = juce::jmax (last, juce::jmin (height - 1, floorToInt (juce::jmax (ya, yb))));
-        });
-    allocateBands (firstRow, lastRow, height);
+    for (int column = 0; column < outline.getNumColumns(); ++column)
+    {
+        const auto* first = outline.begin (column);
+        const auto* last = outline.end (column);
+        auto& band = bands[(size_t)column];
+        band.offset = (int)values.size();
+        auto firstRow = INT_MAX, lastRow = -1;
+        for (const auto* piece = first; piece != last; ++piece)
+            if (float top = 0.0f, low = 0.0f; clamped (*piece, top, low))
+            {
+                firstRow = juce::jmin (firstRow, floorToInt (top));
+                lastRow = juce::jmax (lastRow, juce::jmin (height - 1, floorToInt (low)));
+            }
+        if (firstRow > lastRow)
+            continue;
+        band.begin = firstRow;
+        band.end = lastRow + 1;
+        const auto rows = (size_t)(band.end - band.begin);
 
-    // Signed area, as a scanline renderer keeps it: each piece adds the part of its row below it to that row,
-    // and its whole width to every row beneath (carried down). A piece running left takes away what one
-    // running right added, so only the inside of the outline stays covered.
-    area.assign (values.size(), 0.0f);
-    carry.assign (values.size() + bands.size(), 0.0f);
-    forEachPiece (
-        [this, height] (int column, float width, float ya, float yb, float direction)
+        // Signed area, as a scanline renderer keeps it: each piece adds the part of its row below it to that
+        // row, and its whole width to every row beneath (carried down). A piece running left takes away what
+        // one running right added, so only the inside of the outline stays covered.
+        area.assign (rows, 0.0f);
+        carry.assign (rows + 1, 0.0f);
+        for (const auto* piece = first; piece != last; ++piece)
         {
-            const auto& band = bands[(size_t)column];
-            auto* rowArea = area.data() + band.offset - band.begin;
-            auto* rowCarry = carry.data() + band.offset + column - band.begin;
-            const auto top = juce::jmin (ya, yb), bottom = juce::jmax (ya, yb);
-            const auto lastPieceRow = juce::jmin (height - 1, floorToInt (bottom));
+            float top = 0.0f, low = 0.0f;
+            if (!clamped (*piece, top, low))
+                continue;
+            const auto lastPieceRow = juce::jmin (height - 1, floorToInt (low));
             for (int row = floorToInt (top); row <= lastPieceRow; ++row)
             {
                 const auto from = juce::jmax (top, (float)row);
-                const auto to = juce::jmin (bottom, (float)(row + 1));
-                const auto share = bottom > top ? width * (to - from) / (bottom - top) : width;
-                rowArea[row] += direction * share * ((float)(row + 1) - 0.5f * (from + to));
-                rowCarry[row + 1] += direction * share;
+                const auto to = juce::jmin (low, (float)(row + 1));
+                const auto share = low > top ? piece->width * (to - from) / (low - top) : piece->width;
+                area[(size_t)(row - band.begin)] += piece->direction * share * ((float)(row + 1) - 0.5f * (from + to));
+                carry[(size_t)(row + 1 - band.begin)] += piece->direction * share;
             }
-        });
-
-    for (size_t column = 0; column < bands.size(); ++column)
-    {
-        auto& band = bands[column];
-        const auto* rowCarry = carry.data() + band.offset + (int)column;
-        auto carried = 0.0f;
-        for (int row = band.begin; row < band.end; ++row)
-        {
-            const auto index = band.offset + row - band.begin;
-            carried += rowCarry[row - band.begin];
-            values[(size_t)index] = coverageByte (area[(size_t)index] + carried);
         }
-        band.below = coverageByte (carried + rowCarry[band.end - band.begin]);
+
+        auto carried = 0.0f;
+        for (size_t row = 0; row < rows; ++row)
+        {
+            carried += carry[row];
+            values.push_back (coverageByte (area[row] + carried));
+        }
+        band.below = coverageByte (carried + carry[rows]);
     }
 }
 
-void CoverageColumns::strokeLines (const std::vector<juce::Line<float>>& lines, int numColumns, int height)
+void CoverageColumns::strokeLines (const ColumnPieces& lines, int height)
 {
-    clear (numColumns);
-    if (numColumns <= 0 || height <= 0)
+    clear (lines.getNumColumns());
+    if (height <= 0)
         return;
 
-    firstRow.assign ((size_t)numColumns, INT_MAX);
-    lastRow.assign ((size_t)numColumns, -1);
-    forEachColumnPiece (lines, numColumns,
-                        [this, height] (int column, float, float ya, float yb, float)
-                        {
-                            int first = 0, last = 0;
-                            if (!lineRows (ya, yb, height, first, last))
-                                return;
-                            firstRow[(size_t)column] = juce::jmin (firstRow[(size_t)column], first);
-                            lastRow[(size_t)column] = juce::jmax (lastRow[(size_t)column], last);
-                        });
-    allocateBands (firstRow, lastRow, height);
+    for (int column = 0; column < lines.getNumColumns(); ++column)
+    {
+        const auto* first = lines.begin (column);
+        const auto* last = lines.end (column);
+        auto& band = bands[(size_t)column];
+        band.offset = (int)values.size();
+        auto firstRow = INT_MAX, lastRow = -1;
+        for (const auto* piece = first; piece != last; ++piece)
+            if (int from = 0, to = 0; lineRows (piece->yStart, piece->yEnd, height, from, to))
+            {
+                firstRow = juce::jmin (firstRow, from);
+                lastRow = juce::jmax (lastRow, to);
+            }
+        if (firstRow > lastRow)
+            continue;
+        band.begin = firstRow;
+        band.end = lastRow + 1;
 
-    // A line one pixel wide covers as much of its column as the piece is long. That area is spread evenly over
-    // the rows the piece spans, half a pixel beyond each end: a flat piece fills one row's height, a steep one
-    // its whole run, a diagonal one about 0.7 of each row. Where pieces overlap, the column is simply full.
-    area.assign (values.size(), 0.0f);
-    forEachColumnPiece (lines, numColumns,
-                        [this, height] (int column, float width, float ya, float yb, float)
-                        {
-                            int first = 0, last = 0;
-                            if (!lineRows (ya, yb, height, first, last))
-                                return;
-                            const auto rise = std::abs (yb - ya);
-                            const auto density = std::sqrt (width * width + rise * rise) / (rise + 1.0f);
-                            const auto top = juce::jmin (ya, yb) - 0.5f, bottom = juce::jmax (ya, yb) + 0.5f;
-                            const auto& band = bands[(size_t)column];
-                            auto* rowArea = area.data() + band.offset - band.begin;
-                            for (int row = first; row <= last; ++row)
-                            {
-                                const auto overlap
-                                    = juce::jmin (bottom, (float)(row + 1)) - juce::jmax (top, (float)row);
-                                rowArea[row] += density * overlap;
-                            }
-                        });
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = coverageByte (juce::jmin (area[i], 1.0f));
+        // A line one pixel wide covers as much of its column as the piece is long. That area is spread evenly
+        // over the rows the piece spans, half a pixel beyond each end: a flat piece fills one row's height, a
+        // steep one its whole run, a diagonal one about 0.7 of each row. Where pieces overlap, the column is
+        // simply full.
+        area.assign ((size_t)(band.end - band.begin), 0.0f);
+        for (const auto* piece = first; piece != last; ++piece)
+        {
+            int from = 0, to = 0;
+            if (!lineRows (piece->yStart, piece->yEnd, height, from, to))
+                continue;
+            const auto rise = std::abs (piece->yEnd - piece->yStart);
+            const auto density = std::sqrt (piece->width * piece->width + rise * rise) / (rise + 1.0f);
+            const auto top = juce::jmin (piece->yStart, piece->yEnd) - 0.5f;
+            const auto low = juce::jmax (piece->yStart, piece->yEnd) + 0.5f;
+            for (int row = from; row <= to; ++row)
+                area[(size_t)(row - band.begin)]
+                    += density * (juce::jmin (low, (float)(row + 1)) - juce::jmax (top, (float)row));
+        }
+        for (const auto covered : area)
+            values.push_back (coverageByte (juce::jmin (covered, 1.0f)));
+    }
 }
 
-SpectrumPicture::SpectrumPicture (const Colours& layerColours) : colours (layerColours) { }
+SpectrumPicture::SpectrumPicture (const Colours& layerColours)
+{
+    const juce::Colour layers[] = { layerColours.ghostFill, layerColours.ghostOutline, layerColours.levelFill,
+                                    layerColours.levelOutline, layerColours.peakOutline };
+    for (size_t layer = 0; layer < numLayers; ++layer)
+    {
+        const auto alpha = layers[layer].getFloatAlpha() / 255.0f;
+        for (int coverage = 0; coverage < 256; ++coverage)
+            keptShares[layer][(size_t)coverage] = 1.0f - alpha * (float)coverage;
+
+        if (layer == 0 || layers[layer].withAlpha (1.0f) != layers[layer - 1].withAlpha (1.0f))
+            layerGroups.push_back ({ (int)layer, (int)layer + 1, (float)layers[layer].getRed(),
+                                     (float)layers[layer].getGreen(), (float)layers[layer].getBlue() });
+        else
+            layerGroups.back().endLayer = (int)layer + 1;
+    }
+}
 
 void SpectrumPicture::reset (const juce::Image& gridPicture, juce::Rectangle<int> plotArea)
 {
@@ -229,7 +241,7 @@ void SpectrumPicture::reset (const juce::Image& gridPicture, juce::Rectangle<int
     }
     peak.clear (plot.getWidth());
     previousPeak.clear (plot.getWidth());
-    for (auto* channel : { &red, &green, &blue })
+    for (auto* channel : { &red, &green, &blue, &kept })
         channel->assign ((size_t)plot.getHeight(), 0.0f);
 }
 
@@ -320,13 +332,15 @@ juce::RectangleList<int> SpectrumPicture::update (const juce::Path& levelPath, c
 
     // The new level is drawn into the spare shape, the new peak over the previous one's storage.
     flatten (levelPath, segments);
-    spare.fill.fillArea (segments, width, height);
-    spare.outline.strokeLines (segments, width, height);
+    pieces.build (segments, width);
+    spare.fill.fillArea (pieces, height);
+    spare.outline.strokeLines (pieces, height);
     std::swap (peak, previousPeak);
     if (peakPath != nullptr)
     {
         flatten (*peakPath, segments);
-        peak.strokeLines (segments, width, height);
+        pieces.build (segments, width);
+        peak.strokeLines (pieces, height);
     }
     else
     {
@@ -379,11 +393,7 @@ void SpectrumPicture::drawColumnRows (const juce::Image::BitmapData& gridPixels,
                                       int column, int beginRow, int endRow)
 {
     // Drawn before the shapes move on: the level so far is the new ghost, the spare the new level.
-    const std::pair<const CoverageColumns*, juce::Colour> layers[] = { { &level.fill, colours.ghostFill },
-                                                                       { &level.outline, colours.ghostOutline },
-                                                                       { &spare.fill, colours.levelFill },
-                                                                       { &spare.outline, colours.levelOutline },
-                                                                       { &peak, colours.peakOutline } };
+    const CoverageColumns* const coverages[] = { &level.fill, &level.outline, &spare.fill, &spare.outline, &peak };
     const auto x = plot.getX() + column;
     for (int row = beginRow; row < endRow; ++row)
     {
@@ -393,25 +403,38 @@ void SpectrumPicture::drawColumnRows (const juce::Image::BitmapData& gridPixels,
         blue[(size_t)row] = source[juce::PixelRGB::indexB];
     }
 
-    const auto blendRows = [this] (int from, int to, juce::Colour colour, auto coverageAt)
+    // Layers of one colour in a row blend as one: each keeps a share of what lies below (1 - alpha x
+    // coverage), so together they keep the product of those shares and add their colour in the rest.
+    for (const auto& group : layerGroups)
     {
-        const auto r = (float)colour.getRed(), g = (float)colour.getGreen(), b = (float)colour.getBlue();
-        const auto alpha = colour.getFloatAlpha() * (1.0f / 255.0f);
+        auto from = endRow, to = beginRow;
+        for (auto layer = group.firstLayer; layer < group.endLayer; ++layer)
+        {
+            const auto& band = coverages[layer]->band (column);
+            const auto layerFrom = juce::jmax (beginRow, band.begin);
+            const auto layerTo = band.below != 0 ? endRow : juce::jmin (endRow, band.end);
+            if (layerFrom >= layerTo)
+                continue;
+            if (from >= to)
+                std::fill (kept.begin() + beginRow, kept.begin() + endRow, 1.0f);
+            from = juce::jmin (from, layerFrom);
+            to = juce::jmax (to, layerTo);
+
+            const auto& keeps = keptShares[(size_t)layer];
+            const auto ownTo = juce::jmin (layerTo, band.end);
+            for (int row = layerFrom; row < ownTo; ++row)
+                kept[(size_t)row] *= keeps[coverages[layer]->bandValue (band, row)];
+            const auto keptBelow = keeps[band.below];
+            for (int row = juce::jmax (layerFrom, band.end); row < layerTo; ++row)
+                kept[(size_t)row] *= keptBelow;
+        }
         for (int row = from; row < to; ++row)
         {
-            const auto amount = alpha * (float)coverageAt (row);
-            red[(size_t)row] += (r - red[(size_t)row]) * amount;
-            green[(size_t)row] += (g - green[(size_t)row]) * amount;
-            blue[(size_t)row] += (b - blue[(size_t)row]) * amount;
+            const auto share = kept[(size_t)row];
+            red[(size_t)row] = group.red + (red[(size_t)row] - group.red) * share;
+            green[(size_t)row] = group.green + (green[(size_t)row] - group.green) * share;
+            blue[(size_t)row] = group.blue + (blue[(size_t)row] - group.blue) * share;
         }
-    };
-    for (const auto& [coverage, colour] : layers)
-    {
-        const auto& band = coverage->band (column);
-        blendRows (juce::jmax (beginRow, band.begin), juce::jmin (endRow, band.end), colour,
-                   [coverage, &band] (int row) { return coverage->bandValue (band, row); });
-        if (band.below != 0)
-            blendRows (juce::jmax (beginRow, band.end), endRow, colour, [&band] (int) { return band.below; });
     }
 
     for (int row = beginRow; row < endRow; ++row)

@@ -2,7 +2,34 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
+
+// A segment's part within one pixel column: its width there and its height at both sides; direction is +1
+// where the segment runs right, -1 where it runs left, 0 for a vertical one (no width).
+struct ColumnPiece
+{
+    int column;
+    float width, yStart, yEnd, direction;
+};
+
+// Segments cut into column pieces, grouped by column. Kept between frames, so cutting allocates nothing once
+// the sizes have settled.
+class ColumnPieces
+{
+public:
+    // Segments are in pixels; points that are not finite or lie absurdly far away are left out.
+    void build (const std::vector<juce::Line<float>>& segments, int numColumns);
+
+    int getNumColumns() const { return columns; }
+    const ColumnPiece* begin (int column) const { return grouped.data() + starts[(size_t)column]; }
+    const ColumnPiece* end (int column) const { return grouped.data() + starts[(size_t)column + 1]; }
+
+private:
+    int columns = 0;
+    std::vector<ColumnPiece> pieces, grouped;
+    std::vector<int> starts, next;
+};
 
 // How much of each pixel a shape covers (0 to 255), kept as one band of rows per pixel column: rows above the
 // band are uncovered, rows below it all have the same coverage (the inside of a filled area, or nothing for a
@@ -31,20 +58,16 @@ public:
         return row < b.end ? values[(size_t)(b.offset + row - b.begin)] : b.below;
     }
 
-    // The area below a closed outline (non-zero winding), with exact area coverage at its edges. Segments are
-    // pairs of points in pixels; `height` rows from the top are kept.
-    void fillArea (const std::vector<juce::Line<float>>& outline, int numColumns, int height);
-    // A line one pixel wide along every segment, its edges smoothed by each pixel's distance from it.
-    void strokeLines (const std::vector<juce::Line<float>>& lines, int numColumns, int height);
+    // The inside of a closed outline (non-zero winding), with exact area coverage at its edges; `height` rows
+    // from the top are kept.
+    void fillArea (const ColumnPieces& outline, int height);
+    // A line one pixel wide along every piece, its coverage spread over the rows each piece spans.
+    void strokeLines (const ColumnPieces& lines, int height);
 
 private:
-    // Sets every column's band from the rows in [first, last] marked per column, and sizes the values.
-    void allocateBands (const std::vector<int>& first, const std::vector<int>& last, int height);
-
     std::vector<Band> bands;
     std::vector<uint8_t> values;
-    // Working space kept between frames, so a frame allocates nothing once sizes have settled.
-    std::vector<int> firstRow, lastRow;
+    // Working space for one column, kept between frames.
     std::vector<float> area, carry;
 };
 
@@ -85,11 +108,21 @@ private:
                          int beginRow, int endRow);
     static void flatten (const juce::Path&, std::vector<juce::Line<float>>&);
 
-    Colours colours;
+    // Consecutive layers of the same colour, drawn together.
+    struct LayerGroup
+    {
+        int firstLayer, endLayer;
+        float red, green, blue;
+    };
+    static constexpr size_t numLayers = 5;
+
+    std::array<std::array<float, 256>, numLayers> keptShares {}; // per layer and coverage: what stays below
+    std::vector<LayerGroup> layerGroups;
     juce::Image grid, picture;
     juce::Rectangle<int> plot;
     Shape ghost, level, spare;
     CoverageColumns peak, previousPeak;
     std::vector<juce::Line<float>> segments;
-    std::vector<float> red, green, blue;
+    ColumnPieces pieces;
+    std::vector<float> red, green, blue, kept;
 };
