@@ -1,8 +1,7 @@
 // The editor's cost: the message thread's CPU time while the editor is on screen (under an X server; Xvfb in
 // CI) and an audio thread processes a voice-like signal in real time at 48000 Hz in 480-sample blocks.
-// The busiest case is the Pro view at 100% with the mouse over the spectrum, whose peak display rebuilds its
-// curves at every paint. Every view and scale is measured; the figure is the median of the runs, as a share
-// of one core.
+// The busiest case is the Pro view at 100% with the mouse over the spectrum, which then draws its peak hold
+// too. Every view and scale is measured; the figure is the median of the runs, as a share of one core.
 //
 //   build/bin/bench_plugin_editor_cost [--seconds 10] [--runs 5] [--only pro-100]
 //

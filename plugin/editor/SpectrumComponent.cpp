@@ -116,6 +116,9 @@ void SpectrumComponent::timerCallback()
         changedAreas.addWithoutMerging (area);
         repaint (area);
     }
+    // While nothing paints (a hidden window), the list stays one rectangle rather than growing.
+    if (changedAreas.getNumRectangles() > 4 * getWidth() / SpectrumPicture::stripWidth + 8)
+        changedAreas = juce::RectangleList<int> (changedAreas.getBounds());
 }
 
 bool SpectrumComponent::followMouseForPeakMode()
@@ -207,6 +210,7 @@ void SpectrumComponent::paint (juce::Graphics& g)
     else
     {
         g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelScale));
+        changedAreas.clear();
     }
 
     peakFrequencyText.clear();
