@@ -29,16 +29,6 @@ bool isUsable (const juce::Line<float>& line)
     return true;
 }
 
-// The rows [first, last] a piece of a one-pixel line touches in its column: half a pixel beyond its ends.
-bool lineRows (float ya, float yb, int height, int& first, int& last)
-{
-    const auto top = juce::jmin (ya, yb) - 0.5f, bottom = juce::jmax (ya, yb) + 0.5f;
-    if (bottom <= 0.0f || top >= (float)height)
-        return false;
-    first = juce::jmax (0, floorToInt (top));
-    last = juce::jmin (height - 1, floorToInt (bottom));
-    return first <= last;
-}
 } // namespace
 
 void ColumnPieces::build (const std::vector<juce::Line<float>>& segments, int numColumns)
@@ -102,65 +92,54 @@ void CoverageColumns::fillArea (const ColumnPieces& outline, int height)
     clear (outline.getNumColumns());
     if (height <= 0)
         return;
+    // Whole-height working rows, zero between columns: each column clears only the rows it used.
+    area.resize ((size_t)height, 0.0f);
+    carry.resize ((size_t)height + 1, 0.0f);
 
     // Rows above the plot are as good as its top row for what lies below them, and rows below it are not kept.
     const auto bottom = (float)height;
-    const auto clamped = [bottom] (const ColumnPiece& piece, float& top, float& low)
-    {
-        if (piece.direction == 0.0f || juce::jmin (piece.yStart, piece.yEnd) >= bottom)
-            return false;
-        top = juce::jlimit (0.0f, bottom, juce::jmin (piece.yStart, piece.yEnd));
-        low = juce::jlimit (0.0f, bottom, juce::jmax (piece.yStart, piece.yEnd));
-        return true;
-    };
-
     for (int column = 0; column < outline.getNumColumns(); ++column)
     {
-        const auto* first = outline.begin (column);
-        const auto* last = outline.end (column);
         auto& band = bands[(size_t)column];
         band.offset = (int)values.size();
         auto firstRow = INT_MAX, lastRow = -1;
-        for (const auto* piece = first; piece != last; ++piece)
-            if (float top = 0.0f, low = 0.0f; clamped (*piece, top, low))
-            {
-                firstRow = juce::jmin (firstRow, floorToInt (top));
-                lastRow = juce::jmax (lastRow, juce::jmin (height - 1, floorToInt (low)));
-            }
-        if (firstRow > lastRow)
-            continue;
-        band.begin = firstRow;
-        band.end = lastRow + 1;
-        const auto rows = (size_t)(band.end - band.begin);
 
         // Signed area, as a scanline renderer keeps it: each piece adds the part of its row below it to that
         // row, and its whole width to every row beneath (carried down). A piece running left takes away what
         // one running right added, so only the inside of the outline stays covered.
-        area.assign (rows, 0.0f);
-        carry.assign (rows + 1, 0.0f);
-        for (const auto* piece = first; piece != last; ++piece)
+        for (const auto* piece = outline.begin (column); piece != outline.end (column); ++piece)
         {
-            float top = 0.0f, low = 0.0f;
-            if (!clamped (*piece, top, low))
+            if (piece->direction == 0.0f || juce::jmin (piece->yStart, piece->yEnd) >= bottom)
                 continue;
+            const auto top = juce::jlimit (0.0f, bottom, juce::jmin (piece->yStart, piece->yEnd));
+            const auto low = juce::jlimit (0.0f, bottom, juce::jmax (piece->yStart, piece->yEnd));
+            const auto firstPieceRow = floorToInt (top);
             const auto lastPieceRow = juce::jmin (height - 1, floorToInt (low));
-            for (int row = floorToInt (top); row <= lastPieceRow; ++row)
+            firstRow = juce::jmin (firstRow, firstPieceRow);
+            lastRow = juce::jmax (lastRow, lastPieceRow);
+            for (int row = firstPieceRow; row <= lastPieceRow; ++row)
             {
                 const auto from = juce::jmax (top, (float)row);
                 const auto to = juce::jmin (low, (float)(row + 1));
                 const auto share = low > top ? piece->width * (to - from) / (low - top) : piece->width;
-                area[(size_t)(row - band.begin)] += piece->direction * share * ((float)(row + 1) - 0.5f * (from + to));
-                carry[(size_t)(row + 1 - band.begin)] += piece->direction * share;
+                area[(size_t)row] += piece->direction * share * ((float)(row + 1) - 0.5f * (from + to));
+                carry[(size_t)row + 1] += piece->direction * share;
             }
         }
+        if (firstRow > lastRow)
+            continue;
 
+        band.begin = firstRow;
+        band.end = lastRow + 1;
         auto carried = 0.0f;
-        for (size_t row = 0; row < rows; ++row)
+        for (int row = band.begin; row < band.end; ++row)
         {
-            carried += carry[row];
-            values.push_back (coverageByte (area[row] + carried));
+            carried += carry[(size_t)row];
+            values.push_back (coverageByte (area[(size_t)row] + carried));
+            area[(size_t)row] = carry[(size_t)row] = 0.0f;
         }
-        band.below = coverageByte (carried + carry[rows]);
+        band.below = coverageByte (carried + carry[(size_t)band.end]);
+        carry[(size_t)band.end] = 0.0f;
     }
 }
 
@@ -169,45 +148,43 @@ void CoverageColumns::strokeLines (const ColumnPieces& lines, int height)
     clear (lines.getNumColumns());
     if (height <= 0)
         return;
+    area.resize ((size_t)height, 0.0f);
 
     for (int column = 0; column < lines.getNumColumns(); ++column)
     {
-        const auto* first = lines.begin (column);
-        const auto* last = lines.end (column);
         auto& band = bands[(size_t)column];
         band.offset = (int)values.size();
         auto firstRow = INT_MAX, lastRow = -1;
-        for (const auto* piece = first; piece != last; ++piece)
-            if (int from = 0, to = 0; lineRows (piece->yStart, piece->yEnd, height, from, to))
-            {
-                firstRow = juce::jmin (firstRow, from);
-                lastRow = juce::jmax (lastRow, to);
-            }
-        if (firstRow > lastRow)
-            continue;
-        band.begin = firstRow;
-        band.end = lastRow + 1;
 
         // A line one pixel wide covers as much of its column as the piece is long. That area is spread evenly
         // over the rows the piece spans, half a pixel beyond each end: a flat piece fills one row's height, a
         // steep one its whole run, a diagonal one about 0.7 of each row. Where pieces overlap, the column is
         // simply full.
-        area.assign ((size_t)(band.end - band.begin), 0.0f);
-        for (const auto* piece = first; piece != last; ++piece)
+        for (const auto* piece = lines.begin (column); piece != lines.end (column); ++piece)
         {
-            int from = 0, to = 0;
-            if (!lineRows (piece->yStart, piece->yEnd, height, from, to))
-                continue;
-            const auto rise = std::abs (piece->yEnd - piece->yStart);
-            const auto density = std::sqrt (piece->width * piece->width + rise * rise) / (rise + 1.0f);
             const auto top = juce::jmin (piece->yStart, piece->yEnd) - 0.5f;
             const auto low = juce::jmax (piece->yStart, piece->yEnd) + 0.5f;
-            for (int row = from; row <= to; ++row)
-                area[(size_t)(row - band.begin)]
-                    += density * (juce::jmin (low, (float)(row + 1)) - juce::jmax (top, (float)row));
+            if (low <= 0.0f || top >= (float)height)
+                continue;
+            const auto firstPieceRow = juce::jmax (0, floorToInt (top));
+            const auto lastPieceRow = juce::jmin (height - 1, floorToInt (low));
+            firstRow = juce::jmin (firstRow, firstPieceRow);
+            lastRow = juce::jmax (lastRow, lastPieceRow);
+            const auto rise = low - top - 1.0f;
+            const auto density = std::sqrt (piece->width * piece->width + rise * rise) / (rise + 1.0f);
+            for (int row = firstPieceRow; row <= lastPieceRow; ++row)
+                area[(size_t)row] += density * (juce::jmin (low, (float)(row + 1)) - juce::jmax (top, (float)row));
         }
-        for (const auto covered : area)
-            values.push_back (coverageByte (juce::jmin (covered, 1.0f)));
+        if (firstRow > lastRow)
+            continue;
+
+        band.begin = firstRow;
+        band.end = lastRow + 1;
+        for (int row = band.begin; row < band.end; ++row)
+        {
+            values.push_back (coverageByte (juce::jmin (area[(size_t)row], 1.0f)));
+            area[(size_t)row] = 0.0f;
+        }
     }
 }
 
@@ -241,8 +218,6 @@ void SpectrumPicture::reset (const juce::Image& gridPicture, juce::Rectangle<int
     }
     peak.clear (plot.getWidth());
     previousPeak.clear (plot.getWidth());
-    for (auto* channel : { &red, &green, &blue, &kept })
-        channel->assign ((size_t)plot.getHeight(), 0.0f);
 }
 
 void SpectrumPicture::flatten (const juce::Path& path, std::vector<juce::Line<float>>& lines)
@@ -393,55 +368,42 @@ void SpectrumPicture::drawColumnRows (const juce::Image::BitmapData& gridPixels,
                                       int column, int beginRow, int endRow)
 {
     // Drawn before the shapes move on: the level so far is the new ghost, the spare the new level.
-    const CoverageColumns* const coverages[] = { &level.fill, &level.outline, &spare.fill, &spare.outline, &peak };
+    const CoverageColumns* const coverages[numLayers]
+        = { &level.fill, &level.outline, &spare.fill, &spare.outline, &peak };
+    const CoverageColumns::Band* bands[numLayers];
+    for (size_t layer = 0; layer < numLayers; ++layer)
+        bands[layer] = &coverages[layer]->band (column);
+
     const auto x = plot.getX() + column;
     for (int row = beginRow; row < endRow; ++row)
     {
         const auto* source = gridPixels.getPixelPointer (x, plot.getY() + row);
-        red[(size_t)row] = source[juce::PixelRGB::indexR];
-        green[(size_t)row] = source[juce::PixelRGB::indexG];
-        blue[(size_t)row] = source[juce::PixelRGB::indexB];
-    }
+        auto red = (float)source[juce::PixelRGB::indexR], green = (float)source[juce::PixelRGB::indexG],
+             blue = (float)source[juce::PixelRGB::indexB];
 
-    // Layers of one colour in a row blend as one: each keeps a share of what lies below (1 - alpha x
-    // coverage), so together they keep the product of those shares and add their colour in the rest.
-    for (const auto& group : layerGroups)
-    {
-        auto from = endRow, to = beginRow;
-        for (auto layer = group.firstLayer; layer < group.endLayer; ++layer)
+        // Layers of one colour blend as one: each keeps a share of what lies below (1 - alpha x coverage), so
+        // together they keep the product of those shares and add their colour in the rest.
+        for (const auto& group : layerGroups)
         {
-            const auto& band = coverages[layer]->band (column);
-            const auto layerFrom = juce::jmax (beginRow, band.begin);
-            const auto layerTo = band.below != 0 ? endRow : juce::jmin (endRow, band.end);
-            if (layerFrom >= layerTo)
-                continue;
-            if (from >= to)
-                std::fill (kept.begin() + beginRow, kept.begin() + endRow, 1.0f);
-            from = juce::jmin (from, layerFrom);
-            to = juce::jmax (to, layerTo);
-
-            const auto& keeps = keptShares[(size_t)layer];
-            const auto ownTo = juce::jmin (layerTo, band.end);
-            for (int row = layerFrom; row < ownTo; ++row)
-                kept[(size_t)row] *= keeps[coverages[layer]->bandValue (band, row)];
-            const auto keptBelow = keeps[band.below];
-            for (int row = juce::jmax (layerFrom, band.end); row < layerTo; ++row)
-                kept[(size_t)row] *= keptBelow;
+            auto share = 1.0f;
+            for (auto layer = group.firstLayer; layer < group.endLayer; ++layer)
+            {
+                const auto& band = *bands[layer];
+                if (row >= band.begin)
+                    share *= keptShares[(size_t)layer]
+                                       [row < band.end ? coverages[layer]->bandValue (band, row) : band.below];
+            }
+            if (share < 1.0f)
+            {
+                red = group.red + (red - group.red) * share;
+                green = group.green + (green - group.green) * share;
+                blue = group.blue + (blue - group.blue) * share;
+            }
         }
-        for (int row = from; row < to; ++row)
-        {
-            const auto share = kept[(size_t)row];
-            red[(size_t)row] = group.red + (red[(size_t)row] - group.red) * share;
-            green[(size_t)row] = group.green + (green[(size_t)row] - group.green) * share;
-            blue[(size_t)row] = group.blue + (blue[(size_t)row] - group.blue) * share;
-        }
-    }
 
-    for (int row = beginRow; row < endRow; ++row)
-    {
         auto* target = pixels.getPixelPointer (x, plot.getY() + row);
-        target[juce::PixelRGB::indexR] = (uint8_t)(red[(size_t)row] + 0.5f);
-        target[juce::PixelRGB::indexG] = (uint8_t)(green[(size_t)row] + 0.5f);
-        target[juce::PixelRGB::indexB] = (uint8_t)(blue[(size_t)row] + 0.5f);
+        target[juce::PixelRGB::indexR] = (uint8_t)(red + 0.5f);
+        target[juce::PixelRGB::indexG] = (uint8_t)(green + 0.5f);
+        target[juce::PixelRGB::indexB] = (uint8_t)(blue + 0.5f);
     }
 }

@@ -67,7 +67,7 @@ public:
 private:
     std::vector<Band> bands;
     std::vector<uint8_t> values;
-    // Working space for one column, kept between frames.
+    // Working rows for one column at a time, the plot's height, zero between columns and kept between frames.
     std::vector<float> area, carry;
 };
 
@@ -124,5 +124,4 @@ private:
     CoverageColumns peak, previousPeak;
     std::vector<juce::Line<float>> segments;
     ColumnPieces pieces;
-    std::vector<float> red, green, blue, kept;
 };
