@@ -1,5 +1,7 @@
 #include "editor/SparseCachedComponentImage.h"
 
+#include "plugin/support/ImageProbes.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -45,17 +47,6 @@ struct Scene
     Backdrop backdrop;
     Overlay overlay;
 };
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 // The cached picture, laid over only where it has visible pixels, gives what painting the child directly gives,
@@ -69,7 +60,7 @@ TEST (SparseCachedComponentImage, LooksAsThePaintedComponentAndFollowsItsChanges
         auto* cache = new SparseCachedComponentImage (cached.overlay);
         cached.overlay.setCachedComponentImage (cache);
 
-        EXPECT_TRUE (samePixels (cached.snapshot (scale), direct.snapshot (scale)));
+        EXPECT_TRUE (testsupport::samePixels (cached.snapshot (scale), direct.snapshot (scale)));
         // Only the tiles of the band and the spot are laid over, not the empty rest.
         EXPECT_FALSE (cache->getVisibleArea().containsPoint ({ 150, 5 }));
         EXPECT_TRUE (cache->getVisibleArea().containsPoint ({ 30, 20 }));
@@ -80,7 +71,7 @@ TEST (SparseCachedComponentImage, LooksAsThePaintedComponentAndFollowsItsChanges
             scene->overlay.spot = { 150.0f, 80.0f };
             scene->overlay.repaint();
         }
-        EXPECT_TRUE (samePixels (cached.snapshot (scale), direct.snapshot (scale)));
+        EXPECT_TRUE (testsupport::samePixels (cached.snapshot (scale), direct.snapshot (scale)));
         EXPECT_TRUE (cache->getVisibleArea().containsPoint ({ 150, 80 }));
         EXPECT_FALSE (cache->getVisibleArea().containsPoint ({ 30, 20 }));
     }

@@ -1,5 +1,7 @@
 #include "editor/SpectrumPicture.h"
 
+#include "plugin/support/ImageProbes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,15 +79,6 @@ int channelDifference (juce::Colour a, juce::Colour b)
     return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
                        std::abs (a.getBlue() - b.getBlue()));
 }
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 // Drawn by hand, the layers look as JUCE's renderer draws them: areas match to a level or two, and lines
@@ -162,7 +155,7 @@ TEST (SpectrumPicture, FramesDrawnInTurnMatchAFreshDrawingAndReportTheirChanges)
         fresh.reset (grid, plot);
         fresh.update (previous, nullptr);
         fresh.update (shown, frame % 3 == 1 ? nullptr : &peak);
-        EXPECT_TRUE (samePixels (fresh.getImage(), after));
+        EXPECT_TRUE (testsupport::samePixels (fresh.getImage(), after));
         previous = shown;
     }
 }

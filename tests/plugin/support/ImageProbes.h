@@ -50,6 +50,18 @@ inline ::testing::AssertionResult pixelIs (const juce::Image& image, int x, int 
                                          << ", expected " << expected.toDisplayString (true);
 }
 
+// True when both images have the same size and every pixel is exactly the same.
+inline bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 // The bounds of the pixels for which the predicate holds (empty when none does).
 inline juce::Rectangle<int> boundsWhere (const juce::Image& image, const std::function<bool (juce::Colour)>& wanted,
                                          juce::Rectangle<int> within = {})
