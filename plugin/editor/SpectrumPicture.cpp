@@ -204,6 +204,7 @@ SpectrumPicture::SpectrumPicture (const Colours& layerColours)
         else
             layerGroups.back().endLayer = (int)layer + 1;
     }
+    keptByGroup.resize (layerGroups.size());
 }
 
 void SpectrumPicture::reset (const juce::Image& gridPicture, juce::Rectangle<int> plotArea)
@@ -218,6 +219,8 @@ void SpectrumPicture::reset (const juce::Image& gridPicture, juce::Rectangle<int
     }
     peak.clear (plot.getWidth());
     previousPeak.clear (plot.getWidth());
+    for (auto& shares : keptByGroup)
+        shares.assign ((size_t)plot.getHeight(), 1.0f);
 }
 
 void SpectrumPicture::flatten (const juce::Path& path, std::vector<juce::Line<float>>& lines)
@@ -370,9 +373,27 @@ void SpectrumPicture::drawColumnRows (const juce::Image::BitmapData& gridPixels,
     // Drawn before the shapes move on: the level so far is the new ghost, the spare the new level.
     const CoverageColumns* const coverages[numLayers]
         = { &level.fill, &level.outline, &spare.fill, &spare.outline, &peak };
-    const CoverageColumns::Band* bands[numLayers];
-    for (size_t layer = 0; layer < numLayers; ++layer)
-        bands[layer] = &coverages[layer]->band (column);
+
+    // Layers of one colour blend as one: each keeps a share of what lies below (1 - alpha x coverage), so
+    // together they keep the product of those shares and add their colour in the rest. The shares are
+    // gathered layer by layer over the rows each one covers, then every row is blended once per group.
+    for (size_t group = 0; group < layerGroups.size(); ++group)
+    {
+        auto* shares = keptByGroup[group].data();
+        std::fill (shares + beginRow, shares + endRow, 1.0f);
+        for (auto layer = layerGroups[group].firstLayer; layer < layerGroups[group].endLayer; ++layer)
+        {
+            const auto& coverage = *coverages[layer];
+            const auto& band = coverage.band (column);
+            const auto& keeps = keptShares[(size_t)layer];
+            const auto ownEnd = juce::jmin (endRow, band.end);
+            for (int row = juce::jmax (beginRow, band.begin); row < ownEnd; ++row)
+                shares[row] *= keeps[coverage.bandValue (band, row)];
+            if (band.below != 0)
+                for (int row = juce::jmax (beginRow, band.end); row < endRow; ++row)
+                    shares[row] *= keeps[band.below];
+        }
+    }
 
     const auto x = plot.getX() + column;
     for (int row = beginRow; row < endRow; ++row)
@@ -380,27 +401,14 @@ void SpectrumPicture::drawColumnRows (const juce::Image::BitmapData& gridPixels,
         const auto* source = gridPixels.getPixelPointer (x, plot.getY() + row);
         auto red = (float)source[juce::PixelRGB::indexR], green = (float)source[juce::PixelRGB::indexG],
              blue = (float)source[juce::PixelRGB::indexB];
-
-        // Layers of one colour blend as one: each keeps a share of what lies below (1 - alpha x coverage), so
-        // together they keep the product of those shares and add their colour in the rest.
-        for (const auto& group : layerGroups)
+        for (size_t group = 0; group < layerGroups.size(); ++group)
         {
-            auto share = 1.0f;
-            for (auto layer = group.firstLayer; layer < group.endLayer; ++layer)
-            {
-                const auto& band = *bands[layer];
-                if (row >= band.begin)
-                    share *= keptShares[(size_t)layer]
-                                       [row < band.end ? coverages[layer]->bandValue (band, row) : band.below];
-            }
-            if (share < 1.0f)
-            {
-                red = group.red + (red - group.red) * share;
-                green = group.green + (green - group.green) * share;
-                blue = group.blue + (blue - group.blue) * share;
-            }
+            const auto share = keptByGroup[group][(size_t)row];
+            const auto& colour = layerGroups[group];
+            red = colour.red + (red - colour.red) * share;
+            green = colour.green + (green - colour.green) * share;
+            blue = colour.blue + (blue - colour.blue) * share;
         }
-
         auto* target = pixels.getPixelPointer (x, plot.getY() + row);
         target[juce::PixelRGB::indexR] = (uint8_t)(red + 0.5f);
         target[juce::PixelRGB::indexG] = (uint8_t)(green + 0.5f);

@@ -118,6 +118,7 @@ private:
 
     std::array<std::array<float, 256>, numLayers> keptShares {}; // per layer and coverage: what stays below
     std::vector<LayerGroup> layerGroups;
+    std::vector<std::vector<float>> keptByGroup; // per group and row of the column being drawn: the share kept
     juce::Image grid, picture;
     juce::Rectangle<int> plot;
     Shape ghost, level, spare;
