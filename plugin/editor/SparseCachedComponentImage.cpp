@@ -88,7 +88,7 @@ void SparseCachedComponentImage::findVisibleArea()
                                               (float)(tileBottom - tileY));
             const auto area = (run / scale).getSmallestIntegerContainer();
             visibleArea.add (scale == 1.0f ? area : area.expanded (1));
-            tileX = runEnd;
+            tileX = runEnd; // the tile after the run is empty: the loop steps past it
         }
     }
 }

@@ -99,7 +99,7 @@ void SpectrumComponent::timerCallback()
 
     if (pictureScale <= 0.0f || followMouseForPeakMode())
     {
-        // The next paint draws the whole plot again.
+        // The next paint draws the whole plot again, from the latest frame.
         pictureScale = 0.0f;
         repaint (getPlotArea());
         return;
@@ -143,7 +143,8 @@ juce::RectangleList<int> SpectrumComponent::drawFrame()
         const auto toPixels = juce::AffineTransform::scale (pictureScale);
         auto levelPixels = spectrumPath, peakPixels = peakPath;
         levelPixels.applyTransform (toPixels);
-        peakPixels.applyTransform (toPixels);
+        if (peakMode)
+            peakPixels.applyTransform (toPixels);
         picture.update (levelPixels, peakMode ? &peakPixels : nullptr);
         return getPlotArea();
     }

@@ -28,7 +28,6 @@ bool isUsable (const juce::Line<float>& line)
             return false;
     return true;
 }
-
 } // namespace
 
 void ColumnPieces::build (const std::vector<juce::Line<float>>& segments, int numColumns)
