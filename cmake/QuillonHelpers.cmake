@@ -19,6 +19,14 @@ set(QUILLON_JUCE_SYSTEM_CODEC_DEFINITIONS
   JUCE_REPORT_APP_USAGE=0
   JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# lld links the large test binaries and the plug-in several times faster than the default linker.
+add_link_options(-fuse-ld=lld)
+# ccache reuses an object compiled against a precompiled header only when clang leaves the
+# header's build time out of it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 function(quillon_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 endfunction()
@@ -45,6 +53,14 @@ if(QUILLON_SANITIZE)
   else()
     add_compile_options(-O1 -g1)
   endif()
+endif()
+
+# Line tables and function names only, where nobody steps through the code (JUCE's modules, the
+# tests and benchmarks): stacks and profiles stay readable, and these large sources compile a
+# third faster than with full debug information. The sanitizer builds have line tables already.
+set(QUILLON_LIGHT_DEBUG_INFO "")
+if(NOT QUILLON_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(QUILLON_LIGHT_DEBUG_INFO -g1)
 endif()
 
 # Every target created after this in the calling directory (and its subdirectories) is
@@ -92,4 +108,49 @@ function(quillon_juce_static_library name)
     target_compile_options(${name} PRIVATE -Wno-dangling-pointer)
   endif()
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${name} PRIVATE ${QUILLON_LIGHT_DEBUG_INFO})
+endfunction()
+
+# Precompiled headers. Parsing the JUCE, Qt and GoogleTest headers takes most of a source's
+# compile time here, so each deliverable's common headers are parsed once per set of targets
+# that compile alike instead of once per source. Sources still include what they use.
+set(QUILLON_PROGRAM_PRECOMPILED_HEADERS
+  <algorithm> <array> <atomic> <cmath> <cstring> <functional> <memory> <mutex> <vector>
+  <QByteArray> <QColor> <QEvent> <QFile> <QFileInfo> <QFontMetrics> <QList> <QMouseEvent>
+  <QMutexLocker> <QObject> <QPainter> <QPixmap> <QPointer> <QRect> <QRegularExpression>
+  <QSettings> <QString> <QStringList> <QWidget>
+  <juce_audio_basics/juce_audio_basics.h>)
+set(QUILLON_PLUGIN_PRECOMPILED_HEADERS
+  <algorithm> <array> <atomic> <cmath> <memory> <vector>
+  <juce_audio_processors/juce_audio_processors.h> <juce_dsp/juce_dsp.h>
+  <juce_gui_basics/juce_gui_basics.h>)
+set(QUILLON_TEST_PRECOMPILED_HEADERS <gtest/gtest.h>)
+
+# quillon_precompile(<target> PROGRAM|PLUGIN [TEST] [SHARED_AS <group>])
+#   gives <target> its deliverable's precompiled headers (and GoogleTest's with TEST). With
+#   SHARED_AS the first target of <group> compiles them and the group's other targets reuse them:
+#   a group's targets must compile alike (same options, definitions, position independence and
+#   sanitizer settings), since clang refuses a precompiled header built otherwise and gcc quietly
+#   parses the headers again.
+function(quillon_precompile target)
+  cmake_parse_arguments(ARG "PROGRAM;PLUGIN;TEST" "SHARED_AS" "" ${ARGN})
+  if(ARG_SHARED_AS)
+    get_property(donor GLOBAL PROPERTY QUILLON_PRECOMPILED_${ARG_SHARED_AS})
+    if(donor)
+      target_precompile_headers(${target} REUSE_FROM ${donor})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY QUILLON_PRECOMPILED_${ARG_SHARED_AS} ${target})
+  endif()
+  set(headers "")
+  if(ARG_PROGRAM)
+    list(APPEND headers ${QUILLON_PROGRAM_PRECOMPILED_HEADERS})
+  endif()
+  if(ARG_PLUGIN)
+    list(APPEND headers ${QUILLON_PLUGIN_PRECOMPILED_HEADERS})
+  endif()
+  if(ARG_TEST)
+    list(APPEND headers ${QUILLON_TEST_PRECOMPILED_HEADERS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()

@@ -9,6 +9,8 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Share cached objects between build folders and clones.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# Objects compiled against precompiled headers are cached too (ccache's conditions for them).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 jobs=${QUILLON_JOBS:-$(nproc)}
 
 if [ ! -f "$build/build.ninja" ]; then
