@@ -7,6 +7,10 @@
 #include "settings/MixerState.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using settingstest::StoreTest;
 
@@ -25,6 +29,47 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+// Counts the times a file is written anew in its folder (QSettings writes a new file and
+// renames it over the old one), whoever writes it: a write that bypasses the store's flushes
+// is a point the observer would miss.
+class FileWrites
+{
+public:
+    explicit FileWrites(const QString &path)
+        : m_name(QFileInfo(path).fileName().toLocal8Bit())
+        , m_fd(inotify_init1(IN_NONBLOCK))
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                          IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~FileWrites() { ::close(m_fd); }
+    FileWrites(const FileWrites &) = delete;
+    FileWrites &operator=(const FileWrites &) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+            if (length <= 0)
+                return m_count;
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                // The close of each write stands between two renames: the kernel merges
+                // identical events that follow each other unread.
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 && m_name == event->name)
+                    ++m_count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd;
+    int m_count = 0;
+};
 
 // A layout of six channels on all four mix endpoints with the factory Samples channel.
 MixerState sixChannelLayout()
@@ -68,13 +113,23 @@ protected:
     QString journal() const { return SettingsStore::journalPath(storeFile()); }
 
     // Runs the operation and keeps the files as they are on the disk at each of its flushes.
+    // Every write of the file must be one of those flushes.
     template <typename Operation> void recordFlushes(Operation operation)
     {
-        SettingsStore::setFlushObserver([this] {
-            m_disk.append({readBytes(storeFile()), QFile::exists(journal()), readBytes(journal())});
+        FileWrites writes(storeFile());
+        int observedWrites = 0;
+        QByteArray lastFile = readBytes(storeFile());
+        SettingsStore::setFlushObserver([&] {
+            writes.count();
+            const Disk disk{readBytes(storeFile()), QFile::exists(journal()), readBytes(journal())};
+            if (disk.file != lastFile)
+                ++observedWrites;
+            lastFile = disk.file;
+            m_disk.append(disk);
         });
         operation();
         SettingsStore::setFlushObserver({});
+        EXPECT_EQ(writes.count(), observedWrites) << "the file was written outside the store's flushes";
     }
 
     // Restarts the store on the files as they were at flush i, as after a kill there.
