@@ -271,7 +271,8 @@ void AppMixerScreen::showDestination(const QString &destination, bool present)
     // Only the output of the submix on screen is listed while away.
     for (const AppComboBox::Item *item : destinationSelector->items()) {
         if (item->offline && item->text != destination) {
-            destinationSelector->removeItem(item->text);
+            const QString gone = item->text; // the item goes with the call
+            destinationSelector->removeItem(gone);
             break;
         }
     }
