@@ -230,6 +230,13 @@ void AudioEngine::clearLevelMaps()
         const LevelLocker locker(m_levelLocks[submix]);
         m_levelMaps[submix].clear();
     }
+    // After the maps are empty: a report forced by it lands in an emptied map and signals.
+    m_levelReportRound.fetch_add(1, std::memory_order_release);
+}
+
+quint32 AudioEngine::levelReportRound() const
+{
+    return m_levelReportRound.load(std::memory_order_acquire);
 }
 
 void AudioEngine::onLevelUpdate(int submix, const QString &name, float leftDb, float rightDb, bool isChannel)

@@ -113,7 +113,8 @@ public:
     // the next report of any key signals again.
     void getLevels(SubmixID submix, QMap<QString, ChannelLevel> &levels);
     QMap<QString, ChannelLevel> getLevels(SubmixID submix);
-    // Empties the four level maps, each under its level lock.
+    // Empties the four level maps, each under its level lock; the outputs then report every
+    // level again.
     void clearLevelMaps();
 
     // Facades of the mixer's channel, effect, equaliser, spectrum, sample, recording,
@@ -174,6 +175,7 @@ public:
 
     // AudioCallbacks. Level updates take only the submix's level lock.
     void onLevelUpdate(int submix, const QString &name, float leftDb, float rightDb, bool isChannel) override;
+    quint32 levelReportRound() const override;
     void onMonoBufferReady(SubmixID submix, const QString &deviceName) override;
     void onSampleLoaded(const QString &sampleId, bool ok) override;
     void onSamplePlaybackStopped(const QString &sampleId, AudioSampleStatus status, SubmixID submix) override;
@@ -302,6 +304,8 @@ private:
     // under its level lock.
     std::array<QRecursiveMutex, Submix::Count> m_levelLocks;
     std::array<QMap<QString, ChannelLevel>, Submix::Count> m_levelMaps;
+    // Moves after the maps were emptied (GUI thread); read by the output device threads.
+    std::atomic<quint32> m_levelReportRound{0};
 
     // Engine thread only (children of the engine, so they live on its thread).
     QTimer *m_restartTimer = nullptr;

@@ -185,6 +185,23 @@ void AudioSubmixOutput::reportOutputLevel(SubmixID s)
         m_callbacks->onLevelUpdate(m_submix, m_name, left, right, false);
 }
 
+void AudioSubmixOutput::forceLevelReports(SubmixID s)
+{
+    m_lastReported.forceNext();
+    // A silenced output reports only its own silence: the Monitor output renders its submix
+    // and owns that submix's channel reports meanwhile.
+    if (m_silenced)
+        return;
+    for (AudioMixerInput *input : std::as_const(m_inputs)) {
+        input->lastReported(s).forceNext();
+        // While monitoring, nobody else reports the Monitor submix's own channels either.
+        input->lastReported(m_submix).forceNext();
+    }
+    m_samplesLastReported.forceNext();
+    if (m_monitoring && m_monitoredSource != nullptr)
+        m_monitoredSource->m_samplesLastReported.forceNext();
+}
+
 SubmixRenderContext AudioSubmixOutput::renderContext()
 {
     return {m_submix, m_name, m_callbacks, m_midiBuffer, m_tapBlock, m_tap, m_tapEnabled};
@@ -203,6 +220,13 @@ void AudioSubmixOutput::renderBlock(float *const *outputChannelData, int numOutp
     // deviceSamples at the device's rate become internalSamples at 48000 Hz; `rendered` is the
     // submix this block plays (the monitored one while monitoring).
     const SubmixID rendered = m_monitoring ? m_monitoredSubmix : m_submix;
+    if (m_callbacks != nullptr) {
+        const quint32 round = m_callbacks->levelReportRound();
+        if (round != m_levelReportRound) {
+            m_levelReportRound = round;
+            forceLevelReports(rendered);
+        }
+    }
     if (m_silenced) {
         renderSilence(outputChannelData, numOutputChannels, offset, deviceSamples, rendered);
         return;

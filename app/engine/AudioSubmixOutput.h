@@ -162,6 +162,8 @@ private:
                        SubmixID belongsTo);
     void renderChannels(SubmixID belongsTo, int b);
     void reportOutputLevel(SubmixID belongsTo);
+    // Every level this output reports goes out at its next block (the reader emptied them).
+    void forceLevelReports(SubmixID belongsTo);
     // A view of the first `numSamples` of `storage`, without allocating.
     static juce::AudioBuffer<float> &view(juce::AudioBuffer<float> &viewBuffer,
                                           juce::AudioBuffer<float> &storage, int numSamples);
@@ -211,6 +213,8 @@ private:
     // Output callback only, and the opening.
     LevelMeter m_meter;
     LevelReport m_lastReported;
+    // The engine's level report round this output last saw.
+    quint32 m_levelReportRound = 0;
     LevelMeter m_samplesMeter;
     LevelReport m_samplesLastReported;
 

@@ -61,6 +61,10 @@ public:
     // Output device threads.
     virtual void onLevelUpdate(int submix, const QString &name, float leftDb, float rightDb, bool isChannel)
         = 0;
+    // Output device threads, once per block: a count that moves each time the reader of the
+    // levels emptied them. An output that sees it move reports every level of its next block,
+    // changed or not, since a steady level would otherwise never be reported again.
+    virtual quint32 levelReportRound() const { return 0; }
     // Output device threads: a new block is in that spectrum tap.
     virtual void onMonoBufferReady(SubmixID submix, const QString &deviceName) = 0;
     // Not called by the mixer; load results travel through the engine's load command.

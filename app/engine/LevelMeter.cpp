@@ -60,7 +60,8 @@ float LevelMeter::toDb(float value)
 
 bool LevelReport::take(float left, float right)
 {
-    if (std::abs(leftDb - left) > ThresholdDb || std::abs(rightDb - right) > ThresholdDb) {
+    if (forced || std::abs(leftDb - left) > ThresholdDb || std::abs(rightDb - right) > ThresholdDb) {
+        forced = false;
         leftDb = left;
         rightDb = right;
         return true;

@@ -59,4 +59,8 @@ struct LevelReport
     bool take(float left, float right);
     // The level after a reset: 0 dB on both sides, so the first measured level reports.
     void reset() { leftDb = rightDb = 0.0f; }
+    // The next pair is reported whatever its change: its reader has forgotten the levels.
+    void forceNext() { forced = true; }
+
+    bool forced = false;
 };

@@ -132,5 +132,4 @@ void SubmixSettings::writeTo(QSettings &settings) const
     settings.setValue(SubmixKeys::OutputDevice, outputAudioDeviceName);
     settings.setValue(SubmixKeys::Selected, selected);
     settings.endGroup();
-    settings.sync();
 }

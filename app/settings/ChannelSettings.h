@@ -141,6 +141,6 @@ struct SubmixSettings
     // submix 0 only, so a fresh layout has exactly one selected submix.
     static SubmixSettings readFrom(QSettings &settings, SubmixID id);
 
-    // Writes submixes/<id> below the current group, then syncs the settings object.
+    // Writes submixes/<id> below the current group; the caller syncs, once for a whole layout.
     void writeTo(QSettings &settings) const;
 };

@@ -55,6 +55,12 @@ private:
     QRecursiveMutex &m_lock;
 };
 
+std::function<void()> &flushObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 // Guards only the creation and the deletion of the instance.
 QRecursiveMutex &creationLock()
 {
@@ -108,6 +114,17 @@ void SettingsStore::destroyInstance()
     SettingsStore *store = s_instance.exchange(nullptr);
     // The QSettings destructor writes any pending change.
     delete store;
+}
+
+void SettingsStore::setFlushObserver(std::function<void()> observer)
+{
+    flushObserver() = std::move(observer);
+}
+
+void SettingsStore::notifyFlushed()
+{
+    if (flushObserver())
+        flushObserver()();
 }
 
 QStringList SettingsStore::rootGroups()
@@ -249,6 +266,7 @@ bool SettingsStore::syncSettings()
     keepPreviousFile();
     const FileStamp before = stampOf<FileStamp>(m_settings->fileName());
     m_settings->sync();
+    notifyFlushed();
     // QSettings keeps an error status once it had one (a file it could not parse at the
     // start, say); a file written anew is success all the same.
     return m_settings->status() == QSettings::NoError
@@ -297,6 +315,7 @@ bool SettingsStore::startJournal(const QByteArray &records)
         m_journalUsable = false;
         return false;
     }
+    notifyFlushed();
     return true;
 }
 
@@ -330,6 +349,7 @@ void SettingsStore::writeJournal(const QByteArray &records)
         syncFile();
         return;
     }
+    notifyFlushed();
     if (m_journal.size() > MaxJournalBytes)
         syncFile();
     else

@@ -36,6 +36,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -106,6 +107,11 @@ public:
     // in English), which is also the group name of the per-submix voice-effect groups; empty
     // for any other id.
     static QString mixGroupName(SubmixID id);
+
+    // Tests: called, with the store lock held, each time the settings file or the journal has
+    // been written to the disk; a crash test copies the files there to see what a kill at that
+    // point would leave. Empty: nothing is called.
+    static void setFlushObserver(std::function<void()> observer);
 
     // ---- Access pattern ------------------------------------------------------------------
     class Access;
@@ -270,12 +276,18 @@ public:
     static MixerState loadCurrentMixerState();
     static MixerState loadMixerPreset(const QString &name);
     static void saveMixerPreset(const QString &name, const MixerState &state);
+    // A preset's layout and its order entry reach the disk together, with one sync.
     static void saveCurrentAsMixerPreset(const QString &name);
-    static void applyMixerPreset(const QString &name);
+    // False, with nothing written, for a preset that is not whole.
+    static bool applyMixerPreset(const QString &name);
+    // True when the preset's group holds every channel of its order, the four submixes and
+    // the Samples channel. A preset cut short by a crash of an earlier version is not.
+    static bool mixerPresetIsWhole(const QString &name);
     // Renames in place in the preset order; nothing happens for equal names or when oldName
     // is not listed.
     static void renameMixerPreset(const QString &oldName, const QString &newName);
     static void deleteMixerPreset(const QString &name);
+    // The whole presets, in stored order.
     static QStringList mixerPresetNames();
     static bool hasCurrentSettings();
     static void writeDefaultSubmixes();
@@ -286,6 +298,10 @@ public:
     static void removeChannel(const QString &name);
     // The factory presets "Default" and "Stravon"; "Default" becomes the current layout.
     static void writeFactoryMixerPresets();
+    // True when the layout in the settings object's current group holds every group that
+    // writing a layout writes: each channel of its order, the four submixes and the Samples
+    // channel. No lock.
+    static bool layoutIsWhole(QSettings &settings);
     // The "channels_order" array below the settings object's current group; no lock.
     static QStringList readChannelsOrder(QSettings &settings);
     static void writeChannelsOrder(const QStringList &names, QSettings &settings);
@@ -345,6 +361,7 @@ private:
     bool settingsFileRewritten() const;
     void replayJournal();
     void scheduleFold();
+    static void notifyFlushed();
 
     // All under m_lock: the QSettings and its group stack (the groups entered with beginGroup
     // by the Access objects alive now, in order) are one piece of state; the journal and what

@@ -65,6 +65,64 @@ void writeLayout(QSettings &settings, const MixerState &state, const QStringList
     state.samplesChannel.writeSamplesChannelTo(settings);
 }
 
+} // namespace
+
+bool SettingsStore::layoutIsWhole(QSettings &settings)
+{
+    const QString device = QLatin1Char('/') + ChannelKeys::InputDevice;
+    if (!settings.contains(LayoutGroups::SamplesChannel + device))
+        return false;
+    for (SubmixID n = 0; n < Submix::Count; ++n) {
+        if (!settings.contains(LayoutGroups::Submixes + QLatin1Char('/') + QString::number(n)
+                               + QLatin1Char('/') + SubmixKeys::OutputDevice))
+            return false;
+    }
+    const QStringList order = SettingsStore::readChannelsOrder(settings);
+    for (const QString &entry : order) {
+        if (!settings.contains(LayoutGroups::Channels + QLatin1Char('/') + SettingsStore::sanitizeKey(entry)
+                               + device))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+// Removes a preset's group and every order entry of exactly that name, in the settings object
+// at "V2"; the caller syncs.
+void removePreset(SettingsStore::Access &access, const QString &name)
+{
+    // An empty key would remove every preset.
+    const QString key = SettingsStore::sanitizeKey(name);
+    if (!key.isEmpty()) {
+        access.enter(MixerPresets);
+        access.remove(key);
+        access.leave();
+    }
+    QStringList presets = readNameArray(access.settings(), MixerPresetsOrder);
+    presets.removeAll(name);
+    writeNameArray(access.settings(), MixerPresetsOrder, presets);
+    access.markWritten();
+}
+
+// Writes a preset's layout and then lists it, in the settings object at "V2"; both reach the
+// disk with the caller's one sync, so a crash never leaves a listed preset half written.
+void writePreset(SettingsStore::Access &access, const QString &key, const MixerState &state,
+                 const QStringList &channelOrder)
+{
+    QSettings &settings = access.settings();
+    access.enter(MixerPresets);
+    access.enter(key);
+    writeLayout(settings, state, channelOrder);
+    access.leave();
+    access.leave();
+    QStringList presets = readNameArray(settings, MixerPresetsOrder);
+    if (!presets.contains(key)) {
+        presets.append(key);
+        writeNameArray(settings, MixerPresetsOrder, presets);
+    }
+    access.markWritten();
+}
+
 QStringList channelNames(const MixerState &state, bool sanitised)
 {
     QStringList names;
@@ -201,31 +259,41 @@ void SettingsStore::saveMixerPreset(const QString &name, const MixerState &state
     if (key.isEmpty())
         return;
     Access access;
-    QSettings &settings = access.settings();
-    QStringList presets = readNameArray(settings, MixerPresetsOrder);
-    if (!presets.contains(key)) {
-        presets.append(key);
-        writeNameArray(settings, MixerPresetsOrder, presets);
-    }
-    access.enter(MixerPresets);
-    access.enter(key);
-    writeLayout(settings, state, channelNames(state, true));
-    access.markWritten();
+    writePreset(access, key, state, channelNames(state, true));
 }
 
 void SettingsStore::saveCurrentAsMixerPreset(const QString &name)
 {
-    // One hold of the lock across all three steps.
+    // The old preset goes and the new one comes with one write of the file.
     Access access;
-    deleteMixerPreset(name);
     const MixerState state = loadCurrentMixerState();
-    saveMixerPreset(name, state);
+    const QString key = sanitizeKey(name);
+    removePreset(access, name);
+    if (!key.isEmpty())
+        writePreset(access, key, state, channelNames(state, true));
 }
 
-void SettingsStore::applyMixerPreset(const QString &name)
+bool SettingsStore::mixerPresetIsWhole(const QString &name)
 {
+    const QString key = sanitizeKey(name);
+    if (key.isEmpty())
+        return false;
+    Access access{MixerPresets};
+    if (!access.childGroups().contains(key))
+        return false;
+    access.enter(key);
+    return SettingsStore::layoutIsWhole(access.settings());
+}
+
+bool SettingsStore::applyMixerPreset(const QString &name)
+{
+    // A preset that is not whole would write a layout with holes: no Samples channel, a
+    // submix without its output.
+    if (!mixerPresetIsWhole(name))
+        return false;
     const MixerState state = loadMixerPreset(name);
     state.saveAsCurrent();
+    return true;
 }
 
 void SettingsStore::renameMixerPreset(const QString &oldName, const QString &newName)
@@ -260,24 +328,16 @@ void SettingsStore::renameMixerPreset(const QString &oldName, const QString &new
 void SettingsStore::deleteMixerPreset(const QString &name)
 {
     Access access;
-    QSettings &settings = access.settings();
-    // An empty key would remove every preset.
-    const QString key = sanitizeKey(name);
-    if (!key.isEmpty()) {
-        access.enter(MixerPresets);
-        access.remove(key);
-        access.leave();
-    }
-    QStringList presets = readNameArray(settings, MixerPresetsOrder);
-    presets.removeAll(name);
-    writeNameArray(settings, MixerPresetsOrder, presets);
-    access.markWritten();
+    removePreset(access, name);
 }
 
 QStringList SettingsStore::mixerPresetNames()
 {
     Access access;
-    return readNameArray(access.settings(), MixerPresetsOrder);
+    QStringList names = readNameArray(access.settings(), MixerPresetsOrder);
+    // A preset that is not whole (cut short by a crash of an earlier version) is not offered.
+    names.removeIf([](const QString &name) { return !mixerPresetIsWhole(name); });
+    return names;
 }
 
 void SettingsStore::writeFactoryMixerPresets()

@@ -89,6 +89,12 @@ bool SettingsStore::importMixerPreset(QSettings &file)
     const QList<SettingsPath> keys = group.collectSubtree(file);
     if (keys.isEmpty())
         return false;
+    // A preset with holes would not be listed, and would replace a whole one of its name.
+    file.beginGroup(group.toString());
+    const bool whole = layoutIsWhole(file);
+    file.endGroup();
+    if (!whole)
+        return false;
 
     deleteMixerPreset(name);
 

@@ -8,6 +8,7 @@
 namespace {
 const QString CheckPicture = QStringLiteral(":/resources/check.png");
 const QString EmptyPicture = QStringLiteral(":/resources/empty.png");
+const QString OfflinePicture = QStringLiteral(":/resources/disconnected.png");
 } // namespace
 
 void AppComboBox::Item::setText(const QString &value)
@@ -19,6 +20,12 @@ void AppComboBox::Item::setText(const QString &value)
 void AppComboBox::Item::setPixmap(const QPixmap &value)
 {
     pixmap = value;
+    owner->rebuildMenu();
+}
+
+void AppComboBox::Item::setOffline(bool value)
+{
+    offline = value;
     owner->rebuildMenu();
 }
 
@@ -109,6 +116,8 @@ void AppComboBox::rebuildMenu()
         ColorMenuItem *entry = menu->addItem();
         entry->text = item->text;
         entry->icon = item->pixmap;
+        if (item->offline)
+            entry->rightIcon = QPixmap(OfflinePicture);
         const QString text = item->text;
         connect(entry, &ColorMenuItem::clicked, this, [this, text] { pick(text); });
     }
@@ -123,7 +132,9 @@ void AppComboBox::rebuildMenu()
     if (!shown && !m_items.isEmpty())
         shown = m_items.first();
     if (shown) {
-        m_button->icon = props.showCheck ? QPixmap() : shown->pixmap;
+        m_button->icon = shown->offline ? QPixmap(OfflinePicture)
+            : props.showCheck           ? QPixmap()
+                                        : shown->pixmap;
         m_button->text = shown->text;
     }
     m_button->update();

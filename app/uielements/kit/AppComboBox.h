@@ -38,10 +38,13 @@ public:
         // Each setter rebuilds the owner's popup.
         void setText(const QString &value);
         void setPixmap(const QPixmap &value);
+        void setOffline(bool value);
 
         AppComboBox *owner;
         QString text;
         QPixmap pixmap;
+        // A device that is away: its entry and the button show the offline picture.
+        bool offline = false;
     };
 
     explicit AppComboBox(QWidget *parent = nullptr);

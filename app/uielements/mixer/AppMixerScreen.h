@@ -116,6 +116,9 @@ public:
     void reloadFromSettings();
     void recallSelectedSubmix();
     void applyMixConfiguration(QString destination);
+    // Makes the destination current in its selector; an output that is away is listed, marked
+    // offline, while it is the destination.
+    void showDestination(const QString &destination, bool present);
 
     // Level rules.
     void applyChannelVolumes();

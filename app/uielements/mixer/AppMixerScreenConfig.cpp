@@ -21,12 +21,14 @@ QString noOutputName()
     return AppTextTable::text(AppTextTable::NoOutputKey);
 }
 
-// The first present device whose cleaned name equals the stored one's, or empty.
-QString namesake(const QString &stored, const QStringList &present)
+// The first present device whose cleaned name equals the stored one's and that no other
+// channel holds, or empty. Twin devices (two identical microphones) clean to one name: a
+// channel whose device is away must not move onto its twin's.
+QString namesake(const QString &stored, const QStringList &present, const QStringList &held = {})
 {
     const QString cleaned = AudioEngine::cleanDeviceName(stored);
     for (const QString &device : present) {
-        if (AudioEngine::cleanDeviceName(device) == cleaned)
+        if (!held.contains(device) && AudioEngine::cleanDeviceName(device) == cleaned)
             return device;
     }
     return {};
@@ -70,6 +72,9 @@ void AppMixerScreen::reloadFromSettings()
 
     mBus::Message(mixerBus()) << "del all channels";
 
+    QStringList held;
+    for (const ChannelSettings &channel : std::as_const(state.channels))
+        held.append(channel.inputAudioDeviceName);
     for (const ChannelSettings &channel : std::as_const(state.channels)) {
         QString device = channel.inputAudioDeviceName;
         bool online = false;
@@ -78,15 +83,17 @@ void AppMixerScreen::reloadFromSettings()
         } else if (inputs.contains(device)) {
             online = true;
         } else {
-            const QString present = namesake(device, inputs);
+            const QString present = namesake(device, inputs, held);
             if (!present.isEmpty()) {
                 device = present;
+                held.append(present);
                 SettingsStore::setChannelInputDevice(channel.name, present);
                 online = true;
             }
         }
+        // "add channel" names the strip it creates; a "name" message, which finds its strip by
+        // device, would rename another channel's strip on the same device.
         mBus::Message(mixerBus()) << "add channel" << channel.name << device;
-        mBus::Message(mixerBus()) << "name" << device << channel.name;
         mBus::Message(mixerBus()) << "color" << channel.name << channel.color;
         mBus::Message(mixerBus()) << "online" << channel.name << online;
 
@@ -126,18 +133,10 @@ void AppMixerScreen::applyMixConfiguration(QString destination)
     AudioEngine::getAudioDeviceNames(presentInputs, presentOutputs);
     const QString noOutput = noOutputName();
 
-    {
-        const MixerState stored = SettingsStore::loadCurrentMixerState();
-        for (SubmixID i = Submix::Stream; i < Submix::Count; ++i) {
-            const QString output = stored.submixes[i].outputAudioDeviceName;
-            if (presentOutputs.contains(output))
-                continue;
-            if (destination == output)
-                destination = noOutput;
-            SettingsStore::setSubmixOutputDevice(i, noOutput);
-        }
-    }
-    destinationSelector->setCurrentText(destination);
+    // An output that is away keeps its place in the store, as an input does: its submix plays
+    // nowhere meanwhile, the selector shows it offline, and the engine watches for its return,
+    // which restarts the mixer onto it.
+    showDestination(destination, destination == noOutput || presentOutputs.contains(destination));
 
     MixerState state = SettingsStore::loadCurrentMixerState();
     SubmixID selected = Submix::Stream;
@@ -265,6 +264,30 @@ void AppMixerScreen::applyMixConfiguration(QString destination)
     clearLevelMaps();
     metrics.recompute();
     update();
+}
+
+void AppMixerScreen::showDestination(const QString &destination, bool present)
+{
+    // Only the output of the submix on screen is listed while away.
+    for (const AppComboBox::Item *item : destinationSelector->items()) {
+        if (item->offline && item->text != destination) {
+            const QString gone = item->text; // the item goes with the call
+            destinationSelector->removeItem(gone);
+            break;
+        }
+    }
+    AppComboBox::Item *shown = nullptr;
+    for (AppComboBox::Item *item : destinationSelector->items()) {
+        if (item->text == destination)
+            shown = item;
+    }
+    if (!present && !shown)
+        shown = destinationSelector->addItem();
+    if (shown && shown->offline != !present) {
+        shown->text = destination;
+        shown->setOffline(!present);
+    }
+    destinationSelector->setCurrentText(destination);
 }
 
 void AppMixerScreen::resetMeters(const QStringList &inputs)

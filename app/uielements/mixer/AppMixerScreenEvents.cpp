@@ -69,10 +69,15 @@ void AppMixerScreen::onAudioOutputDeviceListChanged()
 {
     QStringList inputs, outputs;
     AudioEngine::getAudioDeviceNames(inputs, outputs);
+    const QString noOutput = AppTextTable::text(AppTextTable::NoOutputKey);
+    const QString current = monitorDestinationText();
     mBus::Message(mixerBus()) << "del all destinations";
-    mBus::Message(mixerBus()) << "add destination" << AppTextTable::text(AppTextTable::NoOutputKey);
+    mBus::Message(mixerBus()) << "add destination" << noOutput;
     for (const QString &output : std::as_const(outputs))
         mBus::Message(mixerBus()) << "add destination" << output;
+    // The stored output stays shown, offline while it is away; its return restarts the mixer.
+    if (!current.isEmpty())
+        showDestination(current, current == noOutput || outputs.contains(current));
 }
 
 void AppMixerScreen::onAudioNotStarted(SubmixID submix, QString deviceName)

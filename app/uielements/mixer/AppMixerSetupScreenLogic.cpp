@@ -335,13 +335,17 @@ void AppMixerSetupScreenLogic::createChannel(const QString &devname, int index, 
         candidate.color = remembered.color;
         candidate.icon = remembered.icon;
         candidate.iconID = remembered.iconID;
+        candidate.pathToCustomIcon = remembered.pathToCustomIcon;
         candidate.devname = remembered.devname;
         candidate.online = false;
     } else if (remembered.devname == devname) {
+        // The remembered look wins, the picture file with its icon number: the source's file
+        // comes from a stored channel, which is gone once the channel was removed.
         candidate.name = remembered.name;
         candidate.color = remembered.color;
         candidate.icon = remembered.icon;
         candidate.iconID = remembered.iconID;
+        candidate.pathToCustomIcon = remembered.pathToCustomIcon;
     } else if (fromTile) {
         // A device seen for the first time: store the number of the picture the item shows.
         candidate.iconID = iconFor(devname).iconID;
@@ -432,6 +436,11 @@ void AppMixerSetupScreenLogic::loadFromSettings()
         }
     }
 
+    // Devices that stored channels hold: a channel whose device is away is never moved onto
+    // one of them (twin devices clean to one name).
+    QStringList held;
+    for (const ChannelSettings &channel : state.channels)
+        held.append(channel.inputAudioDeviceName);
     for (const ChannelSettings &channel : state.channels) {
         DeviceRecord record;
         record.name = channel.name;
@@ -444,8 +453,9 @@ void AppMixerSetupScreenLogic::loadFromSettings()
         if (!record.online) {
             const QString cleaned = AudioEngine::cleanDeviceName(record.devname);
             for (const QString &input : std::as_const(inputs)) {
-                if (AudioEngine::cleanDeviceName(input) == cleaned) {
+                if (!held.contains(input) && AudioEngine::cleanDeviceName(input) == cleaned) {
                     record.devname = input;
+                    held.append(input);
                     record.online = true;
                     SettingsStore::setChannelInputDevice(record.name, input);
                     break;

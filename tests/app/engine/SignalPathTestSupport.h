@@ -56,6 +56,7 @@ public:
     {
         levels.append({submix, name, leftDb, rightDb, isChannel});
     }
+    quint32 levelReportRound() const override { return reportRound; }
 
     QList<Level> levelsOf(const QString &name) const
     {
@@ -68,6 +69,8 @@ public:
     }
 
     QList<Level> levels;
+    // Moved by a test as the engine moves it when the level maps are emptied.
+    quint32 reportRound = 0;
 };
 
 // A stereo block that a test hands to a device callback.

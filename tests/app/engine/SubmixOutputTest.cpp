@@ -171,6 +171,30 @@ TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReport
     EXPECT_EQ(callbacks.levelsOf(Out).size(), 2);
 }
 
+TEST_F(SubmixOutputTest, ASteadyLevelIsReportedAgainOnceTheLevelsWereEmptied)
+{
+    Sine sine{1000.0, 48000.0, 0.1};
+    auto run = [&](int blocks) {
+        for (int i = 0; i < blocks; ++i) {
+            const auto samples = sineBlock(sine, 480);
+            feed(input, Submix::Stream, samples, samples);
+            DeviceBlock device(2, 480);
+            runOutput(*output, device);
+        }
+    };
+    run(10);
+    ASSERT_EQ(callbacks.levelsOf(Mic).size(), 1);
+    ASSERT_EQ(callbacks.levelsOf(Out).size(), 1);
+
+    // The reader emptied its levels: the next block reports the steady levels again, once.
+    callbacks.reportRound += 1;
+    run(10);
+    ASSERT_EQ(callbacks.levelsOf(Mic).size(), 2);
+    ASSERT_EQ(callbacks.levelsOf(Out).size(), 2);
+    EXPECT_EQ(callbacks.levelsOf(Mic).last().leftDb, callbacks.levelsOf(Mic).first().leftDb);
+    EXPECT_EQ(callbacks.levelsOf(Out).last().rightDb, callbacks.levelsOf(Out).first().rightDb);
+}
+
 TEST_F(SubmixOutputTest, UnderrunPlaysSilenceAndTheMeterFallsLinearlyOver2400Samples)
 {
     for (int i = 0; i < 2; ++i) {

@@ -65,7 +65,13 @@ TEST_F(BadStoredValuesTest, ArraysAreReadNoFurtherThanTheirEntries)
                   "current_settings\\channels_order\\3\\name=Game\n"
                   "current_settings\\channels\\Mic\\volume_0=50\n"
                   "mixer_presets_order\\size=2147483647\n"
-                  "mixer_presets_order\\1\\name=Live\n");
+                  "mixer_presets_order\\1\\name=Live\n"
+                  // A whole preset: its four submixes and its Samples channel.
+                  "mixer_presets\\Live\\samples_channel\\inputAudioDeviceName=Samples\n"
+                  "mixer_presets\\Live\\submixes\\0\\outputAudioDeviceName=Out\n"
+                  "mixer_presets\\Live\\submixes\\1\\outputAudioDeviceName=Out\n"
+                  "mixer_presets\\Live\\submixes\\2\\outputAudioDeviceName=Out\n"
+                  "mixer_presets\\Live\\submixes\\3\\outputAudioDeviceName=Out\n");
     QElapsedTimer timer;
     timer.start();
     const MixerState state = SettingsStore::loadCurrentMixerState();
@@ -77,10 +83,14 @@ TEST_F(BadStoredValuesTest, ArraysAreReadNoFurtherThanTheirEntries)
 
     // The mixer preset import appends to the order as it reads it.
     const QString vrel = filePath(QStringLiteral("preset.vrel"));
-    ASSERT_TRUE(writeChecksummed(
-        vrel,
-        {{QStringLiteral("V2/mixer_presets/mixer_preset_name"), QStringLiteral("Talk")},
-         {QStringLiteral("V2/mixer_presets/Talk/submixes/0/volume"), QStringLiteral("60")}}));
+    QMap<QString, QString> talk
+        = {{QStringLiteral("V2/mixer_presets/mixer_preset_name"), QStringLiteral("Talk")},
+           {QStringLiteral("V2/mixer_presets/Talk/samples_channel/inputAudioDeviceName"), SamplesChannelName},
+           {QStringLiteral("V2/mixer_presets/Talk/submixes/0/volume"), QStringLiteral("60")}};
+    for (int n = 0; n < 4; ++n)
+        talk.insert(QStringLiteral("V2/mixer_presets/Talk/submixes/%1/outputAudioDeviceName").arg(n),
+                    QStringLiteral("Out"));
+    ASSERT_TRUE(writeChecksummed(vrel, talk));
     const ImportResult result = SettingsImporter::importFile(vrel);
     ASSERT_TRUE(SettingsStore::importMixerPreset(*result.settings()));
     EXPECT_EQ(SettingsStore::mixerPresetNames(),

@@ -118,6 +118,14 @@ TEST_F(MixerPresetFileTest, RoundTripAcrossTwoStores)
 TEST_F(MixerPresetFileTest, ImportRequiresExactlyTheNamedGroup)
 {
     const QString base = "V2/mixer_presets/";
+    // The keys that make the preset group whole (its four submixes and its Samples channel)
+    // besides the given ones.
+    const auto whole = [&base](const QString &group, KeyMap keys) {
+        keys.insert(base + group + "/samples_channel/inputAudioDeviceName", "Samples");
+        for (int n = 0; n < 4; ++n)
+            keys.insert(base + group + "/submixes/" + QString::number(n) + "/outputAudioDeviceName", "Out");
+        return keys;
+    };
     struct Row
     {
         const char *name;
@@ -127,13 +135,15 @@ TEST_F(MixerPresetFileTest, ImportRequiresExactlyTheNamedGroup)
     };
     const QList<Row> rows = {
         {"one group named by the file",
-         {{base + "mixer_preset_name", "Live"}, {base + "Live/submixes/0/mute", "true"}},
-         true,
+         whole("Live", {{base + "mixer_preset_name", "Live"}, {base + "Live/submixes/0/mute", "true"}}), true,
          "Live"},
         {"a name with separators is sanitised",
-         {{base + "mixer_preset_name", "../../x"}, {base + ".._.._x/submixes/0/mute", "true"}},
-         true,
-         ".._.._x"},
+         whole(".._.._x",
+               {{base + "mixer_preset_name", "../../x"}, {base + ".._.._x/submixes/0/mute", "true"}}),
+         true, ".._.._x"},
+        {"a preset that is not whole",
+         {{base + "mixer_preset_name", "Live"}, {base + "Live/submixes/0/mute", "true"}},
+         false},
         {"a second preset group",
          {{base + "mixer_preset_name", "Live"},
           {base + "Live/submixes/0/mute", "true"},
@@ -166,8 +176,9 @@ TEST_F(MixerPresetFileTest, ImportRequiresExactlyTheNamedGroup)
         }
         EXPECT_EQ(name, row.storedAs);
         EXPECT_EQ(SettingsStore::mixerPresetNames().last(), row.storedAs);
-        EXPECT_EQ(storeKeys("V2/mixer_presets/" + row.storedAs),
-                  (KeyMap{{"V2/mixer_presets/" + row.storedAs + "/submixes/0/mute", "true"}}));
+        KeyMap expected = row.keys;
+        expected.remove(base + "mixer_preset_name");
+        EXPECT_EQ(storeKeys("V2/mixer_presets/" + row.storedAs), expected);
         // Only the file's one group reached the store: the factory presets are as they were.
         EXPECT_EQ(storeKeys("V2/mixer_presets/Default"), factoryDefault);
     }

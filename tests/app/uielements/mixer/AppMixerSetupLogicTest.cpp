@@ -148,6 +148,53 @@ TEST_F(AppMixerSetupLogicTest, AVanishedDeviceIsReboundByItsCleanedName)
     EXPECT_EQ(state.submixes[2].outputAudioDeviceName, QStringLiteral("Nowhere (2- Foo)"));
 }
 
+TEST_F(AppMixerSetupLogicTest, AChannelOfAnAbsentTwinStaysOnItsOwnDevice)
+{
+    // Two identical microphones clean to one name; the second is unplugged.
+    const QString second = QStringLiteral("Microphone (3- USB Audio)");
+    addInput(UsbMic);
+    writeChannels({{"Host", UsbMic}, {"Guest", second}});
+    makeSetup();
+
+    EXPECT_EQ(storedDevices(), QStringList({UsbMic, second})) << "Guest is not moved onto Host's device";
+    EXPECT_EQ(itemNames(), QStringList({"Host", "Guest"}));
+    EXPECT_EQ(logic().findMixItem(UsbMic)->name(), QStringLiteral("Host"));
+    EXPECT_EQ(logic().findMixItem(UsbMic)->state(), ChannelState::Online);
+    ASSERT_NE(logic().findMixItem(second), nullptr);
+    EXPECT_EQ(logic().findMixItem(second)->state(), ChannelState::Offline);
+
+    // Plugged back, it is Guest's again.
+    addInput(second);
+    logic().refreshDevices();
+    EXPECT_EQ(logic().findMixItem(second)->state(), ChannelState::Online);
+}
+
+TEST_F(AppMixerSetupLogicTest, AVirtualInputKeepsItsCustomPictureWhenRemovedAndAddedAgain)
+{
+    const QString device = QStringLiteral("Virtual input C");
+    const QString picture = filePath(QStringLiteral("guitar.png"));
+    QPixmap guitar(24, 24);
+    guitar.fill(QColor(200, 120, 20));
+    ASSERT_TRUE(guitar.save(picture));
+    writeChannels({{"Music", device}});
+    SettingsStore::setChannelCustomIcon(QStringLiteral("Music"), picture);
+    makeSetup();
+    ASSERT_EQ(SettingsStore::loadCurrentMixerState().channels.value(0).iconID, ChannelIcon::Custom);
+
+    AppMixSetupScreenVirtualMixerItem *item = logic().findMixItem(device);
+    ASSERT_NE(item, nullptr);
+    item->remove(&item->header);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(storedNames().isEmpty());
+
+    logic().addChannel(device, true);
+    const ChannelSettings stored = SettingsStore::loadCurrentMixerState().channels.value(0);
+    EXPECT_EQ(stored.name, QStringLiteral("Music"));
+    EXPECT_EQ(stored.iconID, ChannelIcon::Custom);
+    EXPECT_EQ(stored.pathToCustomIcon, picture);
+    EXPECT_EQ(SettingsStore::channelIcon(stored.iconID, stored.pathToCustomIcon).size(), QSize(24, 24));
+}
+
 TEST_F(AppMixerSetupLogicTest, AChannelGoesOfflineWithItsDeviceAndOnlineWhenItReturns)
 {
     addInput(LineIn);

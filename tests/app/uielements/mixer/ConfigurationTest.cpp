@@ -106,16 +106,16 @@ TEST_F(ConfigurationTest, TheStoredEqualiserReachesItsOutputOnEveryReload)
     EXPECT_NEAR(capturedLevelDb(Submix::Stream), flat - 20.0f, 1.0f);
 }
 
-TEST_F(ConfigurationTest, EveryOutputAbsentGivesNoOutputAndNothingStarts)
+TEST_F(ConfigurationTest, EveryOutputAbsentKeepsItsOutputAndNothingStarts)
 {
     writeLayout({{"Game", GameDevice}}, {"Gone 1", "Gone 2", "Gone 3", "Gone 4"});
     makeScreen().reloadFromSettings();
     const MixerState state = SettingsStore::loadCurrentMixerState();
-    for (const SubmixSettings &submix : state.submixes)
-        EXPECT_EQ(submix.outputAudioDeviceName, noOutput());
+    for (SubmixID n = 0; n < Submix::Count; ++n)
+        EXPECT_EQ(state.submixes[n].outputAudioDeviceName, QStringLiteral("Gone %1").arg(n + 1));
     EXPECT_FALSE(engine->isMixerRunning());
     EXPECT_FALSE(screen->levelFeedConnected());
-    EXPECT_EQ(screen->monitorDestinationText(), noOutput());
+    EXPECT_EQ(screen->monitorDestinationText(), QStringLiteral("Gone 1"));
     EXPECT_EQ(runningInputs(*engine), QStringList()) << "nothing runs";
 }
 

@@ -20,6 +20,18 @@ protected:
     {
         return QTest::qWaitFor(condition, 5000);
     }
+    static QStringList inputsNow()
+    {
+        QStringList inputs, outputs;
+        AudioEngine::getAudioDeviceNames(inputs, outputs);
+        return inputs;
+    }
+    static QStringList outputsNow()
+    {
+        QStringList inputs, outputs;
+        AudioEngine::getAudioDeviceNames(inputs, outputs);
+        return outputs;
+    }
 };
 
 TEST_F(EngineEventsTest, AnInputRemovedAndAddedAgainRestartsWithTheStripOfflineThenOnline)
@@ -45,6 +57,88 @@ TEST_F(EngineEventsTest, AnInputRemovedAndAddedAgainRestartsWithTheStripOfflineT
     ASSERT_TRUE(eventually([this] { return strip("Mic") && strip("Mic")->state() == 1; }));
     EXPECT_TRUE(engine->isMixerRunning());
     EXPECT_NE(input(Microphone), nullptr);
+}
+
+TEST_F(EngineEventsTest, AnUnpluggedTwinKeepsItsChannelAndGetsItBackWhenPluggedIn)
+{
+    // Two identical microphones: the system numbers them, and their cleaned names are equal.
+    const QString hostMic = QStringLiteral("Microphone (2- USB Audio)");
+    const QString guestMic = QStringLiteral("Microphone (3- USB Audio)");
+    ASSERT_TRUE(simulator().addSystemDevice(hostMic, true, 48000));
+    ASSERT_TRUE(simulator().addSystemDevice(guestMic, true, 48000));
+    ASSERT_TRUE(eventually([&] { return inputsNow().contains(hostMic) && inputsNow().contains(guestMic); }));
+    writeLayout({{"Host", hostMic}, {"Guest", guestMic}});
+    makeScreen().reloadFromSettings();
+    ASSERT_EQ(strip("Guest")->state(), 1);
+
+    ASSERT_TRUE(simulator().removeSystemDevice(guestMic, true));
+    ASSERT_TRUE(eventually([this] { return strip("Guest") && strip("Guest")->state() == 0; }));
+    EXPECT_EQ(stored("Guest").inputAudioDeviceName, guestMic) << "not moved onto Host's microphone";
+    EXPECT_EQ(stored("Host").inputAudioDeviceName, hostMic);
+    ASSERT_EQ(screen->strips().size(), 2);
+    EXPECT_EQ(screen->strips()[0]->name(), QStringLiteral("Host"));
+    EXPECT_EQ(screen->strips()[0]->devname(), hostMic);
+    EXPECT_EQ(screen->strips()[0]->state(), 1);
+    EXPECT_EQ(strip("Guest")->devname(), guestMic);
+    EXPECT_EQ(input(guestMic), nullptr);
+
+    ASSERT_TRUE(simulator().addSystemDevice(guestMic, true, 48000));
+    ASSERT_TRUE(eventually([this] { return strip("Guest") && strip("Guest")->state() == 1; }));
+    EXPECT_TRUE(eventually([&] { return engine->isMixerRunning() && input(guestMic) != nullptr; }));
+    EXPECT_EQ(stored("Guest").inputAudioDeviceName, guestMic);
+}
+
+TEST_F(EngineEventsTest, TwoChannelsStoredOnOneDeviceKeepTheirOwnNames)
+{
+    // A store in which an earlier version had moved Guest onto Host's device.
+    ASSERT_TRUE(simulator().addSystemDevice(Microphone, true, 48000));
+    ASSERT_TRUE(eventually([] { return inputsNow().contains(Microphone); }));
+    writeLayout({{"Host", Microphone}, {"Guest", Microphone}});
+    makeScreen().reloadFromSettings();
+    ASSERT_EQ(screen->strips().size(), 2);
+    EXPECT_EQ(screen->strips()[0]->name(), QStringLiteral("Host"));
+    EXPECT_EQ(screen->strips()[1]->name(), QStringLiteral("Guest"));
+}
+
+TEST_F(EngineEventsTest, AnUnpluggedOutputKeepsItsSubmixAndTheMixerRestartsOntoItsReturn)
+{
+    const QString headset = QStringLiteral("Headset (USB Audio)");
+    ASSERT_TRUE(simulator().addSystemDevice(headset, false, 48000));
+    ASSERT_TRUE(eventually([&] { return outputsNow().contains(headset); }));
+    writeLayout({{"Game", GameDevice}}, {headset, mixEndpoint(1), mixEndpoint(2), mixEndpoint(3)});
+    makeScreen().reloadFromSettings();
+    ASSERT_NE(output(headset), nullptr);
+    const auto destination = [this]() -> const AppComboBox::Item * {
+        for (const AppComboBox::Item *item : screen->destinationSelector->items())
+            if (item->text == screen->monitorDestinationText())
+                return item;
+        return nullptr;
+    };
+    ASSERT_NE(destination(), nullptr);
+    EXPECT_FALSE(destination()->offline);
+
+    ASSERT_TRUE(simulator().removeSystemDevice(headset, false));
+    ASSERT_TRUE(eventually([&] { return engine->isMixerRunning() && output(headset) == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SettingsStore::loadCurrentMixerState().submixes[Submix::Stream].outputAudioDeviceName, headset);
+    EXPECT_NE(output(mixEndpoint(Submix::Monitor)), nullptr) << "the other submixes play on";
+    // The selector shows the stored output, offline, and lists it only while it is current.
+    EXPECT_EQ(screen->monitorDestinationText(), headset);
+    ASSERT_NE(destination(), nullptr);
+    EXPECT_TRUE(destination()->offline);
+    mBus::Message(AppMixerScreen::mixerBus())
+        << "select submix" << AppMixerScreen::submixText(Submix::Monitor);
+    for (const AppComboBox::Item *item : screen->destinationSelector->items())
+        EXPECT_NE(item->text, headset);
+    mBus::Message(AppMixerScreen::mixerBus())
+        << "select submix" << AppMixerScreen::submixText(Submix::Stream);
+    EXPECT_EQ(screen->monitorDestinationText(), headset);
+
+    ASSERT_TRUE(simulator().addSystemDevice(headset, false, 48000));
+    EXPECT_TRUE(eventually([&] { return engine->isMixerRunning() && output(headset) != nullptr; }));
+    EXPECT_EQ(SettingsStore::loadCurrentMixerState().submixes[Submix::Stream].outputAudioDeviceName, headset);
+    ASSERT_NE(destination(), nullptr);
+    EXPECT_FALSE(destination()->offline);
 }
 
 TEST_F(EngineEventsTest, ADriverResetRestartsTheMixer)

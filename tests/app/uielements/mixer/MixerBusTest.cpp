@@ -168,7 +168,8 @@ TEST_F(MixerBusTest, StripsGoLaterAndAStripWhosePopupWaitsStaysUntilItCloses)
 
 TEST_F(MixerBusTest, TheScreenDestroyedWhileItsMessageWaitsForTheUser)
 {
-    // Without an engine every output is "No Output": monitoring is refused with a message.
+    // Stream on "No Output": monitoring is refused with a message.
+    SettingsStore::setSubmixOutputDevice(Submix::Stream, noOutput());
     post() << "select submix" << AppMixerScreen::submixText(Submix::Stream);
     SpyNode spy;
     bool waited = false;

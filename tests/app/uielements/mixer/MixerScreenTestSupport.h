@@ -185,6 +185,9 @@ protected:
         return nullptr;
     }
 
+    // A file in the test's temporary folder.
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
     AudioEngine *engine = nullptr;
     std::unique_ptr<AppMixerScreen> screen;
 
