@@ -9,7 +9,8 @@
 // cannot name, the driver's thread, thread pools).
 //   idleSecond   one second of the idle mixer
 // Counters: core_percent (every counted thread), engine_percent, timers_percent,
-// other_percent. QUILLON_BENCH_THREADS=1 prints every thread's share after the run.
+// other_percent, and the wakes per second of each kind (voluntary context switches, which do
+// not depend on the machine's load). QUILLON_BENCH_THREADS=1 prints every thread's share.
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
@@ -67,7 +68,19 @@ struct ThreadTime
 {
     QByteArray name;
     double seconds = 0.0;
+    qint64 wakes = 0; // times the thread went to sleep and was woken again
 };
+
+qint64 voluntarySwitches(const QString &tid)
+{
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    return 0;
+}
 
 QMap<pid_t, ThreadTime> threadTimes()
 {
@@ -79,7 +92,7 @@ QMap<pid_t, ThreadTime> threadTimes()
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(entry));
         if (!comm.open(QIODevice::ReadOnly))
             continue;
-        times.insert(tid, {comm.readAll().trimmed(), threadCpuSeconds(tid)});
+        times.insert(tid, {comm.readAll().trimmed(), threadCpuSeconds(tid), voluntarySwitches(entry)});
     }
     return times;
 }
@@ -130,6 +143,7 @@ void idleSecond(benchmark::State &state)
     QMetaObject::invokeMethod(
         AudioEngine::instance(), [&engineThread] { engineThread = gettid(); }, Qt::BlockingQueuedConnection);
     QMap<pid_t, double> spent;
+    QMap<pid_t, qint64> woken;
     double wall = 0.0;
     QMap<pid_t, ThreadTime> last;
     for (auto _ : state) {
@@ -139,23 +153,33 @@ void idleSecond(benchmark::State &state)
         const QMap<pid_t, ThreadTime> after = threadTimes();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         for (auto it = after.cbegin(); it != after.cend(); ++it)
-            if (before.contains(it.key()))
+            if (before.contains(it.key())) {
                 spent[it.key()] += it->seconds - before[it.key()].seconds;
+                woken[it.key()] += it->wakes - before[it.key()].wakes;
+            }
         last = after;
     }
     double byKind[5] = {};
-    for (auto it = spent.cbegin(); it != spent.cend(); ++it)
-        byKind[int(kindOf(it.key(), last[it.key()].name, engineThread))] += it.value();
+    double wakesByKind[5] = {};
+    for (auto it = spent.cbegin(); it != spent.cend(); ++it) {
+        const int kind = int(kindOf(it.key(), last[it.key()].name, engineThread));
+        byKind[kind] += it.value();
+        wakesByKind[kind] += double(woken[it.key()]);
+    }
     const auto percent = [wall](double seconds) { return 100.0 * seconds / wall; };
     state.counters["engine_percent"] = percent(byKind[int(Kind::Engine)]);
     state.counters["timers_percent"] = percent(byKind[int(Kind::Timer)]);
     state.counters["other_percent"] = percent(byKind[int(Kind::Other)]);
     state.counters["core_percent"]
         = percent(byKind[int(Kind::Engine)] + byKind[int(Kind::Timer)] + byKind[int(Kind::Other)]);
+    state.counters["engine_wakes"] = wakesByKind[int(Kind::Engine)] / wall;
+    state.counters["timers_wakes"] = wakesByKind[int(Kind::Timer)] / wall;
+    state.counters["other_wakes"] = wakesByKind[int(Kind::Other)] / wall;
     if (qEnvironmentVariableIntValue("QUILLON_BENCH_THREADS") == 1)
         for (auto it = spent.cbegin(); it != spent.cend(); ++it)
-            std::fprintf(stderr, "%8d %-16s %-6s %6.2f%%\n", int(it.key()), last[it.key()].name.constData(),
-                         it.key() == engineThread ? "engine" : "", percent(it.value()));
+            std::fprintf(stderr, "%8d %-16s %-6s %6.2f%% %8.1f wakes/s\n", int(it.key()),
+                         last[it.key()].name.constData(), it.key() == engineThread ? "engine" : "",
+                         percent(it.value()), double(woken[it.key()]) / wall);
     AudioEngine::instance()->stopMixer();
 }
 BENCHMARK(idleSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
