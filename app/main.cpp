@@ -1,4 +1,5 @@
 #include "startup/QuillonMain.h"
+#include "startup/SessionPlatform.h"
 
 #include <QtGlobal>
 
@@ -22,5 +23,6 @@ int main(int argc, char *argv[])
                      "QT_QPA_PLATFORM=offscreen to run it without a window.\n");
         return EXIT_FAILURE;
     }
+    startup::choosePlatformForSession();
     return quillonMain(argc, argv);
 }

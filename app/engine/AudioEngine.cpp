@@ -1,6 +1,7 @@
 #include "engine/AudioEngine.h"
 
 #include "engine/AudioMixer.h"
+#include "engine/JuceRunLoopWatch.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -35,12 +36,6 @@ private:
 };
 } // namespace
 
-namespace juce {
-// Serves one message of JUCE's Linux run loop (its queue and the X11 descriptors of JUCE
-// windows); false when nothing was pending. Defined in JUCE's event module.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace {
 // GUI thread only.
 AudioEngine *s_instance = nullptr;
@@ -48,10 +43,6 @@ AudioEngine *s_instance = nullptr;
 // Ring capacity of every capture device, in samples per channel.
 constexpr int RingCapacitySamples = 14400;
 constexpr int RestartDelayMs = 500;
-// JUCE timers and the plug-in editor need their messages within a few milliseconds.
-constexpr int JuceMessageIntervalMs = 4;
-// Bounds one pump round so a message that keeps posting itself cannot starve the Qt loop.
-constexpr int MaxJuceMessagesPerRound = 1000;
 constexpr int LockedWorkRetryMs = 2;
 constexpr int LockedWorkTryMs = 1;
 } // namespace
@@ -68,9 +59,7 @@ AudioEngine::AudioEngine()
     m_restartTimer->setInterval(RestartDelayMs);
     connect(m_restartTimer, &QTimer::timeout, this, &AudioEngine::callRestartMixer);
 
-    m_juceMessageTimer = new QTimer(this);
-    m_juceMessageTimer->setInterval(JuceMessageIntervalMs);
-    connect(m_juceMessageTimer, &QTimer::timeout, this, &AudioEngine::dispatchJuceMessages);
+    m_juceRunLoop = new JuceRunLoopWatch(this);
 
     m_lockedWorkRetryTimer = new QTimer(this);
     m_lockedWorkRetryTimer->setInterval(LockedWorkRetryMs);
@@ -95,7 +84,7 @@ AudioEngine::~AudioEngine()
             this,
             [this] {
                 m_restartTimer->stop();
-                m_juceMessageTimer->stop();
+                m_juceRunLoop->stop();
                 m_lockedWorkRetryTimer->stop();
                 m_pendingLockedWork.clear();
             },
@@ -410,23 +399,12 @@ void AudioEngine::startJuceMessageLoop()
     // Creates the message manager on this thread when none exists: this thread becomes
     // JUCE's message thread.
     juce::MessageManager::getInstance();
-    if (!m_juceMessageTimer->isActive())
-        m_juceMessageTimer->start();
+    m_juceRunLoop->start();
 }
 
 void AudioEngine::stopJuceMessageLoop()
 {
-    m_juceMessageTimer->stop();
+    m_juceRunLoop->stop();
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
-}
-
-void AudioEngine::dispatchJuceMessages()
-{
-    if (!juce::MessageManager::getInstanceWithoutCreating())
-        return;
-    for (int n = 0; n < MaxJuceMessagesPerRound; ++n) {
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            break;
-    }
 }

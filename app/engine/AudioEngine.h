@@ -21,6 +21,7 @@
 #include <memory>
 
 class AudioMixer;
+class JuceRunLoopWatch;
 struct EqBand;
 struct EqPreset;
 class QTimer;
@@ -262,8 +263,8 @@ private:
     void runWithEngineLock(std::function<void()> work);
     void runPendingLockedWork();
 
-    // Pumps JUCE's message queue, which no Qt event loop serves on Linux (engine thread).
-    void dispatchJuceMessages();
+    // JUCE's message loop on this thread's Qt loop, from the mixer's start to its stop
+    // (engine thread).
     void startJuceMessageLoop();
     void stopJuceMessageLoop();
 
@@ -309,7 +310,7 @@ private:
 
     // Engine thread only (children of the engine, so they live on its thread).
     QTimer *m_restartTimer = nullptr;
-    QTimer *m_juceMessageTimer = nullptr;
+    JuceRunLoopWatch *m_juceRunLoop = nullptr; // serves JUCE's queue while the mixer runs
     QTimer *m_lockedWorkRetryTimer = nullptr;
     std::deque<std::function<void()>> m_pendingLockedWork;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 namespace {
 constexpr std::int64_t NsPerSecond = 1000000000;
 // A real-time clock that falls this far behind (a stalled machine) starts counting afresh
@@ -131,6 +133,8 @@ std::int64_t SimulatorClock::steadyNowNs()
 
 void SimulatorClock::run()
 {
+    // The simulated devices' audio thread, told apart in tools that list threads.
+    pthread_setname_np(pthread_self(), "StravonClock");
     std::unique_lock<std::mutex> guard(m_listLock);
     while (!m_quitting) {
         if (m_currentMode != Mode::RealTime || m_entries.empty()) {

@@ -65,9 +65,11 @@ ImportResult::ImportResult(ImportResult &&other) noexcept
     : m_settings(std::move(other.m_settings))
     , m_ok(other.m_ok)
     , m_modified(other.m_modified)
+    , m_malformed(other.m_malformed)
 {
     other.m_ok = false;
     other.m_modified = false;
+    other.m_malformed = false;
 }
 
 ImportResult &ImportResult::operator=(ImportResult &&other) noexcept
@@ -77,6 +79,7 @@ ImportResult &ImportResult::operator=(ImportResult &&other) noexcept
         m_settings = std::move(other.m_settings);
         m_ok = std::exchange(other.m_ok, false);
         m_modified = std::exchange(other.m_modified, false);
+        m_malformed = std::exchange(other.m_malformed, false);
     }
     return *this;
 }
@@ -119,8 +122,12 @@ ImportResult SettingsImporter::importFile(const QString &path)
         if (!copyPath.isEmpty())
             QFile::remove(copyPath);
     });
-    if (!copy || copy->status() != QSettings::NoError)
+    if (!copy)
         return result;
+    if (copy->status() != QSettings::NoError) {
+        result.m_malformed = true;
+        return result;
+    }
     QSettings &file = *copy;
 
     for (const QString &key : keys) {

@@ -33,6 +33,9 @@ public:
     bool ok() const { return m_ok; }
     // The file's checksum did not match. Never true together with ok.
     bool modified() const { return m_modified; }
+    // The file was read but is no settings file at all (random bytes, another kind of file).
+    // Never true together with ok or modified.
+    bool malformed() const { return m_malformed; }
     // ok, and "V2" holds at least one key: the result can replace a whole store.
     bool hasData() const;
 
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<QSettings> m_settings;
     bool m_ok = false;
     bool m_modified = false;
+    bool m_malformed = false;
 };
 
 class SettingsImporter

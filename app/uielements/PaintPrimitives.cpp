@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -192,21 +193,66 @@ PaintText &PaintText::draw(QPainter &painter, bool antialias)
         painter.setFont(withPixelSize(painter.font(), pixelSize));
     }
     if (elide)
-        shown = elided(QFontMetrics(painter.font()), shown, rect.width());
+        shown = elideMiddle ? elidedMiddle(QFontMetrics(painter.font()), shown, rect.width())
+                            : elided(QFontMetrics(painter.font()), shown, rect.width());
     painter.drawText(rect, alignment, shown);
     painter.setFont(savedFont);
     return *this;
 }
 
+namespace {
+
+// The positions where a user-perceived character starts, and the text's end: eliding cuts only
+// there, so a letter with its accents or a surrogate pair is never split.
+QList<int> graphemeBounds(const QString &text)
+{
+    QList<int> bounds;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (int at = 0; at >= 0; at = finder.toNextBoundary())
+        bounds.append(at);
+    if (bounds.isEmpty() || bounds.last() != text.size())
+        bounds.append(text.size());
+    return bounds;
+}
+
+const QString Ellipsis = QStringLiteral("...");
+
+} // namespace
+
 QString PaintText::elided(const QFontMetrics &metrics, QString shown, int width)
 {
     if (shown.isEmpty() || metrics.horizontalAdvance(shown) <= width)
         return shown;
-    const QString ellipsis = QStringLiteral("...");
-    const int ellipsisWidth = metrics.horizontalAdvance(ellipsis);
-    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) + ellipsisWidth > width)
-        shown.chop(1);
-    return shown + ellipsis;
+    const int ellipsisWidth = metrics.horizontalAdvance(Ellipsis);
+    const QList<int> bounds = graphemeBounds(shown);
+    qsizetype kept = bounds.size() - 1;
+    while (kept > 0 && metrics.horizontalAdvance(shown.left(bounds[kept])) + ellipsisWidth > width)
+        --kept;
+    return shown.left(bounds[kept]) + Ellipsis;
+}
+
+QFont PaintText::fontFor(const QFont &base, int pixelSize)
+{
+    return withPixelSize(base, pixelSize);
+}
+
+QString PaintText::elidedMiddle(const QFontMetrics &metrics, const QString &shown, int width)
+{
+    if (shown.isEmpty() || metrics.horizontalAdvance(shown) <= width)
+        return shown;
+    const QList<int> bounds = graphemeBounds(shown);
+    const qsizetype characters = bounds.size() - 1;
+    // Characters are taken from the middle outwards: the head keeps half of what remains, the
+    // tail the other half and the odd one, since names that differ mostly differ at the end
+    // ("Virtual Input A", "Microphone (3- USB Audio)").
+    for (qsizetype kept = characters - 1; kept > 0; --kept) {
+        const qsizetype head = kept / 2;
+        const qsizetype tail = kept - head;
+        const QString candidate = shown.left(bounds[head]) + Ellipsis + shown.mid(bounds[characters - tail]);
+        if (metrics.horizontalAdvance(candidate) <= width)
+            return candidate;
+    }
+    return Ellipsis;
 }
 
 void PaintPolygon::setPenWidth(int width)

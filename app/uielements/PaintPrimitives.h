@@ -74,6 +74,7 @@ struct PaintText
     int pixelSize = 10; // 0 keeps the painter's size; fitPixelSize writes it back
     const QFont *font = nullptr; // not owned
     bool elide = false;
+    bool elideMiddle = false; // with elide: keep the text's start and end, "..." between them
     bool growHeight = false;
     bool fitPixelSize = false;
 
@@ -81,7 +82,13 @@ struct PaintText
 
     // The longest prefix that fits width together with "...", followed by "..."; a text
     // that fits comes back unchanged.
+    // Cuts only between whole characters (a letter with its accents, a surrogate pair).
     static QString elided(const QFontMetrics &metrics, QString shown, int width);
+    // The text's start and end around "..." (the end keeps the odd character), as much of
+    // both as fits width; a text that fits comes back unchanged.
+    static QString elidedMiddle(const QFontMetrics &metrics, const QString &shown, int width);
+    // The font draw uses for a plain text at pixelSize over the painter's font base.
+    static QFont fontFor(const QFont &base, int pixelSize);
 };
 
 struct PaintPolygon

@@ -120,7 +120,8 @@ class ChannelPopupPage : public QWidget
 public:
     static constexpr int HeaderHeight = 40;
 
-    ChannelPopupPage()
+    // composing false: the popup as a desktop without a compositor shows it, cut to its frame.
+    explicit ChannelPopupPage(bool composing)
     {
         resize(260, 480);
         move(0, 0);
@@ -129,12 +130,15 @@ public:
         m_popup.props.color = m_popup.colorChoser->props.palette[7];
         m_popup.setIcon(QPixmap(QStringLiteral(":/resources/joystick.png")));
         m_popup.placeOver(QRect(mapToGlobal(QPoint(55, 0)), QSize(150, HeaderHeight)));
+        m_popup.setTranslucent(composing);
         m_popup.show();
         QApplication::processEvents();
         auto *picture = new QLabel(this);
         picture->setAttribute(Qt::WA_TranslucentBackground);
-        picture->setPixmap(m_popup.grab());
+        picture->setPixmap(m_popup.grab(m_popup.rect()));
         picture->setGeometry(QRect(mapFromGlobal(m_popup.geometry().topLeft()), m_popup.size()));
+        if (!composing)
+            picture->setMask(m_popup.mask());
         picture->show();
         m_popup.hide();
     }
@@ -231,7 +235,9 @@ const screenshots::Registrar kitMenuGalleries([] {
                       [] { return comboPage(true); }});
     screenshots::add({QStringLiteral("kit"), QStringLiteral("menu-entry-kinds"), QSize(260, 200), menuPage});
     screenshots::add({QStringLiteral("kit"), QStringLiteral("channel-settings-popup"), QSize(260, 480),
-                      [] { return std::make_unique<ChannelPopupPage>(); }});
+                      [] { return std::make_unique<ChannelPopupPage>(true); }});
+    screenshots::add({QStringLiteral("kit"), QStringLiteral("channel-settings-popup-no-compositor"),
+                      QSize(260, 480), [] { return std::make_unique<ChannelPopupPage>(false); }});
     screenshots::add(
         {QStringLiteral("kit"), QStringLiteral("container-scrolled"), QSize(400, 100), containerPage});
 });

@@ -272,10 +272,15 @@ void ColorIconFileChoser::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_choosing = false;
     ColorChannelSettingsDialog *popup = popupOf(this);
-    if (path.isEmpty() || !popup)
+    if (!popup)
         return;
-    popup->setIcon(QPixmap(path));
-    popup->props.selectedIcon = path;
-    SettingsStore::setChannelCustomIcon(popup->props.name, path);
-    popup->update();
+    if (!path.isEmpty()) {
+        popup->setIcon(QPixmap(path));
+        popup->props.selectedIcon = path;
+        SettingsStore::setChannelCustomIcon(popup->props.name, path);
+        popup->update();
+    }
+    // The pointer left for the file dialog while the popup ignored it: it closes now when the
+    // pointer has not come back.
+    popup->commitIfPointerOutside();
 }

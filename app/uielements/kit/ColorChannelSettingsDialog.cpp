@@ -1,14 +1,18 @@
 #include "uielements/kit/ColorChannelSettingsDialog.h"
 
+#include "platform/DesktopCompositor.h"
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/LocalLoop.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 namespace {
 
@@ -92,6 +96,7 @@ int ColorChannelSettingsDialog::invoke(const QRect &globalButtonCoordinates)
     if (m_loop)
         return 0;
     placeOver(globalButtonCoordinates);
+    setTranslucent(platform::compositorRunning());
     show();
     return kit::runLocalLoop(this, &m_loop).value_or(0);
 }
@@ -117,6 +122,35 @@ void ColorChannelSettingsDialog::commit()
         props.name = newName;
     }
     SettingsStore::setChannelColor(props.name, props.color);
+}
+
+void ColorChannelSettingsDialog::setTranslucent(bool on)
+{
+    if (m_translucent == on)
+        return;
+    m_translucent = on;
+    applyShape();
+    update();
+}
+
+void ColorChannelSettingsDialog::applyShape()
+{
+    if (m_translucent) {
+        clearMask();
+        return;
+    }
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(m_frameRect), props.radius, props.radius);
+    QPolygon triangle;
+    triangle << QPoint(m_triangleRect.left() + m_triangleRect.width() / 2, m_triangleRect.top())
+             << m_triangleRect.bottomRight() << m_triangleRect.bottomLeft();
+    setMask(QRegion(shape.toFillPolygon().toPolygon()) + QRegion(triangle));
+}
+
+void ColorChannelSettingsDialog::commitIfPointerOutside()
+{
+    if (isVisible() && !geometry().contains(QCursor::pos()))
+        commit();
 }
 
 void ColorChannelSettingsDialog::showDuplicateNameMessage()
@@ -155,6 +189,7 @@ void ColorChannelSettingsDialog::resizeEvent(QResizeEvent *)
     next(m_iconChoserRect, column, b);
     next(m_iconFileChoserRect, props.iconFileChoserHeight, b);
 
+    applyShape();
     nameInput->setGeometry(m_nameInputRect);
     colorChoser->setGeometry(m_colorChoserRect);
     iconChoser->setGeometry(m_iconChoserRect);
@@ -165,16 +200,22 @@ void ColorChannelSettingsDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // Nearly invisible, but every pixel of the translucent window then takes the mouse, so
-    // presses outside the frame reach the popup.
-    painter.fillRect(rect(), QColor(0, 0, 0, 1));
+    if (m_translucent) {
+        // Nearly invisible, but every pixel of the translucent window then takes the mouse, so
+        // presses outside the frame reach the popup.
+        painter.fillRect(rect(), QColor(0, 0, 0, 1));
 
-    PaintShadow shadow;
-    shadow.rect = m_innerRect;
-    shadow.color = props.shadowColor;
-    shadow.alpha = props.shadowIntensivity;
-    shadow.width = props.shadowRadius + props.radius;
-    shadow.draw(painter);
+        PaintShadow shadow;
+        shadow.rect = m_innerRect;
+        shadow.color = props.shadowColor;
+        shadow.alpha = props.shadowIntensivity;
+        shadow.width = props.shadowRadius + props.radius;
+        shadow.draw(painter);
+    } else {
+        // Every pixel the window shape keeps is opaque, the antialiased edges of the frame's
+        // corners too.
+        painter.fillRect(rect(), props.baseColors.faded);
+    }
 
     const QColor &face = props.baseColors.faded;
     PaintPolygon triangle;

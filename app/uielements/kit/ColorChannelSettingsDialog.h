@@ -199,6 +199,14 @@ public:
     QRect colorLabelRect() const { return m_colorLabelRect; }
     QRect iconLabelRect() const { return m_iconLabelRect; }
     bool isRunning() const { return m_loop != nullptr; }
+    // Commits when the pointer is outside the shown popup: the leave that a file dialog's
+    // window took while the popup ignored it.
+    void commitIfPointerOutside();
+    // Whether the popup draws its shadow and margin translucent. Without a compositor they
+    // would show black, so the popup then is cut to its frame and pointer triangle (drawn
+    // opaque) and leaves the rest of its window to what lies beneath; invoke chooses.
+    bool translucent() const { return m_translucent; }
+    void setTranslucent(bool on);
 
 public slots:
     // Shows the popup and waits until it closes; returns 0. The popup may be deleted while it
@@ -217,7 +225,10 @@ protected:
 private:
     void showDuplicateNameMessage();
 
+    void applyShape();
+
     QEventLoop *m_loop = nullptr; // the running invoke's loop, on its stack
+    bool m_translucent = true;
     QRect m_buttonRect;
     QRect m_frameRect;
     QRect m_innerRect;

@@ -29,7 +29,7 @@ ColorMenu::Menu *topMenu(ColorMenu::Menu *menu)
 }
 
 void drawCaption(QPainter &painter, const QString &caption, const QRect &rect, const QColor &color,
-                 int pixelSize)
+                 int pixelSize, bool elideMiddle = false)
 {
     PaintText text(caption);
     text.rect = rect;
@@ -37,6 +37,7 @@ void drawCaption(QPainter &painter, const QString &caption, const QRect &rect, c
     text.pixelSize = pixelSize;
     text.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     text.elide = true;
+    text.elideMiddle = elideMiddle;
     text.draw(painter, true);
 }
 
@@ -415,5 +416,5 @@ void ColorMenuItem::paintEvent(QPaintEvent *)
         available -= step;
     }
     drawCaption(painter, text, QRect(left + p.menuBorder, 0, available - 2 * p.menuBorder, h), textColor,
-                pixelSize);
+                pixelSize, elideMiddle);
 }

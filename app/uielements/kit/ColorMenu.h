@@ -151,6 +151,8 @@ public:
     ColorMenuItem(ColorMenu *owner, ColorMenu::Menu *menu);
 
     QString text;
+    // A caption too long for the entry keeps its start and end ("Audio In...(Stravon)").
+    bool elideMiddle = false;
     QPixmap statusOnPicture;
     QPixmap statusOffPicture;
     QPixmap icon;

@@ -136,7 +136,9 @@ void AppChannelHeader::paintEvent(QPaintEvent *)
     nameText.color = contrast;
     nameText.bold = true;
     nameText.fitPixelSize = true;
+    // Names and devices that differ only at the end ("Virtual Input A" to "F") keep their end.
     nameText.elide = true;
+    nameText.elideMiddle = true;
     nameText.draw(painter, true);
 
     PaintText devnameText(m_devname.isEmpty() ? EmptyText : m_devname);
@@ -144,6 +146,7 @@ void AppChannelHeader::paintEvent(QPaintEvent *)
     devnameText.color = online ? contrast : OfflineDevnameColor;
     devnameText.fitPixelSize = true;
     devnameText.elide = true;
+    devnameText.elideMiddle = true;
     devnameText.draw(painter, true);
 }
 

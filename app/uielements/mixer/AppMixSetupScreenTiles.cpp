@@ -334,6 +334,7 @@ void AppMixSetupScreenVirtualMixerAddButton::fillAddMenu()
     for (const QString &devname : std::as_const(offered)) {
         ColorMenuItem *entry = popup->addItem();
         entry->text = devname;
+        entry->elideMiddle = true;
         connect(entry, &ColorMenuItem::clicked, this,
                 [target, devname] { target->addChannel(devname, true); });
     }

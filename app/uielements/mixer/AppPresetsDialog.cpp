@@ -171,6 +171,8 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
                 setupLogic->refreshDevices();
                 setupLogic->loadFromSettings();
             }
+            if (self)
+                m_recallCursor.reset();
         });
     }
 
@@ -572,6 +574,10 @@ void AppPresetsDialog::GuiLogic::recall()
                                           RecallLabel);
     if (!dialog || !confirmed)
         return;
+    // The question and the dialog leave the screen before the layout is rebuilt, and the
+    // wait cursor shows over the whole rebuild (the button's handler ends it).
+    d->hide();
+    d->m_recallCursor = std::make_unique<kit::WaitCursor>(d);
     d->post("apply preset", kind, name);
     if (!dialog)
         return;
@@ -580,7 +586,6 @@ void AppPresetsDialog::GuiLogic::recall()
         item->update();
     }
     updateButtons();
-    d->hide();
 }
 
 void AppPresetsDialog::GuiLogic::replace()
@@ -769,9 +774,12 @@ void AppPresetsDialog::BusinessLogic::importFile(const QString &path)
     // The result owns the temporary store and empties it when it goes.
     const ImportResult result = SettingsImporter::importFile(path);
     if (!result.ok()) {
+        // A file that was read but holds no settings at all opened fine: it is damaged or of
+        // another kind, which "can't open" would misstate.
         dialog->runMessage(result.modified()
                                ? QStringLiteral("Import failed: file was modified by external application")
-                               : QStringLiteral("Import failed: can't open file."));
+                               : result.malformed() ? DamagedFileText
+                                                    : QStringLiteral("Import failed: can't open file."));
         return;
     }
     QString name;

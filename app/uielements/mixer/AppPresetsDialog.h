@@ -16,6 +16,7 @@
 
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/WaitCursor.h"
 #include "uielements/mixer/AppPresetsList.h"
 #include "uielements/shell/MessageBus.h"
 #include "uielements/windows/ColorDialog.h"
@@ -179,6 +180,8 @@ private:
     void postStoredNames();
 
     std::shared_ptr<BusHolder> m_bus;
+    // Held from a confirmed Recall until the setup screen has reloaded the recalled layout.
+    std::unique_ptr<kit::WaitCursor> m_recallCursor;
 
     QRect m_panelRect;
     QRect m_createNewRect;

@@ -4,6 +4,7 @@
 #include "uielements/kit/LocalLoop.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -47,6 +48,13 @@ void AppPresetListItem::setSpacing(int spacing)
 {
     props.spacing = spacing;
     update();
+}
+
+QString AppPresetListItem::shownName() const
+{
+    // A long name ends in "..." at a whole letter rather than being clipped through one.
+    return PaintText::elided(QFontMetrics(PaintText::fontFor(font(), NamePixelSize)), props.name,
+                             textRect().width());
 }
 
 QRect AppPresetListItem::textRect() const
@@ -160,7 +168,7 @@ void AppPresetListItem::paintEvent(QPaintEvent *)
         fill.draw(painter);
         nameColor = props.lightColors.regular;
     }
-    PaintText name(props.name);
+    PaintText name(shownName());
     name.rect = textRect();
     name.alignment = Qt::AlignLeft;
     name.pixelSize = NamePixelSize;

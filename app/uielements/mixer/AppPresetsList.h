@@ -58,6 +58,8 @@ public:
 
     // The area the name is drawn in (and the editor covers).
     QRect textRect() const;
+    // The name as drawn: elided with "..." when it is wider than textRect.
+    QString shownName() const;
 
     static constexpr int MaximumNameLength = 255;
 

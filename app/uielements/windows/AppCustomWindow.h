@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class AppCustomWindow;
 class AppMessageBox;
@@ -138,6 +139,13 @@ public:
     void applySizeConstraints(QRect &r);
     void toggleMaximized();
     bool isMaximizedByFrame() const { return m_maximized; }
+
+    // Hands a move (no edges) or a resize (the edges dragged) of window to the window system,
+    // which places windows itself on desktops that ignore a program's positions (Wayland);
+    // false when it cannot, and the frame then drags the window by its own moves. Replaceable
+    // for tests; by default QWindow::startSystemMove and startSystemResize.
+    using SystemDrag = std::function<bool(QWindow *window, Qt::Edges edges)>;
+    static SystemDrag systemDrag;
     QRect restoreGeometryOfFrame() const { return m_restoreGeometry; }
     QRect lastGeometry() const { return m_lastGeometry; }
 
@@ -205,6 +213,9 @@ private:
     void placeOnShow();
     QSize placementSize() const;
     void startMoveDrag(const QPoint &globalPosition);
+    // Offers the drag of state index (MoveDrag or a handle) to systemDrag; true when the window
+    // system took it, and the frame's own drag state is then cleared.
+    bool handOverDrag(int index);
     void paintTitle(QPainter &painter);
 
     bool m_applyStoredGeometry = false;

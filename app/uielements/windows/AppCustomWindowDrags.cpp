@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +37,39 @@ QPoint rounded(const QPointF &point)
     return QPoint(int(std::round(point.x())), int(std::round(point.y())));
 }
 
+bool startSystemDrag(QWindow *window, Qt::Edges edges)
+{
+    if (!window)
+        return false;
+    return edges ? window->startSystemResize(edges) : window->startSystemMove();
+}
+
+// The window edges each resize handle moves, in the ring order of the handles.
+Qt::Edges handleEdges(int handle)
+{
+    switch (handle) {
+    case TopLeftCorner:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case TopEdge:
+        return Qt::TopEdge;
+    case TopRightCorner:
+        return Qt::TopEdge | Qt::RightEdge;
+    case RightEdge:
+        return Qt::RightEdge;
+    case BottomRightCorner:
+        return Qt::BottomEdge | Qt::RightEdge;
+    case BottomEdge:
+        return Qt::BottomEdge;
+    case BottomLeftCorner:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    default:
+        return Qt::LeftEdge;
+    }
+}
+
 } // namespace
+
+AppCustomWindow::SystemDrag AppCustomWindow::systemDrag = startSystemDrag;
 
 AppCustomWindowActiveArea::AppCustomWindowActiveArea(AppCustomWindow *owner, int index)
     : QWidget(owner)
@@ -199,6 +232,24 @@ void AppCustomWindow::startMoveDrag(const QPoint &globalPosition)
     updateTopLevel();
 }
 
+bool AppCustomWindow::handOverDrag(int index)
+{
+    const bool move = index == MoveDrag;
+    // The window system knows no aspect ratio: such windows keep resizing by the frame's rule.
+    if (!systemDrag || (!move && props.keepRatio))
+        return false;
+    if (!move) {
+        // The window system's resize keeps to the limits the frame's own drags would.
+        const QSize largest(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(constrainSize(QSize(0, 0)));
+        setMaximumSize(constrainSize(largest).boundedTo(largest));
+    }
+    if (!systemDrag(windowHandle(), move ? Qt::Edges() : handleEdges(index)))
+        return false;
+    m_dragStates[size_t(index)].active = false;
+    return true;
+}
+
 void AppCustomWindow::mousePressEvent(QMouseEvent *event)
 {
     clearDragStates();
@@ -212,6 +263,9 @@ void AppCustomWindow::mousePressEvent(QMouseEvent *event)
             if (on(i) && !m_blocked) {
                 m_dragStates[size_t(i)].active = true;
                 m_dragStates[size_t(i)].last = global;
+                // Only a drag the frame would carry out is offered to the window system.
+                if (m_dragStates[size_t(i)].enabled && !m_maximized)
+                    handOverDrag(i);
                 break;
             }
         }
@@ -221,6 +275,7 @@ void AppCustomWindow::mousePressEvent(QMouseEvent *event)
     }
     // Not refused while blocked: the overlay then covers the title bar.
     startMoveDrag(global);
+    handOverDrag(MoveDrag);
     event->accept();
 }
 

@@ -156,8 +156,7 @@ QPoint AppCustomWindow::pluginWindowPosition() const
     const AppCustomWindow *main = findMainWindow();
     if (!s || !main)
         return QPoint(0, 0);
-    return pluginWindowPositionFor(main->frameGeometry(), s->availableGeometry().size(),
-                                   s->devicePixelRatio());
+    return pluginWindowPositionFor(main->frameGeometry(), s->availableGeometry().size());
 }
 
 bool AppCustomWindow::event(QEvent *event)

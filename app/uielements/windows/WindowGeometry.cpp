@@ -165,21 +165,22 @@ QRect tickTarget(bool mainWindow, const QPoint &workTopLeft, const QSize &parent
                  childSize.height());
 }
 
-QPoint pluginWindowOffset(const QSize &workArea, double devicePixelRatio)
+QPoint pluginWindowOffset(const QSize &workArea)
 {
     // The offsets were chosen for a work area of this aspect ratio; wider areas push the
-    // plug-in window further right and down.
+    // plug-in window further right and down. Qt and JUCE both place windows in logical
+    // pixels, so the screen's pixel ratio is already in the coordinates and must not
+    // scale the offset again.
     constexpr double AspectReference = 1.82857144;
     const float aspect = workArea.height() > 0 ? float(workArea.width()) / float(workArea.height()) : 0.0f;
-    const int dx = int(devicePixelRatio * double(aspect * 126.0f) / AspectReference);
-    const int dy = int(devicePixelRatio * double(aspect * 80.0f) / AspectReference);
+    const int dx = int(double(aspect * 126.0f) / AspectReference);
+    const int dy = int(double(aspect * 80.0f) / AspectReference);
     return QPoint(dx, dy);
 }
 
-QPoint pluginWindowPositionFor(const QRect &mainWindowRect, const QSize &workArea, double devicePixelRatio)
+QPoint pluginWindowPositionFor(const QRect &mainWindowRect, const QSize &workArea)
 {
-    return mainWindowRect.topLeft() + QPoint(BorderWidth, BorderWidth)
-        + pluginWindowOffset(workArea, devicePixelRatio);
+    return mainWindowRect.topLeft() + QPoint(BorderWidth, BorderWidth) + pluginWindowOffset(workArea);
 }
 
 } // namespace windowgeometry

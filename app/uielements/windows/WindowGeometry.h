@@ -89,10 +89,10 @@ QRect fitTarget(bool mainWindow, const QPoint &workTopLeft, float d, const QSize
 // The target of each tick of the placement run (no device pixel ratio).
 QRect tickTarget(bool mainWindow, const QPoint &workTopLeft, const QSize &parentSize, const QSize &childSize);
 
-// The plug-in window's offset from the main window's corner (before the border is added), for
-// the work area of the window's screen and its device pixel ratio.
-QPoint pluginWindowOffset(const QSize &workArea, double devicePixelRatio);
-// Where the plug-in window goes for the main window's system rectangle (margin included).
-QPoint pluginWindowPositionFor(const QRect &mainWindowRect, const QSize &workArea, double devicePixelRatio);
+// The plug-in window's offset from the main window's corner (before the border is added), in
+// logical pixels, for the work area of the window's screen.
+QPoint pluginWindowOffset(const QSize &workArea);
+// Where the plug-in window goes for the main window's rectangle (margin included), in logical pixels.
+QPoint pluginWindowPositionFor(const QRect &mainWindowRect, const QSize &workArea);
 
 } // namespace windowgeometry

@@ -9,6 +9,7 @@
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "startup/CrashFilter.h"
+#include "startup/SessionPlatform.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/mixer/AppChannelStripe.h"
@@ -472,4 +473,21 @@ TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
     EXPECT_TRUE(reachedEnd);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(steps.contains("mixer stopped"));
+}
+
+TEST(SessionPlatformTest, AWaylandSessionWithXWaylandRunsOnX11UnlessAPlatformWasChosen)
+{
+    struct Case
+    {
+        const char *display;
+        const char *wayland;
+        const char *requested;
+        const char *platform;
+    };
+    for (const Case &c :
+         {Case{":0", "wayland-0", "", "xcb"}, Case{"", "wayland-0", "", ""}, Case{":0", "", "", ""},
+          Case{":0", "wayland-0", "wayland", ""}, Case{":0", "wayland-0", "offscreen", ""}}) {
+        SCOPED_TRACE(testing::Message() << c.display << " | " << c.wayland << " | " << c.requested);
+        EXPECT_EQ(startup::platformForSession(c.display, c.wayland, c.requested), QByteArray(c.platform));
+    }
 }

@@ -146,6 +146,51 @@ TEST(PaintText, ElidesToTheLongestFittingPrefix)
     EXPECT_EQ(PaintText::elided(metrics, QString(), 0), QString());
 }
 
+TEST(PaintText, ElidesOnlyBetweenWholeLettersAndInTheMiddleKeepsTheEnds)
+{
+    QFont font;
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    // A letter with a combining accent and one outside the basic plane (a surrogate pair)
+    // at every place a cut may fall.
+    const QString pair = QString::fromUcs4(U"\U0001D49C");
+    const QString accented = QStringLiteral("e\u0301");
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += (i % 2 ? pair : accented);
+    const auto wholeLetters = [](const QString &part) {
+        return !part.isEmpty() && !part.front().isMark() && !part.front().isLowSurrogate()
+            && !part.back().isHighSurrogate();
+    };
+    for (int width = metrics.horizontalAdvance(QStringLiteral("...."));
+         width < metrics.horizontalAdvance(text); width += 7) {
+        SCOPED_TRACE(width);
+        const QString end = PaintText::elided(metrics, text, width);
+        ASSERT_TRUE(end.endsWith(QStringLiteral("...")));
+        EXPECT_TRUE(end == QStringLiteral("...") || wholeLetters(end.chopped(3)));
+        EXPECT_FALSE(end.chopped(3).endsWith(QLatin1Char('e')) && end.size() > 3) << "accent cut off";
+        const QString middle = PaintText::elidedMiddle(metrics, text, width);
+        EXPECT_LE(metrics.horizontalAdvance(middle), width);
+        const qsizetype dots = middle.indexOf(QStringLiteral("..."));
+        ASSERT_GE(dots, 0);
+        EXPECT_TRUE(text.startsWith(middle.left(dots)));
+        EXPECT_TRUE(text.endsWith(middle.mid(dots + 3)));
+        EXPECT_TRUE(middle.mid(dots + 3).isEmpty() || wholeLetters(middle.mid(dots + 3)));
+    }
+
+    // Names that differ only at the end stay apart.
+    const int width = metrics.horizontalAdvance(QStringLiteral("Virtual inpu...")) + 1;
+    QStringList shown;
+    for (const QChar letter : QStringLiteral("ABCDEF"))
+        shown.append(PaintText::elidedMiddle(metrics, QStringLiteral("Virtual input ") + letter, width));
+    shown.removeDuplicates();
+    EXPECT_EQ(shown.size(), 6) << shown.join(QLatin1Char('|')).toStdString();
+    for (const QString &name : shown)
+        EXPECT_LE(metrics.horizontalAdvance(name), width);
+    EXPECT_EQ(PaintText::elidedMiddle(metrics, QStringLiteral("Fits"), 500), QStringLiteral("Fits"));
+    EXPECT_EQ(PaintText::elidedMiddle(metrics, QStringLiteral("Virtual input A"), 2), QStringLiteral("..."));
+}
+
 TEST(PaintText, FitsThePixelSizeToTheRectangleHeight)
 {
     QImage image = transparentImage(200, 40);

@@ -2,11 +2,13 @@
 #include "uielements/kit/FileDialogs.h"
 
 #include "app/uielements/kit/KitTestSupport.h"
+#include "platform/DesktopCompositor.h"
 #include "settings/ChannelSettings.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSignalSpy>
@@ -177,6 +179,79 @@ TEST_F(ChannelPopupTest, ACustomFileStoresNumberZeroAndItsPath)
     kittest::release(popup->iconFileChoser, QPoint(3, 3));
     SettingsStore::channelIconSettings("Game", number, path);
     EXPECT_EQ(number, ChannelIcon::Usb);
+}
+
+TEST_F(ChannelPopupTest, WhenTheFileDialogReturnsThePopupClosesUnlessThePointerIsBack)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("own.png");
+    ASSERT_TRUE(QPixmap(":/resources/phones.png").save(file, "PNG"));
+    FileDialogs::Replacement restore;
+    struct Case
+    {
+        QString chosen;
+        bool pointerBack;
+        bool closes;
+    };
+    for (const Case &c : {Case{file, false, true}, Case{QString(), false, true}, Case{file, true, false},
+                          Case{QString(), true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.chosen.toStdString() << " back " << c.pointerBack);
+        open("Game");
+        popup->props.color = QColor(1, 2, 3);
+        QCursor::setPos(popup->geometry().center());
+        FileDialogs::existingFile = [&](const FileDialogs::Request &) {
+            // The dialog opens away from the popup and takes the pointer with it.
+            kittest::hover(popup.get(), false);
+            QCursor::setPos(popup->geometry().bottomRight() + QPoint(40, 40));
+            if (c.pointerBack)
+                QCursor::setPos(popup->geometry().center());
+            return c.chosen;
+        };
+        kittest::release(popup->iconFileChoser, QPoint(3, 3));
+        EXPECT_EQ(popup->isVisible(), !c.closes);
+        EXPECT_EQ(channel("Game")->color == QColor(1, 2, 3), c.closes) << "closing stores the colour";
+        SettingsStore::setChannelColor("Game", Stored);
+        popup->hide();
+    }
+}
+
+TEST_F(ChannelPopupTest, WithoutACompositorThePopupIsCutToItsOpaqueFrame)
+{
+    // The face must be opaque for the test to mean anything.
+    ASSERT_EQ(popup->props.baseColors.faded.alpha(), 255);
+    for (const bool composing : {false, true}) {
+        SCOPED_TRACE(composing);
+        platform::setCompositorQuery([composing] { return composing; });
+        QTimer::singleShot(0, popup.get(), [&] {
+            EXPECT_EQ(popup->translucent(), composing);
+            const QRegion shape = popup->mask();
+            if (composing) {
+                EXPECT_TRUE(shape.isEmpty()) << "the whole translucent window";
+            } else {
+                // The frame and the pointer triangle, not the margin and shadow around them
+                // that an X server without a compositor shows black.
+                EXPECT_TRUE(shape.contains(popup->frameRect().center()));
+                EXPECT_TRUE(shape.contains(popup->triangleRect().center()));
+                EXPECT_FALSE(shape.contains(QPoint(2, popup->height() / 2)));
+                EXPECT_FALSE(shape.contains(popup->frameRect().bottomRight() + QPoint(4, 4)));
+                // Rendering a region puts its bounding rectangle's corner at the image's origin.
+                const QRect bounds = shape.boundingRect();
+                QImage image(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                popup->render(&image, QPoint(), shape, QWidget::DrawChildren);
+                int translucent = 0;
+                for (const QRect &part : shape)
+                    for (int y = part.top(); y <= part.bottom(); ++y)
+                        for (int x = part.left(); x <= part.right(); ++x)
+                            if (qAlpha(image.pixel(QPoint(x, y) - bounds.topLeft())) != 255)
+                                ++translucent;
+                EXPECT_EQ(translucent, 0) << "pixels the shape keeps that an X server would darken";
+            }
+            pressReturn(popup->nameInput);
+        });
+        popup->invoke(QRect(300, 200, 150, 40));
+    }
+    platform::setCompositorQuery(nullptr);
 }
 
 TEST_F(ChannelPopupTest, EdgeReleasesAreClampedAndOutsideOnesIgnored)

@@ -252,6 +252,22 @@ TEST_F(ChannelHeaderTest, EmptyNamesShowTwoDashes)
     EXPECT_NE(named, empty);
 }
 
+TEST_F(ChannelHeaderTest, NamesAndDevicesThatDifferAtTheEndStayApart)
+{
+    // After "Reset Channel Names/Icons" every channel is named after its device; at the
+    // setup screen's tile size both lines are too long and must still tell the six apart.
+    header->resize(94, 90);
+    QList<QImage> pictures;
+    for (const QChar letter : QStringLiteral("ABCDEF")) {
+        const QString device = QStringLiteral("Virtual input ") + letter;
+        header->setName(device);
+        header->setDevname(device);
+        const QImage picture = render(header.get());
+        EXPECT_FALSE(pictures.contains(picture)) << device.toStdString();
+        pictures.append(picture);
+    }
+}
+
 TEST_F(ChannelHeaderTest, HoverShowsTheOfferedMarks)
 {
     header->setEditEnable(true);

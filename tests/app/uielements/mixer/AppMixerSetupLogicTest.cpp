@@ -259,8 +259,11 @@ TEST_F(AppMixerSetupLogicTest, TheAddListOffersDeviceNamesTilesFirstThenVirtualI
     EXPECT_EQ(popup->menuWidth, 105);
     EXPECT_TRUE(popup->isVisible());
     QStringList offered;
-    for (const ColorMenuItem *entry : std::as_const(popup->entries))
+    for (const ColorMenuItem *entry : std::as_const(popup->entries)) {
         offered.append(entry->text);
+        // Device names too long for the list differ at their end ("Audio Input (...").
+        EXPECT_TRUE(entry->elideMiddle) << entry->text.toStdString();
+    }
     QStringList expected = engineInputs();
     for (const char *input :
          {"Virtual input A", "Virtual input C", "Virtual input D", "Virtual input E", "Virtual input F"})

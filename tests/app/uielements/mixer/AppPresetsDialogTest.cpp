@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include "uielements/PaintPrimitives.h"
 
@@ -337,6 +338,66 @@ TEST_F(PresetsDialogTest, Recall)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(selectedRows().isEmpty());
     EXPECT_EQ(setup.calls, (QStringList{"clear", "load", "refresh", "load"}));
+    EXPECT_EQ(responder->unexpected, 0);
+}
+
+TEST_F(PresetsDialogTest, RecallClosesItsQuestionFirstAndWaitsUnderTheWaitCursor)
+{
+    SettingsStore::saveCurrentAsMixerPreset("Saved");
+    open();
+    // What the screen looks like each time the setup screen reloads.
+    struct Reload : PresetRecallTarget
+    {
+        AppPresetsDialog *dialog = nullptr;
+        int *hostPaints = nullptr;
+        QStringList seen;
+        void clearDeviceRecords() override { }
+        void refreshDevices() override { }
+        void loadFromSettings() override
+        {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            seen.append(QStringLiteral("cursor %1, question %2, dialog %3, repainted %4")
+                            .arg(cursor ? int(cursor->shape()) : -1)
+                            .arg(dialog->colorDialog.isVisible())
+                            .arg(dialog->isVisible())
+                            .arg(*hostPaints > 0));
+        }
+    } reload;
+    int hostPaints = 0;
+    reload.dialog = dialog;
+    reload.hostPaints = &hostPaints;
+    dialog->setupLogic = &reload;
+    // The host's paints once the question is gone.
+    struct PaintCounter : QObject
+    {
+        AppPresetsDialog *dialog;
+        int *count;
+        PaintCounter(AppPresetsDialog *d, int *c)
+            : dialog(d)
+            , count(c)
+        { }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !dialog->colorDialog.isVisible())
+                ++*count;
+            return false;
+        }
+    } counter(dialog, &hostPaints);
+    QCoreApplication::processEvents();
+    host->installEventFilter(&counter);
+
+    click("Saved");
+    responder->answer("Recall");
+    pressButton("Recall");
+    const QString during
+        = QStringLiteral("cursor %1, question 0, dialog 0, repainted 1").arg(int(Qt::WaitCursor));
+    EXPECT_EQ(reload.seen, (QStringList{during, during}));
+    // The cursor outlasts the handler: the reloads the recall queued run under it, then it goes.
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    host->removeEventFilter(&counter);
     EXPECT_EQ(responder->unexpected, 0);
 }
 

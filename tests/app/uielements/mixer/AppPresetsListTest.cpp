@@ -135,6 +135,26 @@ TEST(PresetListItemTest, EveryReleaseClicks)
     EXPECT_EQ(clicks.count(), 2);
 }
 
+TEST(PresetListItemTest, ALongNameIsElidedAtAWholeLetter)
+{
+    // The longest name the store takes, a letter with an accent at every other place.
+    QString longest;
+    while (longest.size() < 255)
+        longest += (longest.size() % 3 == 2 ? QStringLiteral("\u00e9") : QStringLiteral("W"));
+    AppPresetListItem item;
+    item.resize(300, 20);
+    item.setName(longest);
+    const QString shown = item.shownName();
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(longest.startsWith(shown.chopped(3)));
+    // The row draws exactly that text: the same picture as a row named so.
+    AppPresetListItem elided;
+    elided.resize(item.size());
+    elided.setName(shown);
+    EXPECT_EQ(elided.shownName(), shown) << "it fits";
+    EXPECT_EQ(kittest::render(&item), kittest::render(&elided));
+}
+
 // Runs editName on a shown row while `typing` acts on its editor.
 QString edit(AppPresetListItem &item, const std::function<void(QLineEdit *)> &typing)
 {

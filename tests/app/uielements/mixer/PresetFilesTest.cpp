@@ -168,6 +168,19 @@ TEST_F(PresetFilesTest, ImportOutcomes)
     const QString mineImported = presetFile("Mine", {"Mic"});
     const QString backup = files.filePath("backup.vrel");
     ASSERT_TRUE(SettingsStore::backupTo(files.path(), "backup.vrel"));
+    // Bytes that open and read fine but are no settings file.
+    const QString randomBytes = files.filePath("random.vrel");
+    {
+        QFile file(randomBytes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(4096, '\0');
+        quint32 state = 46;
+        for (char &byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = char(state >> 24);
+        }
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
 
     SettingsStore::writeFactoryMixerPresets();
     const QStringList defaultChannels = storedChannels("Default");
@@ -197,6 +210,11 @@ TEST_F(PresetFilesTest, ImportOutcomes)
          {"Mine", "Last"},
          start},
         {backup,
+         {"Ok"},
+         "Import failed: preset file is damaged or has unknown format.",
+         {"Mine", "Last"},
+         start},
+        {randomBytes,
          {"Ok"},
          "Import failed: preset file is damaged or has unknown format.",
          {"Mine", "Last"},

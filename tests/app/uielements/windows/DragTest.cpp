@@ -167,6 +167,60 @@ TEST_F(DragTest, DisabledButtonsAndTheTitleStartAMoveThatFollowsThePointer)
     EXPECT_FALSE(w.isMaximizedByFrame());
 }
 
+TEST_F(DragTest, TheWindowSystemTakesMovesAndResizesWhereItCan)
+{
+    // Wayland ignores positions a program sets: there the window system must carry the drags.
+    const AppCustomWindow::SystemDrag original = AppCustomWindow::systemDrag;
+    bool accepts = true;
+    QList<Qt::Edges> offered;
+    AppCustomWindow::systemDrag = [&](QWindow *handle, Qt::Edges edges) {
+        EXPECT_NE(handle, nullptr);
+        offered.append(edges);
+        return accepts;
+    };
+    AppCustomWindow &w = make(content(QSize(300, 200), QSize(600, 400)), QRect(100, 100, 414, 344));
+    const QRect before = w.geometry();
+
+    press(&w, centre(w.frameRect(TitleArea)));
+    EXPECT_EQ(offered, QList<Qt::Edges>{Qt::Edges()});
+    EXPECT_FALSE(w.dragState(MoveDrag).active) << "the window system moves it";
+    moveGlobal(&w, before.topLeft() + centre(w.frameRect(TitleArea)) + QPoint(30, 20));
+    EXPECT_EQ(w.geometry(), before);
+    release(&w, centre(w.frameRect(TitleArea)));
+
+    offered.clear();
+    press(&w, centre(w.frameRect(BottomRightCorner)));
+    press(&w, centre(w.frameRect(LeftEdge)));
+    EXPECT_EQ(offered, (QList<Qt::Edges>{Qt::BottomEdge | Qt::RightEdge, Qt::LeftEdge}));
+    EXPECT_FALSE(w.dragState(LeftEdge).active);
+    // Its resize keeps the content's limits, margins and title bar included.
+    EXPECT_EQ(w.minimumSize(), QSize(314, 244));
+    EXPECT_EQ(w.maximumSize(), QSize(614, 444));
+
+    // Disabled handles and windows that keep an aspect ratio resize by the frame alone.
+    offered.clear();
+    w.setOptions({false, 1.0f, true, true, true, false});
+    press(&w, centre(w.frameRect(BottomRightCorner)));
+    w.setOptions({true, 1.5f, true, true, true, true});
+    press(&w, centre(w.frameRect(BottomRightCorner)));
+    EXPECT_TRUE(w.dragState(BottomRightCorner).active);
+    EXPECT_TRUE(offered.isEmpty());
+    release(&w, QPoint(0, 0));
+
+    // Without a window system that moves windows (no window manager, the offscreen platform),
+    // the frame moves the window by the pointer itself.
+    w.setOptions({false, 1.0f, true, true, true, true});
+    accepts = false;
+    AppCustomWindow::systemDrag = original;
+    const QRect start = w.geometry();
+    const QPoint grip = start.topLeft() + centre(w.frameRect(TitleArea));
+    press(&w, centre(w.frameRect(TitleArea)));
+    EXPECT_TRUE(w.dragState(MoveDrag).active);
+    moveGlobal(&w, grip + QPoint(25, -10));
+    EXPECT_EQ(w.geometry(), start.translated(25, -10));
+    release(&w, w.mapFromGlobal(grip + QPoint(25, -10)));
+}
+
 TEST_F(DragTest, ButtonsActOnTheReleasePositionAlone)
 {
     AppCustomWindow &w = make(content(QSize(300, 200)), QRect(100, 100, 314, 244));

@@ -95,21 +95,21 @@ TEST(PlacementTest, FitTargetsScaleByThePrimaryScreensRatio)
     EXPECT_EQ(tickTarget(false, QPoint(0, 0), QSize(1054, 684), QSize(609, 533)), QRect(222, 75, 609, 533));
 }
 
-TEST(PlacementTest, PluginWindowOffsetsFollowTheWorkAreaAndRatio)
+TEST(PlacementTest, PluginWindowOffsetsFollowTheWorkAreaInLogicalPixels)
 {
     struct Case
     {
         QSize work;
-        double ratio;
         QPoint offset;
     };
-    for (const Case &c :
-         {Case{QSize(1920, 1050), 1.0, QPoint(125, 80)}, Case{QSize(1920, 1080), 1.0, QPoint(122, 77)},
-          Case{QSize(1920, 1050), 1.25, QPoint(157, 100)}, Case{QSize(1920, 1050), 2.0, QPoint(251, 160)}}) {
-        SCOPED_TRACE(testing::Message() << c.work.width() << "x" << c.work.height() << " at " << c.ratio);
-        EXPECT_EQ(pluginWindowOffset(c.work, c.ratio), c.offset);
+    // A work area of 3840 x 2100 device pixels at ratio 2 is 1920 x 1050 logical pixels, where
+    // Qt and JUCE place windows: the offset is the one of ratio 1, not twice it.
+    for (const Case &c : {Case{QSize(1920, 1050), QPoint(125, 80)}, Case{QSize(1920, 1080), QPoint(122, 77)},
+                          Case{QSize(1536, 840), QPoint(125, 80)}, Case{QSize(0, 0), QPoint(0, 0)}}) {
+        SCOPED_TRACE(testing::Message() << c.work.width() << "x" << c.work.height());
+        EXPECT_EQ(pluginWindowOffset(c.work), c.offset);
     }
-    EXPECT_EQ(pluginWindowPositionFor(QRect(100, 50, 1054, 684), QSize(1920, 1050), 1.0), QPoint(232, 137));
+    EXPECT_EQ(pluginWindowPositionFor(QRect(100, 50, 1054, 684), QSize(1920, 1050)), QPoint(232, 137));
 }
 
 TEST(PlacementTest, PluginWindowPositionIsTakenFromTheMainWindow)
@@ -122,8 +122,7 @@ TEST(PlacementTest, PluginWindowPositionIsTakenFromTheMainWindow)
     main.applySizeConstraints(r);
     const QScreen *screen = child.screen();
     EXPECT_EQ(child.pluginWindowPosition(),
-              QPoint(107, 57)
-                  + pluginWindowOffset(screen->availableGeometry().size(), screen->devicePixelRatio()));
+              QPoint(107, 57) + pluginWindowOffset(screen->availableGeometry().size()));
 }
 
 TEST(PlacementTest, RunEndsOnItsFourthTickAndAScreenChangeRestartsIt)

@@ -105,8 +105,7 @@ TEST_F(PluginWindowEndToEndTest, ActivationKeepsThePluginWindowAndARunsEndMovesI
     const QPoint target = main.pluginWindowPosition();
     EXPECT_EQ(target,
               main.frameGeometry().topLeft() + QPoint(7, 7)
-                  + windowgeometry::pluginWindowOffset(main.screen()->availableGeometry().size(),
-                                                       main.screen()->devicePixelRatio()));
+                  + windowgeometry::pluginWindowOffset(main.screen()->availableGeometry().size()));
     EXPECT_TRUE(waitForPosition(target))
         << "at " << pluginWindowPosition().x() << "," << pluginWindowPosition().y();
 }
