@@ -32,7 +32,7 @@ EqualizerEditor::EqualizerEditor (OlvaneAudioProcessor& processorToEdit)
         processor.apvts, ParameterId::fftBypass, analyserButton);
 
     presetBrowser.copyPresetLists (processor.presetBrowser);
-    presetBrowser.setModuleIndex (equalizerModuleIndex);
+    presetBrowser.setModuleIndexWithoutScan (equalizerModuleIndex); // scanned when its menu opens
     addAndMakeVisible (presetBrowser);
     presetBrowser.setTitle ("Equalizer");
 

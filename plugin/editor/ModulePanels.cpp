@@ -337,8 +337,7 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
 
     setSaverToggleProps();
 
-    presetBrowser.setModuleIndex (Module::moduleIndex);
-    presetBrowser.refreshPresetList();
+    presetBrowser.setModuleIndexWithoutScan (Module::moduleIndex); // scanned when its menu opens
     addAndMakeVisible (presetBrowser);
     addAndMakeVisible (moduleMeter);
     presetBrowser.setTitle (Module::presetTitle);

@@ -223,7 +223,7 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
 
     setWindowSizeMenuPropsAndUpdateFromState();
     panelLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (0x00000000));
-    audioProcessor.presetBrowser.refreshPresetList();
+    // The preset bars scan their folders when a menu opens, so a large folder does not slow the opening.
 }
 
 OlvaneAudioProcessorEditor::~OlvaneAudioProcessorEditor()

@@ -30,11 +30,17 @@ MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse) : pr
     menu.setComponentID (presetComponentId);
     menu.setTextWhenNothingSelected ("Presets");
     menu.onChange = [this] { onMenuChanged(); };
+    menu.onPopupOpening = [this]
+    {
+        refreshPresetList();
+        reportFolderProblems();
+    };
 }
 
 MainPresetBrowser::~MainPresetBrowser()
 {
     menu.onChange = nullptr;
+    menu.onPopupOpening = nullptr;
     fileChooser.reset();
 }
 
@@ -128,7 +134,9 @@ bool MainPresetBrowser::presetExists (const juce::String& name) const
 
 juce::File MainPresetBrowser::findUserPreset (const juce::String& name) const
 {
-    return findPresetFileNamed (userPresetFiles, name);
+    if (const auto listed = findPresetFileNamed (userPresetFiles, name); listed != juce::File())
+        return listed;
+    return findPresetFileOnDisk (presetFolderFromUiValues(), name);
 }
 
 bool MainPresetBrowser::writePresetFile (const juce::File& file)
@@ -209,6 +217,12 @@ void MainPresetBrowser::loadSelectedPreset (int id)
     refreshPresetList();
 }
 
+void MainPresetBrowser::reportFolderProblems() const
+{
+    if (folderProblems.isNotEmpty() && onFailure != nullptr)
+        onFailure (folderProblems);
+}
+
 //==============================================================================
 void MainPresetBrowser::refreshPresetList()
 {
@@ -218,12 +232,10 @@ void MainPresetBrowser::refreshPresetList()
 
     userPresetFolder = presetFolderFromUiValues();
 
-    auto files = userPresetFolder.isDirectory()
-        ? userPresetFolder.findChildFiles (juce::File::findFiles, false, presetFilePattern)
-        : juce::Array<juce::File>();
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    const auto scan = scanPresetFolder (userPresetFolder, false);
+    const auto& files = scan.files;
+    folderProblems = describeRefusedEntries (scan);
+    scanned = true;
 
     juce::PopupMenu userMenu;
     for (const auto clearAllPass : { true, false })
@@ -288,6 +300,8 @@ void MainPresetBrowser::selectAndLoad (int id)
 // Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
 void MainPresetBrowser::selectPrevious()
 {
+    if (!scanned)
+        refreshPresetList();
     const auto lastPresetId = menu.getNumItems() - 2;
     if (lastPresetId < 1)
         return;
@@ -299,6 +313,8 @@ void MainPresetBrowser::selectPrevious()
 
 void MainPresetBrowser::selectNext()
 {
+    if (!scanned)
+        refreshPresetList();
     const auto lastPresetId = menu.getNumItems() - 2;
     if (lastPresetId < 1)
         return;

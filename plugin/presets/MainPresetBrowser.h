@@ -32,7 +32,8 @@ public:
     // so nothing of one may live in a shared place where another could replace or delete it.
     void addFactoryPreset (const void* data, size_t size, const juce::String& name);
 
-    // True when the user list holds a file named name + ".xml" (letter case ignored).
+    // True when the user list or the user preset folder on disk holds a file named name + ".xml" (letter case
+    // ignored): a file saved meanwhile by another instance, or copied in, counts too.
     bool presetExists (const juce::String& name) const;
     // The user preset file that presetExists found for name, or a File that does not exist.
     juce::File findUserPreset (const juce::String& name) const;
@@ -46,8 +47,13 @@ public:
     bool loadPresetFile (const juce::File& file);
 
     // Rescans the user preset folder (top level only, "Clear All" first) and rebuilds the menu: User, then
-    // Factory > Vocals, a separator, "Save" and "Load". Nothing is selected afterwards.
+    // Factory > Vocals, a separator, "Save" and "Load". Nothing is selected afterwards. The bar scans when its
+    // menu opens and when it steps, not ahead of time, so a large folder costs nothing until it is used.
     void refreshPresetList();
+
+    // What the last scan left out (named pipes, links to folders, ...), reported through onFailure; nothing
+    // when it left nothing out.
+    void reportFolderProblems() const;
 
     // The menu's change callback: "Save" asks the editor for the save dialog, "Load" imports, a preset item
     // loads "Clear All" and then that preset.
@@ -111,6 +117,8 @@ private:
     PresetFileChooser chooseFile;
     juce::File userPresetFolder;
     int previousSelectedId = 0;
+    bool scanned = false;
+    juce::String folderProblems; // the notice of the last scan's refused entries
 
     // Registration order; entry i of both lists describes one preset.
     juce::OwnedArray<juce::MemoryBlock> factoryPresetData;

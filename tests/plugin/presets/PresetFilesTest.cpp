@@ -270,3 +270,32 @@ TEST_F (PresetFiles, BackslashesInFileNamesAreOrdinaryCharacters)
         }
     }
 }
+
+// A scan goes no deeper than its bound and reads no more entries than its bound, and says so.
+TEST_F (PresetFiles, ScanStopsAtItsDepthAndEntryBoundsWithANotice)
+{
+    const auto moduleFolder = olvaneFolder().getChildFile ("Gate");
+    auto deep = moduleFolder;
+    for (int level = 1; level <= keffa_core::deepestPresetSubFolder + 1; ++level)
+    {
+        deep = deep.getChildFile ("Level " + juce::String (level));
+        writeTextFile (deep.getChildFile ("At " + juce::String (level) + ".xml"), "<Gate/>");
+    }
+    auto scan = keffa_core::scanPresetFolder (moduleFolder, true);
+    EXPECT_EQ (scan.files.size(), keffa_core::deepestPresetSubFolder);
+    ASSERT_EQ (scan.refused.size(), 1);
+    EXPECT_TRUE (scan.refused[0].entry.endsWith ("/Level " + juce::String (keffa_core::deepestPresetSubFolder + 1)));
+    EXPECT_FALSE (scan.stoppedAtBound);
+    // The top level alone never enters a folder, and says nothing of them.
+    EXPECT_TRUE (keffa_core::describeRefusedEntries (keffa_core::scanPresetFolder (olvaneFolder(), false)).isEmpty());
+
+    const auto crowded = olvaneFolder().getChildFile ("Crowded");
+    ASSERT_TRUE (crowded.createDirectory().wasOk());
+    for (int i = 0; i <= keffa_core::mostPresetFolderEntries; ++i)
+        ASSERT_TRUE (crowded.getChildFile (juce::String (i) + ".xml").create().wasOk());
+    scan = keffa_core::scanPresetFolder (crowded, false);
+    EXPECT_TRUE (scan.stoppedAtBound);
+    EXPECT_EQ (scan.files.size(), keffa_core::mostPresetFolderEntries);
+    EXPECT_TRUE (keffa_core::describeRefusedEntries (scan).contains (
+        "Only the first " + juce::String (keffa_core::mostPresetFolderEntries) + " entries"));
+}
