@@ -297,6 +297,7 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     blockProcessed.store (true);
     juce::ScopedNoDenormals noDenormals;
+    reportMappedValuesToHost();
 
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();

@@ -93,8 +93,12 @@ public:
     // The watchdog's period for a sample rate and block size: at least 100 ms and at least two blocks.
     static int watchdogPeriodMs (double sampleRate, int samplesPerBlock);
 
-    // Macro mapping and presets.
+    // Macro mapping and presets. The macro runs on whichever thread moved OLVANE or an offset, editor open or
+    // not; on the audio thread it neither allocates nor takes a lock of ours.
     void applyMacro (const juce::String& changedParameterId);
+    // Audio thread, at the start of a block: reports the mapped values the macro set off the message thread
+    // once more to the parameters' listeners (the host's wrapper among them), outside any host callback.
+    void reportMappedValuesToHost();
     void linkDeesserTimes();
     juce::ValueTree createPresetTree();
     // The loaders return how many values they left out because they were no finite numbers.
@@ -215,6 +219,7 @@ private:
 
     MacroMappingPublisher macroMappings; // published by mapping writers, read by the macro on any thread
     std::atomic<bool> editorKnownOpen { false }; // last editor lookup; read when the lookup cannot wait
+    std::atomic<bool> mappedValuesUnreported { false }; // set by the macro off the message thread
     juce::CriticalSection stateLock; // guards pendingEditorState and the current preset number and name
     PendingEditorState pendingEditorState; // written by a state restore off the message thread
     MessageThreadCall editorStateCall { [this] { applyPendingEditorState(); } };
