@@ -1,6 +1,6 @@
 #include "presets/PresetBrowser.h"
 
-#include "presets/MainPresetBrowser.h"
+#include "presets/MainPresetLibrary.h"
 #include "processor/PluginProcessor.h"
 
 using keffa_core::PresetDocument;
@@ -53,7 +53,7 @@ void PresetBrowser::setPresetMenuProps()
     };
 }
 
-void PresetBrowser::copyPresetLists (const keffa_core::MainPresetBrowser& source)
+void PresetBrowser::copyPresetLists (const keffa_core::MainPresetLibrary& source)
 {
     factoryData.clearQuick();
     factoryNames.clearQuick();

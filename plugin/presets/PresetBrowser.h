@@ -9,7 +9,7 @@ class OlvaneAudioProcessor;
 
 namespace keffa_core
 {
-class MainPresetBrowser;
+class MainPresetLibrary;
 }
 
 // The preset bar of one module panel (Gate, de-esser, equaliser or compressor): its menu lists the module
@@ -26,8 +26,8 @@ public:
     // The placeholder items shown until the first rescan.
     void setPresetMenuProps();
 
-    // Copies the whole-plug-in bar's factory presets (names and bytes).
-    void copyPresetLists (const keffa_core::MainPresetBrowser& source);
+    // Copies the processor's whole-plug-in factory presets (names and bytes).
+    void copyPresetLists (const keffa_core::MainPresetLibrary& source);
 
     // ModuleIndex: 0 Gate, 1 DeEsser, 2 Equalizer, 3 Compressor. Rescans.
     void setModuleIndex (int index);

@@ -102,8 +102,7 @@ OlvaneAudioProcessor::OlvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Parameters", createParameterLayout()), uiVariables (makeUiVariables()),
-      presetBrowser (*this)
+      apvts (*this, nullptr, "Parameters", createParameterLayout()), uiVariables (makeUiVariables())
 {
     mainGraph = std::make_unique<juce::AudioProcessorGraph>();
     pluginName = "Olvane";
@@ -126,10 +125,10 @@ OlvaneAudioProcessor::OlvaneAudioProcessor()
 
     initialiseGraph();
 
-    presetBrowser.ensureUserPresetFolder();
-    presetBrowser.clearLists();
+    presetLibrary.ensureUserPresetFolder();
+    presetLibrary.clearLists();
     for (const auto& preset : getOlvaneFactoryPresets())
-        presetBrowser.addFactoryPreset (preset.data, preset.size, preset.name);
+        presetLibrary.addFactoryPreset (preset.data, preset.size, preset.name);
 }
 
 OlvaneAudioProcessor::~OlvaneAudioProcessor()

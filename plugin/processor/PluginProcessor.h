@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/MainPresetBrowser.h"
+#include "presets/MainPresetLibrary.h"
 #include "processor/MacroMapping.h"
 #include "processor/ModdedNormalisableRange.h"
 #include "processor/ParameterLayout.h"
@@ -239,8 +239,8 @@ private:
     EditorWatch editorWatch { editorKnownOpen };
 
 public:
-    // Last member, so that it is destroyed first.
-    keffa_core::MainPresetBrowser presetBrowser;
+    // The whole-plug-in presets; the editor's preset bar shows them.
+    keffa_core::MainPresetLibrary presetLibrary { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessor)

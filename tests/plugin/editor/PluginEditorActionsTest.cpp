@@ -326,11 +326,11 @@ TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
 
     // The main "Cancel" rescans the whole-preset menu.
     send ("openPresetModal");
-    ASSERT_TRUE (processor->presetBrowser.writePresetFile (userPresetFolder().getChildFile ("Meanwhile.xml")));
-    EXPECT_FALSE (menuHolds (processor->presetBrowser.getMenu(), "Meanwhile"));
+    ASSERT_TRUE (editor->getPresetBrowser().writePresetFile (userPresetFolder().getChildFile ("Meanwhile.xml")));
+    EXPECT_FALSE (menuHolds (editor->getPresetBrowser().getMenu(), "Meanwhile"));
     press (editor->getMainPresetModal().getCancelButton());
     EXPECT_TRUE (visibleDialogs().isEmpty());
-    EXPECT_TRUE (menuHolds (processor->presetBrowser.getMenu(), "Meanwhile"));
+    EXPECT_TRUE (menuHolds (editor->getPresetBrowser().getMenu(), "Meanwhile"));
 }
 
 TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
@@ -377,7 +377,7 @@ TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
         const auto matched = target.folder.getChildFile ("Warm Vox.xml");
         ASSERT_TRUE (matched.replaceWithText ("<old/>"));
         if (target.dialog.getSettingsMessage() == "openParamSaver")
-            processor->presetBrowser.refreshPresetList();
+            editor->getPresetBrowser().refreshPresetList();
         else
             send ("closeParamChooserWindow"); // rescans the module bars
         send (target.opening);
@@ -525,9 +525,9 @@ TEST_F (PluginEditorActionsTest, BadPresetFileShowsTheNoticeAndChangesNothing)
     // Imported through the bar's "Load", the chooser answering with the file.
     const auto chooseBad = [bad] (const juce::String&, const juce::File&, const juce::String&,
                                   std::function<void (const juce::File&)> onChosen) { onChosen (bad); };
-    processor->presetBrowser.setFileChooser (chooseBad);
-    processor->presetBrowser.importPreset();
-    processor->presetBrowser.setFileChooser (nullptr);
+    editor->getPresetBrowser().setFileChooser (chooseBad);
+    editor->getPresetBrowser().importPreset();
+    editor->getPresetBrowser().setFileChooser (nullptr);
     auto& notice = editor->getFailureNotice();
     EXPECT_TRUE (notice.isVisible());
     EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"not a preset.xml\" holds no Olvane preset.");
@@ -558,9 +558,9 @@ TEST_F (PluginEditorActionsTest, PresetLoadWithTheEditorOpenSavesWhatIsHeard)
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-55.0f));
     processor->apvts.getParameter (ParameterId::olvane)->setValueNotifyingHost (0.0f);
     const auto file = userPresetFolder().getChildFile ("Outside.xml");
-    ASSERT_TRUE (processor->presetBrowser.writePresetFile (file));
+    ASSERT_TRUE (editor->getPresetBrowser().writePresetFile (file));
 
-    processor->presetBrowser.loadPresetFile (file);
+    editor->getPresetBrowser().loadPresetFile (file);
     drainMessages();
     const auto heard = processor->apvts.getRawParameterValue ("GATE_THRESHOLD")->load();
     EXPECT_FLOAT_EQ (plainValue (*processor, "GATE_THRESHOLD"), heard);
@@ -629,7 +629,7 @@ TEST_F (PluginEditorEndToEnd, SaveAndLoadAWholePreset)
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-33.0f));
 
     // The menu lists its items once it has been opened.
-    auto& menu = processor->presetBrowser.getMenu();
+    auto& menu = editor->getPresetBrowser().getMenu();
     menu.showPopup();
     juce::PopupMenu::dismissAllActiveMenus();
     drainMessages();
@@ -656,7 +656,7 @@ TEST_F (PluginEditorEndToEnd, SaveAndLoadAWholePreset)
     EXPECT_FALSE (dialog.isVisible());
     const auto file = userPresetFolder().getChildFile ("Lead Vox.xml");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_TRUE (processor->presetBrowser.presetExists ("Lead Vox"));
+    EXPECT_TRUE (editor->getPresetBrowser().presetExists ("Lead Vox"));
 
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-10.0f));
     int presetId = 0;
@@ -696,7 +696,7 @@ TEST_F (PluginEditorActionsTest, AwkwardPresetFolderEntriesAreRefusedWithANotice
         juce::ComboBox& menu;
         const char* title;
     };
-    const Bar bars[] = { { "whole-preset bar", processor->presetBrowser.getMenu(), "Olvane" },
+    const Bar bars[] = { { "whole-preset bar", editor->getPresetBrowser().getMenu(), "Olvane" },
                          { "gate bar", editor->getGateEditor().presetBrowser.getMenu(), "Noise Gate" } };
     for (const auto& bar : bars)
     {
@@ -734,9 +734,9 @@ TEST_F (PluginEditorActionsTest, AwkwardPresetFolderEntriesAreRefusedWithANotice
     const auto pipe = userPresetFolder().getChildFile ("Pipe.xml");
     const auto choosePipe = [pipe] (const juce::String&, const juce::File&, const juce::String&,
                                     std::function<void (const juce::File&)> onChosen) { onChosen (pipe); };
-    processor->presetBrowser.setFileChooser (choosePipe);
-    processor->presetBrowser.importPreset();
-    processor->presetBrowser.setFileChooser (nullptr);
+    editor->getPresetBrowser().setFileChooser (choosePipe);
+    editor->getPresetBrowser().importPreset();
+    editor->getPresetBrowser().setFileChooser (nullptr);
     EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"Pipe.xml\" is not a regular file.");
     press (notice.getOkButton());
     editor->getGateEditor().presetBrowser.setFileChooser (choosePipe);
