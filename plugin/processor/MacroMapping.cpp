@@ -127,24 +127,9 @@ bool ScopedMacroMute::isMuted (const void* processor, const juce::String& change
 }
 
 //==============================================================================
-OlvaneAudioProcessor::ActiveEditor OlvaneAudioProcessor::findActiveEditor()
+OlvaneEditorLink* OlvaneAudioProcessor::findEditorLink()
 {
-    ActiveEditor result;
-
-    if (isMessageThread())
-    {
-        auto* editor = getActiveEditor();
-        result.open = editor != nullptr;
-        result.link = dynamic_cast<OlvaneEditorLink*> (editor);
-        editorKnownOpen.store (result.open);
-        return result;
-    }
-
-    // Off the message thread the editor is not looked up: JUCE guards it with a lock that the message thread holds
-    // while it builds an editor, and an editor's controls wait for the parameters' listener locks, which this
-    // thread may hold while it runs the macro. The editor watch's answer stands instead.
-    result.open = editorKnownOpen.load();
-    return result;
+    return isMessageThread() ? dynamic_cast<OlvaneEditorLink*> (getActiveEditor()) : nullptr;
 }
 
 std::unique_ptr<MacroMappingSnapshot> OlvaneAudioProcessor::makeMappingSnapshot()
@@ -199,7 +184,7 @@ void OlvaneAudioProcessor::applyMacro (const juce::String& changedParameterId)
 
     // The macro moves its parameters whether an editor is open or not, so that the sound never depends on a
     // window; an open editor's knobs follow on the message thread only.
-    auto* link = onMessageThread ? findActiveEditor().link : nullptr;
+    auto* link = onMessageThread ? findEditorLink() : nullptr;
     auto* macro = apvts.getParameter (macroId);
     const auto macroMoved = changedParameterId == macroId && macro != nullptr;
 

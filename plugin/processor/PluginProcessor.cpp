@@ -429,9 +429,7 @@ Sundrop::ProcessorBase* OlvaneAudioProcessor::getModuleProcessor (int index) con
 
 juce::AudioProcessorEditor* OlvaneAudioProcessor::createEditor()
 {
-    auto* editor = makeEditor();
-    editorWatch.watch (editor);
-    return editor;
+    return makeEditor();
 }
 
 juce::AudioProcessorEditor* OlvaneAudioProcessor::makeEditor()
@@ -440,23 +438,6 @@ juce::AudioProcessorEditor* OlvaneAudioProcessor::makeEditor()
     auto editor = std::make_unique<OlvaneAudioProcessorEditor> (*this);
     editor->setWindowScale (editorScale);
     return editor.release();
-}
-
-void OlvaneAudioProcessor::EditorWatch::watch (juce::Component* editor)
-{
-    if (auto* previous = watched.getComponent())
-        previous->removeComponentListener (this);
-    watched = editor;
-    if (editor != nullptr)
-        editor->addComponentListener (this);
-    knownOpen.store (editor != nullptr);
-}
-
-void OlvaneAudioProcessor::EditorWatch::componentBeingDeleted (juce::Component& component)
-{
-    component.removeComponentListener (this);
-    watched = nullptr;
-    knownOpen.store (false);
 }
 
 bool OlvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -67,7 +67,7 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    // The editor, watched so that the macro off the message thread knows when it is gone.
+    // The editor that makeEditor offers.
     juce::AudioProcessorEditor* createEditor() final;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
@@ -206,37 +206,19 @@ private:
     int preparedBlockSize = 0;
 
     // Macro mapping, preset tree and state block.
-    struct ActiveEditor
-    {
-        bool open = false;
-        OlvaneEditorLink* link = nullptr; // only for use on the message thread
-    };
-    ActiveEditor findActiveEditor();
+    // The open editor's link, or null; message thread only, since JUCE guards the active editor with a lock
+    // that the message thread holds while it builds one.
+    OlvaneEditorLink* findEditorLink();
     std::unique_ptr<MacroMappingSnapshot> makeMappingSnapshot();
     void resetAllMappings(); // the module defaults, every flag false
     void syncEditorWithParameters (OlvaneEditorLink& link);
     void applyPendingEditorState();
 
     MacroMappingPublisher macroMappings; // published by mapping writers, read by the macro on any thread
-    std::atomic<bool> editorKnownOpen { false }; // last editor lookup; read when the lookup cannot wait
     std::atomic<bool> mappedValuesUnreported { false }; // set by the macro off the message thread
     juce::CriticalSection stateLock; // guards pendingEditorState and the current preset number and name
     PendingEditorState pendingEditorState; // written by a state restore off the message thread
     MessageThreadCall editorStateCall { [this] { applyPendingEditorState(); } };
-
-    // Keeps editorKnownOpen in step with the editor: set as createEditor makes one, cleared as it goes, so that
-    // the macro off the message thread stops with it.
-    struct EditorWatch : juce::ComponentListener
-    {
-        explicit EditorWatch (std::atomic<bool>& knownOpenToClear) : knownOpen (knownOpenToClear) { }
-        ~EditorWatch() override { watch (nullptr); }
-        void watch (juce::Component* editor);
-        void componentBeingDeleted (juce::Component&) override;
-
-        std::atomic<bool>& knownOpen;
-        juce::Component::SafePointer<juce::Component> watched; // message thread
-    };
-    EditorWatch editorWatch { editorKnownOpen };
 
 public:
     // The whole-plug-in presets; the editor's preset bar shows them.
