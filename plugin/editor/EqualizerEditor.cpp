@@ -31,8 +31,8 @@ EqualizerEditor::EqualizerEditor (OlvaneAudioProcessor& processorToEdit)
     analyserAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         processor.apvts, ParameterId::fftBypass, analyserButton);
 
-    presetBrowser.copyPresetLists (processor.presetBrowser);
-    presetBrowser.setModuleIndex (equalizerModuleIndex);
+    presetBrowser.copyPresetLists (processor.presetLibrary);
+    presetBrowser.setModuleIndexWithoutScan (equalizerModuleIndex); // scanned when its menu opens
     addAndMakeVisible (presetBrowser);
     presetBrowser.setTitle ("Equalizer");
 

@@ -248,7 +248,7 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
     : audioProcessor (processor), presetBrowser (Module::presetName, processor)
 {
     amountKnob = std::make_unique<typename Module::AmountKnob> (processor.apvts, Module::AmountVariant::modulePrefix);
-    presetBrowser.copyPresetLists (processor.presetBrowser);
+    presetBrowser.copyPresetLists (processor.presetLibrary);
 
     const auto& ids = Module::ids();
     const auto& names = Module::names();
@@ -337,8 +337,7 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
 
     setSaverToggleProps();
 
-    presetBrowser.setModuleIndex (Module::moduleIndex);
-    presetBrowser.refreshPresetList();
+    presetBrowser.setModuleIndexWithoutScan (Module::moduleIndex); // scanned when its menu opens
     addAndMakeVisible (presetBrowser);
     addAndMakeVisible (moduleMeter);
     presetBrowser.setTitle (Module::presetTitle);

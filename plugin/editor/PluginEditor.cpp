@@ -113,8 +113,8 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     panelLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffda70d6));
     panelLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff000000));
 
-    addAndMakeVisible (audioProcessor.presetBrowser);
-    audioProcessor.presetBrowser.addActionListener (this);
+    addAndMakeVisible (presetBrowser);
+    presetBrowser.addActionListener (this);
 
     // The mode buttons: a radio pair whose clicks go through setProMode.
     for (auto* button : { &easyButton, &proButton })
@@ -205,7 +205,7 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
 
     setPresetModalButtons();
     // The bars report files they could not use; the editor shows the text.
-    audioProcessor.presetBrowser.onFailure = [this] (const juce::String& text) { showPresetFailure (text); };
+    presetBrowser.onFailure = [this] (const juce::String& text) { showPresetFailure (text); };
     for (auto* browser : modulePresetBrowsers())
         browser->onFailure = [this] (const juce::String& text) { showPresetFailure (text); };
 
@@ -223,7 +223,7 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
 
     setWindowSizeMenuPropsAndUpdateFromState();
     panelLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (0x00000000));
-    audioProcessor.presetBrowser.refreshPresetList();
+    // The preset bars scan their folders when a menu opens, so a large folder does not slow the opening.
 }
 
 OlvaneAudioProcessorEditor::~OlvaneAudioProcessorEditor()
@@ -257,12 +257,8 @@ OlvaneAudioProcessorEditor::~OlvaneAudioProcessorEditor()
     for (auto* page : parameterSaverWindow.pages)
         page->removeActionListener (this);
     parameterSaverWindow.removeActionListener (this);
-    audioProcessor.presetBrowser.removeActionListener (this);
-    // The processor's bar outlives this window: it must not report to it any more.
-    audioProcessor.presetBrowser.onFailure = nullptr;
-
-    // The processor keeps its preset bar; it only leaves this window.
-    removeChildComponent (&audioProcessor.presetBrowser);
+    presetBrowser.removeActionListener (this);
+    presetBrowser.onFailure = nullptr;
 
     // Attachments go before the knobs they bind.
     macroKnobAttachment.reset();
@@ -319,8 +315,7 @@ void OlvaneAudioProcessorEditor::resized()
         levelMeters[(size_t)i].setBounds (px (levelX[i] * W), px (i < 4 ? 0.294 * H : 1.98 * (0.294 * H)), levelWidth,
                                           levelHeight);
 
-    audioProcessor.presetBrowser.setBounds (px (0.42 * W - 0.15 * 0.16 * W), px (0.2 * 0.05 * H), px (1.2 * 0.16 * W),
-                                            px (0.05 * H));
+    presetBrowser.setBounds (px (0.42 * W - 0.15 * 0.16 * W), px (0.2 * 0.05 * H), px (1.2 * 0.16 * W), px (0.05 * H));
     windowSizeMenu.setBounds (px (1.06 * W - 0.1 * W), px (0.1 * 0.05 * H), px (0.75 * 0.1 * W), px (0.05 * H));
     easyButton.setBounds (px (0.038 * 0.97 * W), px (0.48 * 0.05 * H), px (0.1 * W / 2.6), px (0.03 * H));
     proButton.setBounds (px (0.068 * 0.97 * W), px (0.48 * 0.05 * H), px (0.1 * W / 2.9), px (0.03 * H));

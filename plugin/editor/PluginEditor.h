@@ -7,6 +7,7 @@
 #include "editor/ModulePanels.h"
 #include "editor/PanelLooks.h"
 #include "editor/SpectrumComponent.h"
+#include "presets/MainPresetBrowser.h"
 #include "presets/ParameterSaverWindow.h"
 #include "presets/PresetSaveModal.h"
 #include "processor/MacroMapping.h"
@@ -117,6 +118,7 @@ public:
     PresetSaveModal& getEqPresetModal() { return eqPresetModal; }
     PresetSaveModal& getCompressorPresetModal() { return compressorPresetModal; }
     PresetSaveModal& getFailureNotice() { return failureNotice; }
+    keffa_core::MainPresetBrowser& getPresetBrowser() { return presetBrowser; }
     ParameterSaverWindow& getParameterSaverWindow() { return parameterSaverWindow; }
     Gui::VerticalGradientMeter& getLevelMeter (int index) { return levelMeters[(size_t)index]; }
     Gui::horizanmeter& getModuleMeter (int index) { return *moduleMeters[index]; }
@@ -163,6 +165,8 @@ private:
     std::unique_ptr<EqualizerEditor> equalizerEditor;
     juce::DrawableButton saverToggle { "ModulesPresets", juce::DrawableButton::ImageFitted };
     juce::ComboBox windowSizeMenu;
+    // The whole-plug-in preset bar over the processor's presets, built here on the message thread.
+    keffa_core::MainPresetBrowser presetBrowser { audioProcessor };
     PresetSaveModal mainPresetModal, gatePresetModal, deEsserPresetModal, eqPresetModal, compressorPresetModal;
     ParameterSaverWindow parameterSaverWindow { audioProcessor };
     // The preset bars' failure texts: the save dialog's notice view without its heading.

@@ -131,7 +131,7 @@ void OlvaneAudioProcessorEditor::setPresetModalButtons()
     {
         mainPresetModal.setVisible (false);
         mainPresetModal.clearInput();
-        audioProcessor.presetBrowser.refreshPresetList();
+        presetBrowser.refreshPresetList();
     };
     mainPresetModal.getSaveButton().onClick = [this] { checkMainPresetName(); };
 
@@ -147,7 +147,7 @@ void OlvaneAudioProcessorEditor::setPresetModalButtons()
     failureNotice.getOkButton().onClick = [this]
     {
         failureNotice.setVisible (false);
-        audioProcessor.presetBrowser.refreshPresetList();
+        presetBrowser.refreshPresetList();
     };
     addChildComponent (failureNotice);
     failureNotice.setAlwaysOnTop (true);
@@ -176,7 +176,7 @@ void OlvaneAudioProcessorEditor::checkMainPresetName()
         {
             mainPresetModal.setVisible (false);
             mainPresetModal.clearInput();
-            audioProcessor.presetBrowser.refreshPresetList();
+            presetBrowser.refreshPresetList();
         };
         mainPresetModal.showNotice (cantBeSavedText (name));
         return;
@@ -189,7 +189,7 @@ void OlvaneAudioProcessorEditor::checkMainPresetName()
         mainPresetModal.setVisible (false);
         mainPresetModal.clearInput();
     };
-    if (audioProcessor.presetBrowser.presetExists (name))
+    if (presetBrowser.presetExists (name))
     {
         mainPresetModal.getYesButton().onClick = saveAndClose;
         mainPresetModal.getNoButton().onClick = [this] { mainPresetModal.showNameInput(); };
@@ -201,7 +201,7 @@ void OlvaneAudioProcessorEditor::checkMainPresetName()
 
 bool OlvaneAudioProcessorEditor::saveMainPreset()
 {
-    auto& bar = audioProcessor.presetBrowser;
+    auto& bar = presetBrowser;
     const auto name = mainPresetModal.getTypedName();
     auto saved = false;
     if (keffa_core::isSavablePresetName (name))

@@ -1,6 +1,5 @@
 #include "presets/MainPresetBrowser.h"
 
-#include "processor/FactoryPresets.h"
 #include "processor/PluginProcessor.h"
 
 namespace keffa_core
@@ -8,7 +7,6 @@ namespace keffa_core
 
 namespace
 {
-const juce::Identifier presetFolderProperty { "presetFolder" };
 const juce::Identifier presetMenuProperty { "presetMenu" };
 const juce::String clearAllPresetName { "Clear All" };
 const juce::String presetComponentId { "Preset" };
@@ -16,13 +14,12 @@ const juce::String wholePresetTitle { "Olvane" };
 const juce::String presetFilePattern { "*.xml" };
 } // namespace
 
-MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse) : processor (processorToUse)
+MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse)
+    : processor (processorToUse), library (processorToUse.presetLibrary)
 {
     setName (presetComponentId);
     setComponentID (presetComponentId);
     menu.setJustificationType (juce::Justification::centred);
-
-    userPresetFolder = presetFolderFromUiValues();
 
     initButtons();
 
@@ -30,20 +27,18 @@ MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse) : pr
     menu.setComponentID (presetComponentId);
     menu.setTextWhenNothingSelected ("Presets");
     menu.onChange = [this] { onMenuChanged(); };
+    menu.onPopupOpening = [this]
+    {
+        refreshPresetList();
+        reportFolderProblems();
+    };
 }
 
 MainPresetBrowser::~MainPresetBrowser()
 {
     menu.onChange = nullptr;
+    menu.onPopupOpening = nullptr;
     fileChooser.reset();
-}
-
-juce::File MainPresetBrowser::presetFolderFromUiValues() const
-{
-    const auto folder = processor.uiVariables.getProperty (presetFolderProperty).toString();
-    if (folder.isNotEmpty() && juce::File::isAbsolutePath (folder))
-        return juce::File (folder);
-    return userPresetFolder;
 }
 
 void MainPresetBrowser::initButtons()
@@ -77,50 +72,6 @@ juce::TextButton* MainPresetBrowser::getButton (const juce::String& name) const
 }
 
 //==============================================================================
-void MainPresetBrowser::ensureUserPresetFolder()
-{
-    const auto folder
-        = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName);
-    if (!folder.isDirectory())
-        folder.createDirectory();
-
-    userPresetFolder = folder;
-    processor.uiVariables.setProperty (presetFolderProperty, folder.getFullPathName(), nullptr);
-
-    // The reset preset is rewritten on every start and import, whatever the user did to it.
-    for (const auto& preset : getOlvaneFactoryPresets())
-    {
-        if (preset.name == clearAllPresetName && preset.data != nullptr)
-        {
-            folder.getChildFile (clearAllPresetName + ".xml").replaceWithData (preset.data, preset.size);
-            break;
-        }
-    }
-}
-
-void MainPresetBrowser::clearLists()
-{
-    factoryPresetData.clear();
-    factoryPresetNames.clear();
-    userPresetFiles.clear();
-}
-
-void MainPresetBrowser::addFactoryPreset (const void* data, size_t size, const juce::String& name)
-{
-    factoryPresetData.add (new juce::MemoryBlock (data, data != nullptr ? size : 0));
-    factoryPresetNames.add (name);
-}
-
-const juce::MemoryBlock* MainPresetBrowser::getFactoryPresetData (int index) const
-{
-    return factoryPresetData[index];
-}
-
-int MainPresetBrowser::findFactoryPreset (const juce::String& name) const
-{
-    return factoryPresetNames.indexOf (name);
-}
-
 bool MainPresetBrowser::presetExists (const juce::String& name) const
 {
     return findUserPreset (name) != juce::File();
@@ -128,12 +79,9 @@ bool MainPresetBrowser::presetExists (const juce::String& name) const
 
 juce::File MainPresetBrowser::findUserPreset (const juce::String& name) const
 {
-    return findPresetFileNamed (userPresetFiles, name);
-}
-
-bool MainPresetBrowser::writePresetFile (const juce::File& file)
-{
-    return isSavablePresetFileName (file.getFileName()) && writePresetTree (processor.createPresetTree(), file);
+    if (const auto listed = findPresetFileNamed (userPresetFiles, name); listed != juce::File())
+        return listed;
+    return findPresetFileOnDisk (library.getUserPresetFolder(), name);
 }
 
 //==============================================================================
@@ -163,7 +111,7 @@ PresetDocument MainPresetBrowser::readItem (const PresetItem& item) const
 {
     if (item.factoryIndex >= 0)
     {
-        if (const auto* data = getFactoryPresetData (item.factoryIndex))
+        if (const auto* data = library.getFactoryPresetData (item.factoryIndex))
             return readPresetData (*data);
         return {};
     }
@@ -172,17 +120,7 @@ PresetDocument MainPresetBrowser::readItem (const PresetItem& item) const
 
 juce::String MainPresetBrowser::itemFileName (const PresetItem& item) const
 {
-    return item.factoryIndex >= 0 ? getFactoryPresetName (item.factoryIndex) : item.file.getFileName();
-}
-
-int MainPresetBrowser::applyClearAll()
-{
-    // The compiled-in reset, not whatever the user folder holds at this moment.
-    const auto index = findFactoryPreset (clearAllPresetName);
-    if (const auto* data = getFactoryPresetData (index))
-        if (const auto document = readPresetData (*data); document.root != nullptr)
-            return processor.loadPreset (*document.root);
-    return 0;
+    return item.factoryIndex >= 0 ? library.getFactoryPresetName (item.factoryIndex) : item.file.getFileName();
 }
 
 void MainPresetBrowser::loadSelectedPreset (int id)
@@ -200,13 +138,19 @@ void MainPresetBrowser::loadSelectedPreset (int id)
 
     if (problem == PresetProblem::none)
     {
-        applyClearAll();
+        library.applyClearAll();
         if (processor.loadPreset (*document.root) > 0)
             problem = PresetProblem::unusableValues;
     }
 
     report (problem, itemFileName (item));
     refreshPresetList();
+}
+
+void MainPresetBrowser::reportFolderProblems() const
+{
+    if (folderProblems.isNotEmpty() && onFailure != nullptr)
+        onFailure (folderProblems);
 }
 
 //==============================================================================
@@ -216,14 +160,10 @@ void MainPresetBrowser::refreshPresetList()
     presetItems.clear();
     menu.clear (juce::sendNotificationAsync);
 
-    userPresetFolder = presetFolderFromUiValues();
-
-    auto files = userPresetFolder.isDirectory()
-        ? userPresetFolder.findChildFiles (juce::File::findFiles, false, presetFilePattern)
-        : juce::Array<juce::File>();
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    const auto scan = scanPresetFolder (library.getUserPresetFolder(), false);
+    const auto& files = scan.files;
+    folderProblems = describeRefusedEntries (scan);
+    scanned = true;
 
     juce::PopupMenu userMenu;
     for (const auto clearAllPass : { true, false })
@@ -240,10 +180,10 @@ void MainPresetBrowser::refreshPresetList()
     menu.getRootMenu()->addSubMenu ("User", userMenu, true);
 
     juce::PopupMenu vocalsMenu;
-    for (int i = 0; i < factoryPresetNames.size(); ++i)
+    for (int i = 0; i < library.getNumFactoryPresets(); ++i)
     {
         presetItems.add ({ juce::File(), i });
-        vocalsMenu.addItem (presetItems.size(), factoryPresetNames[i]);
+        vocalsMenu.addItem (presetItems.size(), library.getFactoryPresetName (i));
     }
     juce::PopupMenu factoryMenu;
     factoryMenu.addSubMenu ("Vocals", vocalsMenu, true);
@@ -265,7 +205,7 @@ void MainPresetBrowser::onMenuChanged()
     if (id == numItems - 1)
     {
         sendActionMessage ("openPresetModal");
-        menu.setSelectedId (previousSelectedId, juce::dontSendNotification);
+        menu.setSelectedId (library.lastPickedId, juce::dontSendNotification);
     }
     else if (id == numItems)
     {
@@ -273,7 +213,7 @@ void MainPresetBrowser::onMenuChanged()
     }
     else
     {
-        previousSelectedId = id;
+        library.lastPickedId = id;
         loadSelectedPreset (id);
         storeMenuSelection();
     }
@@ -288,23 +228,27 @@ void MainPresetBrowser::selectAndLoad (int id)
 // Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
 void MainPresetBrowser::selectPrevious()
 {
+    if (!scanned)
+        refreshPresetList();
     const auto lastPresetId = menu.getNumItems() - 2;
     if (lastPresetId < 1)
         return;
     auto id = menu.getSelectedId();
     if (id == 0)
-        id = previousSelectedId;
+        id = library.lastPickedId;
     selectAndLoad (id >= 2 ? juce::jmin (id - 1, lastPresetId) : lastPresetId);
 }
 
 void MainPresetBrowser::selectNext()
 {
+    if (!scanned)
+        refreshPresetList();
     const auto lastPresetId = menu.getNumItems() - 2;
     if (lastPresetId < 1)
         return;
     auto id = menu.getSelectedId();
     if (id == 0)
-        id = previousSelectedId;
+        id = library.lastPickedId;
     selectAndLoad (id + 1 <= lastPresetId ? id + 1 : 1);
 }
 
@@ -324,10 +268,11 @@ void MainPresetBrowser::importPreset()
     };
 
     const juce::String title ("Loading Custom Preset..");
+    const auto folder = library.getUserPresetFolder();
     if (chooseFile != nullptr)
-        chooseFile (title, userPresetFolder, presetFilePattern, std::move (onChosen));
+        chooseFile (title, folder, presetFilePattern, std::move (onChosen));
     else
-        launchNativePresetChooser (fileChooser, title, userPresetFolder, presetFilePattern, std::move (onChosen));
+        launchNativePresetChooser (fileChooser, title, folder, presetFilePattern, std::move (onChosen));
 }
 
 void MainPresetBrowser::storeMenuSelection()

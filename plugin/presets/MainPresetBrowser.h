@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/MainPresetLibrary.h"
 #include "presets/PresetControls.h"
 #include "presets/PresetFiles.h"
 
@@ -12,33 +13,25 @@ namespace keffa_core
 {
 
 // The whole-plug-in preset bar: the preset menu (User; Factory > Vocals; Save; Load) between "Prev" and
-// "Next". The processor owns it for its whole life, also while no editor is open; it keeps the user preset
-// folder, "Clear All.xml", the factory presets and the whole-preset reader and writer. Every call runs on the
-// thread that constructs the processor or on the message thread.
+// "Next", over the processor's MainPresetLibrary (user preset folder, factory presets, writer). The editor
+// builds it and owns it, so its widgets are made, used and destroyed on the message thread only.
 class MainPresetBrowser : public juce::Component, public juce::ActionBroadcaster
 {
 public:
     explicit MainPresetBrowser (OlvaneAudioProcessor& processor);
     ~MainPresetBrowser() override;
 
-    // Makes <Documents>/Olvane exist, publishes it as "presetFolder" and rewrites "Clear All.xml" from the
-    // factory preset of that name.
-    void ensureUserPresetFolder();
+    // The library's: makes the user preset folder and rewrites "Clear All.xml".
+    void ensureUserPresetFolder() { library.ensureUserPresetFolder(); }
 
-    // Empties the factory and user lists.
-    void clearLists();
-
-    // Registers one factory preset. Its bytes stay in this bar's memory: several instances run side by side,
-    // so nothing of one may live in a shared place where another could replace or delete it.
-    void addFactoryPreset (const void* data, size_t size, const juce::String& name);
-
-    // True when the user list holds a file named name + ".xml" (letter case ignored).
+    // True when the user list or the user preset folder on disk holds a file named name + ".xml" (letter case
+    // ignored): a file saved meanwhile by another instance, or copied in, counts too.
     bool presetExists (const juce::String& name) const;
     // The user preset file that presetExists found for name, or a File that does not exist.
     juce::File findUserPreset (const juce::String& name) const;
 
     // Writes the processor's whole preset as XML text (written to a temporary sibling, then moved over file).
-    bool writePresetFile (const juce::File& file);
+    bool writePresetFile (const juce::File& file) { return library.writePresetFile (file); }
 
     // Reads a preset file and hands its root element to the processor, then rescans. A file that cannot be
     // read, is too large or holds no Olvane preset changes nothing and is reported through onFailure; so are
@@ -46,8 +39,13 @@ public:
     bool loadPresetFile (const juce::File& file);
 
     // Rescans the user preset folder (top level only, "Clear All" first) and rebuilds the menu: User, then
-    // Factory > Vocals, a separator, "Save" and "Load". Nothing is selected afterwards.
+    // Factory > Vocals, a separator, "Save" and "Load". Nothing is selected afterwards. The bar scans when its
+    // menu opens and when it steps, not ahead of time, so a large folder costs nothing until it is used.
     void refreshPresetList();
+
+    // What the last scan left out (named pipes, links to folders, ...), reported through onFailure; nothing
+    // when it left nothing out.
+    void reportFolderProblems() const;
 
     // The menu's change callback: "Save" asks the editor for the save dialog, "Load" imports, a preset item
     // loads "Clear All" and then that preset.
@@ -72,14 +70,11 @@ public:
     void resized() override;
     void paint (juce::Graphics&) override { }
 
-    juce::File getUserPresetFolder() const { return userPresetFolder; }
-    int getNumFactoryPresets() const { return factoryPresetNames.size(); }
-    juce::String getFactoryPresetName (int index) const { return factoryPresetNames[index]; }
-    const juce::MemoryBlock* getFactoryPresetData (int index) const;
+    juce::File getUserPresetFolder() const { return library.getUserPresetFolder(); }
 
     juce::ComboBox& getMenu() { return menu; }
     juce::TextButton* getButton (const juce::String& name) const;
-    int getPreviousSelectedId() const { return previousSelectedId; }
+    int getPreviousSelectedId() const { return library.lastPickedId; }
 
 private:
     // One preset item of the menu: a user file or a factory preset.
@@ -95,13 +90,10 @@ private:
     void loadSelectedPreset (int id);
     PresetDocument readItem (const PresetItem&) const;
     juce::String itemFileName (const PresetItem&) const;
-    int findFactoryPreset (const juce::String& name) const;
-    int applyClearAll();
     void report (PresetProblem, const juce::String& fileName) const;
-    juce::File presetFolderFromUiValues() const;
 
     OlvaneAudioProcessor& processor;
-    const juce::String presetFolderName { "Olvane" };
+    MainPresetLibrary& library;
     juce::OwnedArray<TextButton> buttons;
     const juce::StringArray buttonNames { "Prev", "Next" };
     Menu menu;
@@ -109,12 +101,8 @@ private:
     juce::Array<PresetItem> presetItems; // entry i belongs to the item with id i + 1
     std::unique_ptr<juce::FileChooser> fileChooser;
     PresetFileChooser chooseFile;
-    juce::File userPresetFolder;
-    int previousSelectedId = 0;
-
-    // Registration order; entry i of both lists describes one preset.
-    juce::OwnedArray<juce::MemoryBlock> factoryPresetData;
-    juce::StringArray factoryPresetNames;
+    bool scanned = false;
+    juce::String folderProblems; // the notice of the last scan's refused entries
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPresetBrowser)
 };

@@ -1,6 +1,6 @@
 #include "presets/PresetBrowser.h"
 
-#include "presets/MainPresetBrowser.h"
+#include "presets/MainPresetLibrary.h"
 #include "processor/PluginProcessor.h"
 
 using keffa_core::PresetDocument;
@@ -32,6 +32,7 @@ PresetBrowser::PresetBrowser (const juce::String& name, OlvaneAudioProcessor& pr
 PresetBrowser::~PresetBrowser()
 {
     menu.onChange = nullptr;
+    menu.onPopupOpening = nullptr;
     fileChooser.reset();
 }
 
@@ -45,9 +46,14 @@ void PresetBrowser::setPresetMenuProps()
     menu.setTextWhenNothingSelected (getName());
     addAndMakeVisible (menu);
     menu.onChange = [this] { onMenuChanged(); };
+    menu.onPopupOpening = [this]
+    {
+        refreshPresetList();
+        reportFolderProblems();
+    };
 }
 
-void PresetBrowser::copyPresetLists (const keffa_core::MainPresetBrowser& source)
+void PresetBrowser::copyPresetLists (const keffa_core::MainPresetLibrary& source)
 {
     factoryData.clearQuick();
     factoryNames.clearQuick();
@@ -61,8 +67,13 @@ void PresetBrowser::copyPresetLists (const keffa_core::MainPresetBrowser& source
 
 void PresetBrowser::setModuleIndex (int index)
 {
-    moduleIndex = juce::jlimit (0, 3, index);
+    setModuleIndexWithoutScan (index);
     refreshPresetList();
+}
+
+void PresetBrowser::setModuleIndexWithoutScan (int index)
+{
+    moduleIndex = juce::jlimit (0, 3, index);
 }
 
 juce::String PresetBrowser::getModuleTag() const
@@ -140,7 +151,9 @@ bool PresetBrowser::presetExists (const juce::String& name) const
 
 juce::File PresetBrowser::findUserPreset (const juce::String& name) const
 {
-    return keffa_core::findPresetFileNamed (userPresetFiles, name);
+    if (const auto listed = keffa_core::findPresetFileNamed (userPresetFiles, name); listed != juce::File())
+        return listed;
+    return keffa_core::findPresetFileOnDisk (getModuleFolder(), name);
 }
 
 //==============================================================================
@@ -229,19 +242,21 @@ void PresetBrowser::loadItem (int id)
     applyModuleElement (document, element, name);
 }
 
+void PresetBrowser::reportFolderProblems() const
+{
+    if (folderProblems.isNotEmpty() && onFailure != nullptr)
+        onFailure (folderProblems);
+}
+
 //==============================================================================
 void PresetBrowser::refreshPresetList()
 {
     userPresetFiles.clear();
     menu.clear (juce::sendNotificationAsync);
 
-    const auto folder = getModuleFolder();
-    if (folder.isDirectory())
-        userPresetFiles = folder.findChildFiles (juce::File::findFiles, true, presetFilePattern,
-                                                 juce::File::FollowSymlinks::noCycles);
-    std::sort (userPresetFiles.begin(), userPresetFiles.end(),
-               [] (const juce::File& a, const juce::File& b)
-               { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    auto scan = keffa_core::scanPresetFolder (getModuleFolder(), true);
+    userPresetFiles = std::move (scan.files);
+    folderProblems = keffa_core::describeRefusedEntries (scan);
 
     juce::PopupMenu userMenu;
     userMenu.addItem (1, clearAllPresetName);

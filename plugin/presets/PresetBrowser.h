@@ -9,7 +9,7 @@ class OlvaneAudioProcessor;
 
 namespace keffa_core
 {
-class MainPresetBrowser;
+class MainPresetLibrary;
 }
 
 // The preset bar of one module panel (Gate, de-esser, equaliser or compressor): its menu lists the module
@@ -26,16 +26,22 @@ public:
     // The placeholder items shown until the first rescan.
     void setPresetMenuProps();
 
-    // Copies the whole-plug-in bar's factory presets (names and bytes).
-    void copyPresetLists (const keffa_core::MainPresetBrowser& source);
+    // Copies the processor's whole-plug-in factory presets (names and bytes).
+    void copyPresetLists (const keffa_core::MainPresetLibrary& source);
 
     // ModuleIndex: 0 Gate, 1 DeEsser, 2 Equalizer, 3 Compressor. Rescans.
     void setModuleIndex (int index);
+    // The same without the rescan: an editor's panels leave it to the menu's opening.
+    void setModuleIndexWithoutScan (int index);
     void setTitle (const juce::String& newTitle) { title = newTitle; }
 
     // Rescans the module folder and its sub-folders and rebuilds the menu: User ("Clear All", then the files),
-    // Factory > Vocals, a separator, "Save" and "Load".
+    // Factory > Vocals, a separator, "Save" and "Load". Links to folders are not followed, and the scan stops at
+    // deepestPresetSubFolder levels and mostPresetFolderEntries entries. The menu rescans as it opens.
     void refreshPresetList();
+
+    // What the last scan left out, reported through onFailure; nothing when it left nothing out.
+    void reportFolderProblems() const;
 
     void onMenuChanged();
 
@@ -53,7 +59,8 @@ public:
     // Writes the module's preset to file (an existing preset being overwritten).
     bool saveModulePresetTo (const juce::File& file);
 
-    // True when the user list holds a file named name + ".xml" (letter case ignored).
+    // True when the user list, or the module folder on disk (top level), holds a file named name + ".xml"
+    // (letter case ignored).
     bool presetExists (const juce::String& name) const;
     // The user preset file that presetExists found for name, or a File that does not exist.
     juce::File findUserPreset (const juce::String& name) const;
@@ -102,6 +109,7 @@ private:
     juce::StringArray factoryNames;
     int previousSelectedId = 0;
     juce::String title;
+    juce::String folderProblems; // the notice of the last scan's refused entries
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

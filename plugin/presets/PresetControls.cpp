@@ -255,4 +255,11 @@ Menu::~Menu()
     setLookAndFeel (nullptr);
 }
 
+void Menu::showPopup()
+{
+    if (onPopupOpening != nullptr)
+        onPopupOpening();
+    juce::ComboBox::showPopup();
+}
+
 } // namespace keffa_core

@@ -73,6 +73,10 @@ public:
     Menu();
     ~Menu() override;
 
+    // Runs just before the popup opens, so that the bar can rescan its folder then rather than ahead of time.
+    std::function<void()> onPopupOpening;
+    void showPopup() override;
+
 private:
     CustomMenu look;
     juce::Colour popupBackground { 0xff000000 };

@@ -22,6 +22,7 @@ enum class PresetProblem
     unreadable, // missing, unreadable, not UTF-8 (nor UTF-16 with a byte-order mark) or not XML
     tooLarge,
     noPreset, // parses, but holds no preset of the kind wanted
+    notAFile, // a named pipe, socket, device or folder: never opened for reading
     unusableValues // loaded, but some values were no finite numbers and were left out
 };
 
@@ -37,8 +38,40 @@ struct PresetDocument
 };
 
 // Reads a preset file of at most largestPresetFileBytes: UTF-8 (a byte-order mark skipped) or UTF-16 with a
-// byte-order mark in either order, screened and parsed.
+// byte-order mark in either order, screened and parsed. Only a regular file (or a link to one) is opened, and
+// never in a way that can wait for a writer.
 PresetDocument readPresetFile (const juce::File&);
+
+// How far a scan of a preset folder goes: sub-folder levels below a module folder, and directory entries read
+// by one scan, so that a huge or deep tree cannot hold the message thread.
+constexpr int deepestPresetSubFolder = 8;
+constexpr int mostPresetFolderEntries = 20000;
+
+// What a scan of a preset folder found: its preset files ("*.xml", sorted by path ignoring case) and the
+// entries it left out with the reason, as "<path below the folder>" and "<reason>" pairs.
+struct PresetFolderScan
+{
+    struct Refusal
+    {
+        juce::String entry, reason;
+    };
+    juce::Array<juce::File> files;
+    juce::Array<Refusal> refused;
+    bool stoppedAtBound = false; // mostPresetFolderEntries entries were read and the rest was not
+};
+
+// Lists the preset files of folder, with its sub-folders when withSubFolders. Links to folders are never
+// followed; links to preset files are listed. Named pipes, sockets, devices, links that lead nowhere or to a
+// folder, and sub-folders past deepestPresetSubFolder are left out and named in refused (a named pipe, socket
+// or device only when its name ends in ".xml"). Hidden entries are skipped.
+PresetFolderScan scanPresetFolder (const juce::File& folder, bool withSubFolders);
+
+// The notice for what a scan left out, or an empty text when it left nothing out.
+juce::String describeRefusedEntries (const PresetFolderScan&);
+
+// The entry of folder (top level) named name + ".xml", letter case ignored, as it is on disk now; a File that
+// does not exist when there is none.
+juce::File findPresetFileOnDisk (const juce::File& folder, const juce::String& name);
 
 // The same for preset text held in memory (the compiled-in factory presets).
 PresetDocument readPresetData (const juce::MemoryBlock&);

@@ -85,6 +85,7 @@ struct MacroMute
     const void* processor = nullptr;
     bool macroKnob = false;
     juce::String offsetId;
+    bool everyOffset = false;
 };
 thread_local MacroMute macroMute; // each thread its own
 
@@ -97,13 +98,15 @@ void setWithGesture (juce::RangedAudioParameter& parameter, float normalised)
 }
 } // namespace
 
-ScopedMacroMute::ScopedMacroMute (const void* processor, bool macroKnob, const juce::String& offsetId)
-    : savedProcessor (macroMute.processor), savedMacroKnob (macroMute.macroKnob), savedOffsetId (macroMute.offsetId)
+ScopedMacroMute::ScopedMacroMute (const void* processor, bool macroKnob, const juce::String& offsetId, bool everyOffset)
+    : savedProcessor (macroMute.processor), savedMacroKnob (macroMute.macroKnob), savedOffsetId (macroMute.offsetId),
+      savedEveryOffset (macroMute.everyOffset)
 {
     const auto nested = savedProcessor == processor;
     macroMute.processor = processor;
     macroMute.macroKnob = macroKnob || (nested && savedMacroKnob);
     macroMute.offsetId = offsetId;
+    macroMute.everyOffset = everyOffset || (nested && savedEveryOffset);
 }
 
 ScopedMacroMute::~ScopedMacroMute()
@@ -111,6 +114,7 @@ ScopedMacroMute::~ScopedMacroMute()
     macroMute.processor = savedProcessor;
     macroMute.macroKnob = savedMacroKnob;
     macroMute.offsetId = savedOffsetId;
+    macroMute.everyOffset = savedEveryOffset;
 }
 
 bool ScopedMacroMute::isMuted (const void* processor, const juce::String& changedParameterId)
@@ -118,28 +122,14 @@ bool ScopedMacroMute::isMuted (const void* processor, const juce::String& change
     if (macroMute.processor != processor)
         return false;
     return (macroMute.macroKnob && changedParameterId == macroId)
-        || (macroMute.offsetId.isNotEmpty() && changedParameterId == macroMute.offsetId);
+        || (macroMute.offsetId.isNotEmpty() && changedParameterId == macroMute.offsetId)
+        || (macroMute.everyOffset && changedParameterId != macroId && changedParameterId.isNotEmpty());
 }
 
 //==============================================================================
-OlvaneAudioProcessor::ActiveEditor OlvaneAudioProcessor::findActiveEditor()
+OlvaneEditorLink* OlvaneAudioProcessor::findEditorLink()
 {
-    ActiveEditor result;
-
-    if (isMessageThread())
-    {
-        auto* editor = getActiveEditor();
-        result.open = editor != nullptr;
-        result.link = dynamic_cast<OlvaneEditorLink*> (editor);
-        editorKnownOpen.store (result.open);
-        return result;
-    }
-
-    // Off the message thread the editor is not looked up: JUCE guards it with a lock that the message thread holds
-    // while it builds an editor, and an editor's controls wait for the parameters' listener locks, which this
-    // thread may hold while it runs the macro. The editor watch's answer stands instead.
-    result.open = editorKnownOpen.load();
-    return result;
+    return isMessageThread() ? dynamic_cast<OlvaneEditorLink*> (getActiveEditor()) : nullptr;
 }
 
 std::unique_ptr<MacroMappingSnapshot> OlvaneAudioProcessor::makeMappingSnapshot()
@@ -192,13 +182,11 @@ void OlvaneAudioProcessor::applyMacro (const juce::String& changedParameterId)
     if (onMessageThread)
         publishMappings();
 
-    const auto editor = findActiveEditor();
-    if (!editor.open)
-        return;
-
+    // The macro moves its parameters whether an editor is open or not, so that the sound never depends on a
+    // window; an open editor's knobs follow on the message thread only.
+    auto* link = onMessageThread ? findEditorLink() : nullptr;
     auto* macro = apvts.getParameter (macroId);
     const auto macroMoved = changedParameterId == macroId && macro != nullptr;
-    auto* link = onMessageThread ? editor.link : nullptr;
 
     const MacroMappingPublisher::Reader snapshot (macroMappings);
     for (const auto& target : snapshot->targets)
@@ -233,6 +221,27 @@ void OlvaneAudioProcessor::applyMacro (const juce::String& changedParameterId)
             continue;
         target.parameter->setValue (normalised);
         target.parameter->sendValueChangedMessageToListeners (normalised);
+    }
+
+    // Off the message thread this may run inside a host's own parameter callback, where a wrapper takes no
+    // further parameter reports (JUCE's VST3 wrapper drops them); the next block reports the values again.
+    if (!onMessageThread && !snapshot->targets.empty())
+        mappedValuesUnreported.store (true);
+}
+
+void OlvaneAudioProcessor::reportMappedValuesToHost()
+{
+    if (!mappedValuesUnreported.exchange (false))
+        return;
+
+    // Only the listeners hear it again; the values are those already set, so the macro must not run on them.
+    const ScopedMacroMute mute (this, true, {}, true);
+    const MacroMappingPublisher::Reader snapshot (macroMappings);
+    for (const auto& target : snapshot->targets)
+    {
+        if (target.moduleOffset != nullptr)
+            target.moduleOffset->sendValueChangedMessageToListeners (target.moduleOffset->getValue());
+        target.parameter->sendValueChangedMessageToListeners (target.parameter->getValue());
     }
 }
 

@@ -87,13 +87,14 @@ private:
     JUCE_DECLARE_NON_COPYABLE (MacroMappingPublisher)
 };
 
-// While one lives, this thread's writes of OLVANE (macroKnob) or of the named offset do not run the macro of
-// that processor: a loader sets them without moving the modules. Other threads are not affected, so a host
-// moving the knob at the same time still moves them.
+// While one lives, this thread's writes of OLVANE (macroKnob), of the named offset or of every module offset
+// (everyOffset) do not run the macro of that processor: a loader sets them without moving the modules. Other
+// threads are not affected, so a host moving the knob at the same time still moves them.
 class ScopedMacroMute
 {
 public:
-    ScopedMacroMute (const void* processor, bool macroKnob, const juce::String& offsetId = {});
+    ScopedMacroMute (const void* processor, bool macroKnob, const juce::String& offsetId = {},
+                     bool everyOffset = false);
     ~ScopedMacroMute();
 
     static bool isMuted (const void* processor, const juce::String& changedParameterId);
@@ -102,6 +103,7 @@ private:
     const void* savedProcessor;
     bool savedMacroKnob;
     juce::String savedOffsetId;
+    bool savedEveryOffset;
     JUCE_DECLARE_NON_COPYABLE (ScopedMacroMute)
 };
 

@@ -102,8 +102,7 @@ OlvaneAudioProcessor::OlvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "Parameters", createParameterLayout()), uiVariables (makeUiVariables()),
-      presetBrowser (*this)
+      apvts (*this, nullptr, "Parameters", createParameterLayout()), uiVariables (makeUiVariables())
 {
     mainGraph = std::make_unique<juce::AudioProcessorGraph>();
     pluginName = "Olvane";
@@ -126,10 +125,10 @@ OlvaneAudioProcessor::OlvaneAudioProcessor()
 
     initialiseGraph();
 
-    presetBrowser.ensureUserPresetFolder();
-    presetBrowser.clearLists();
+    presetLibrary.ensureUserPresetFolder();
+    presetLibrary.clearLists();
     for (const auto& preset : getOlvaneFactoryPresets())
-        presetBrowser.addFactoryPreset (preset.data, preset.size, preset.name);
+        presetLibrary.addFactoryPreset (preset.data, preset.size, preset.name);
 }
 
 OlvaneAudioProcessor::~OlvaneAudioProcessor()
@@ -297,6 +296,7 @@ void OlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     blockProcessed.store (true);
     juce::ScopedNoDenormals noDenormals;
+    reportMappedValuesToHost();
 
     const auto numChannels = buffer.getNumChannels();
     const auto numSamples = buffer.getNumSamples();
@@ -429,9 +429,7 @@ Sundrop::ProcessorBase* OlvaneAudioProcessor::getModuleProcessor (int index) con
 
 juce::AudioProcessorEditor* OlvaneAudioProcessor::createEditor()
 {
-    auto* editor = makeEditor();
-    editorWatch.watch (editor);
-    return editor;
+    return makeEditor();
 }
 
 juce::AudioProcessorEditor* OlvaneAudioProcessor::makeEditor()
@@ -440,23 +438,6 @@ juce::AudioProcessorEditor* OlvaneAudioProcessor::makeEditor()
     auto editor = std::make_unique<OlvaneAudioProcessorEditor> (*this);
     editor->setWindowScale (editorScale);
     return editor.release();
-}
-
-void OlvaneAudioProcessor::EditorWatch::watch (juce::Component* editor)
-{
-    if (auto* previous = watched.getComponent())
-        previous->removeComponentListener (this);
-    watched = editor;
-    if (editor != nullptr)
-        editor->addComponentListener (this);
-    knownOpen.store (editor != nullptr);
-}
-
-void OlvaneAudioProcessor::EditorWatch::componentBeingDeleted (juce::Component& component)
-{
-    component.removeComponentListener (this);
-    watched = nullptr;
-    knownOpen.store (false);
 }
 
 bool OlvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

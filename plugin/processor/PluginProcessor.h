@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/MainPresetBrowser.h"
+#include "presets/MainPresetLibrary.h"
 #include "processor/MacroMapping.h"
 #include "processor/ModdedNormalisableRange.h"
 #include "processor/ParameterLayout.h"
@@ -67,7 +67,7 @@ public:
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
-    // The editor, watched so that the macro off the message thread knows when it is gone.
+    // The editor that makeEditor offers.
     juce::AudioProcessorEditor* createEditor() final;
     bool hasEditor() const override { return true; }
     int getNumPrograms() override { return 1; }
@@ -93,8 +93,12 @@ public:
     // The watchdog's period for a sample rate and block size: at least 100 ms and at least two blocks.
     static int watchdogPeriodMs (double sampleRate, int samplesPerBlock);
 
-    // Macro mapping and presets.
+    // Macro mapping and presets. The macro runs on whichever thread moved OLVANE or an offset, editor open or
+    // not; on the audio thread it neither allocates nor takes a lock of ours.
     void applyMacro (const juce::String& changedParameterId);
+    // Audio thread, at the start of a block: reports the mapped values the macro set off the message thread
+    // once more to the parameters' listeners (the host's wrapper among them), outside any host callback.
+    void reportMappedValuesToHost();
     void linkDeesserTimes();
     juce::ValueTree createPresetTree();
     // The loaders return how many values they left out because they were no finite numbers.
@@ -202,40 +206,23 @@ private:
     int preparedBlockSize = 0;
 
     // Macro mapping, preset tree and state block.
-    struct ActiveEditor
-    {
-        bool open = false;
-        OlvaneEditorLink* link = nullptr; // only for use on the message thread
-    };
-    ActiveEditor findActiveEditor();
+    // The open editor's link, or null; message thread only, since JUCE guards the active editor with a lock
+    // that the message thread holds while it builds one.
+    OlvaneEditorLink* findEditorLink();
     std::unique_ptr<MacroMappingSnapshot> makeMappingSnapshot();
     void resetAllMappings(); // the module defaults, every flag false
     void syncEditorWithParameters (OlvaneEditorLink& link);
     void applyPendingEditorState();
 
     MacroMappingPublisher macroMappings; // published by mapping writers, read by the macro on any thread
-    std::atomic<bool> editorKnownOpen { false }; // last editor lookup; read when the lookup cannot wait
+    std::atomic<bool> mappedValuesUnreported { false }; // set by the macro off the message thread
     juce::CriticalSection stateLock; // guards pendingEditorState and the current preset number and name
     PendingEditorState pendingEditorState; // written by a state restore off the message thread
     MessageThreadCall editorStateCall { [this] { applyPendingEditorState(); } };
 
-    // Keeps editorKnownOpen in step with the editor: set as createEditor makes one, cleared as it goes, so that
-    // the macro off the message thread stops with it.
-    struct EditorWatch : juce::ComponentListener
-    {
-        explicit EditorWatch (std::atomic<bool>& knownOpenToClear) : knownOpen (knownOpenToClear) { }
-        ~EditorWatch() override { watch (nullptr); }
-        void watch (juce::Component* editor);
-        void componentBeingDeleted (juce::Component&) override;
-
-        std::atomic<bool>& knownOpen;
-        juce::Component::SafePointer<juce::Component> watched; // message thread
-    };
-    EditorWatch editorWatch { editorKnownOpen };
-
 public:
-    // Last member, so that it is destroyed first.
-    keffa_core::MainPresetBrowser presetBrowser;
+    // The whole-plug-in presets; the editor's preset bar shows them.
+    keffa_core::MainPresetLibrary presetLibrary { *this };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessor)

@@ -373,7 +373,7 @@ int OlvaneAudioProcessor::loadModulePreset (const juce::XmlElement& element)
     // leaves that part to it.
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (auto* link = findActiveEditor().link)
+        if (auto* link = findEditorLink())
             syncEditorWithParameters (*link);
     }
     else

@@ -373,6 +373,6 @@ void OlvaneAudioProcessor::applyPendingEditorState()
     }
 
     if (pending.editorNeedsSync)
-        if (auto* link = findActiveEditor().link)
+        if (auto* link = findEditorLink())
             syncEditorWithParameters (*link);
 }

@@ -23,7 +23,7 @@ juce::Image onEditorGround (juce::Component& component)
 juce::Image wholeBar()
 {
     PresetScene scene;
-    auto& bar = scene.processor->presetBrowser;
+    auto& bar = *scene.bar;
     bar.setBounds (0, 0, 245, 32);
     return onEditorGround (bar);
 }
@@ -32,7 +32,7 @@ juce::Image moduleBar (int moduleIndex, const char* name, const char* title, int
 {
     PresetScene scene;
     PresetBrowser bar (name, *scene.processor);
-    bar.copyPresetLists (scene.processor->presetBrowser);
+    bar.copyPresetLists (scene.processor->presetLibrary);
     bar.setModuleIndex (moduleIndex);
     bar.setTitle (title);
     bar.onMenuChanged(); // what the rescan's change notification does: the title, nothing selected
@@ -80,7 +80,7 @@ const juce::PopupMenu* findSubMenu (const juce::PopupMenu& menu, const juce::Str
 juce::Image openMenu (const juce::StringArray& path)
 {
     PresetScene scene;
-    auto& bar = scene.processor->presetBrowser;
+    auto& bar = *scene.bar;
     bar.setBounds (0, 0, 245, 32);
     auto& menu = bar.getMenu();
     auto& look = menu.getLookAndFeel();

@@ -2,6 +2,7 @@
 // preset and as a module preset; then the same bytes as a file through the readers of both preset bars.
 #include "FuzzSupport.h"
 
+#include "presets/MainPresetBrowser.h"
 #include "presets/PresetBrowser.h"
 #include "processor/StateBlock.h"
 
@@ -14,13 +15,15 @@ struct PresetBars
         for (int module = 0; module < 4; ++module)
         {
             auto* bar = moduleBars.add (new PresetBrowser ("Fuzz", *fuzzsupport::fixture().processor));
-            bar->copyPresetLists (fuzzsupport::fixture().processor->presetBrowser);
+            bar->copyPresetLists (fuzzsupport::fixture().processor->presetLibrary);
             bar->setModuleIndex (module);
         }
+        wholeBar = std::make_unique<keffa_core::MainPresetBrowser> (*fuzzsupport::fixture().processor);
         file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("olvane-fuzz-preset.xml");
     }
 
     juce::OwnedArray<PresetBrowser> moduleBars;
+    std::unique_ptr<keffa_core::MainPresetBrowser> wholeBar;
     juce::File file;
 };
 } // namespace
@@ -41,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static PresetBars bars;
     if (bars.file.replaceWithData (data, size) || size == 0)
     {
-        fixture.processor->presetBrowser.loadPresetFile (bars.file);
+        bars.wholeBar->loadPresetFile (bars.file);
         fixture.checkOutput();
         for (int module = 0; module < bars.moduleBars.size(); ++module)
         {

@@ -6,7 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iostream>
 #include <memory>
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace
 {
@@ -44,6 +54,91 @@ struct HostEar : juce::AudioProcessorListener
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
     std::map<int, float> heard;
 };
+
+bool menuHolds (juce::ComboBox& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator item (*menu.getRootMenu(), true); item.next();)
+        if (item.getItem().itemID != 0 && item.getItem().text == text)
+            return true;
+    return false;
+}
+
+int menuItemId (juce::ComboBox& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator item (*menu.getRootMenu(), true); item.next();)
+        if (item.getItem().itemID != 0 && item.getItem().text == text)
+            return item.getItem().itemID;
+    return 0;
+}
+
+// While one lives, the calling thread cannot read a file its permissions refuse, even as root (the tests run
+// as root here): it drops the capabilities that override file permissions from its effective set, and only
+// for itself.
+class ScopedNoPermissionOverride
+{
+public:
+    ScopedNoPermissionOverride()
+    {
+        if (syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2];
+        std::memcpy (reduced, saved, sizeof (saved));
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH })
+            reduced[capability / 32].effective &= ~(1u << (capability % 32));
+        changed = syscall (SYS_capset, &header, reduced) == 0;
+    }
+    ~ScopedNoPermissionOverride()
+    {
+        if (changed)
+            syscall (SYS_capset, &header, saved);
+    }
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved[2] {};
+    bool changed = false;
+    JUCE_DECLARE_NON_COPYABLE (ScopedNoPermissionOverride)
+};
+
+void writeBytes (const juce::File& file, const char* text)
+{
+    const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE (descriptor, 0) << file.getFullPathName();
+    EXPECT_EQ (::write (descriptor, text, std::strlen (text)), (ssize_t)std::strlen (text));
+    ::close (descriptor);
+}
+
+// The entries a preset folder may hold that are no preset files, a file its permissions refuse, and many
+// presets. Refused names the entries a scan must leave out with a notice.
+const juce::StringArray refusedEntries { "Pipe.xml", "Socket.xml", "root", "Loop.xml" };
+constexpr int manyPresets = 10000;
+
+void fillWithAwkwardEntries (const juce::File& folder)
+{
+    ASSERT_TRUE (folder.createDirectory());
+    const auto path = [&folder] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
+    ASSERT_EQ (::mkfifo (path ("Pipe.xml").toRawUTF8(), 0644), 0);
+
+    const int socketDescriptor = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE (socketDescriptor, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const auto socketPath = path ("Socket.xml");
+    ASSERT_LT ((size_t)socketPath.getNumBytesAsUTF8(), sizeof (address.sun_path));
+    std::strcpy (address.sun_path, socketPath.toRawUTF8());
+    EXPECT_EQ (::bind (socketDescriptor, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+    ::close (socketDescriptor);
+
+    ASSERT_EQ (::symlink ("/", path ("root").toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("Loop.xml", path ("Loop.xml").toRawUTF8()), 0);
+
+    const auto unreadable = folder.getChildFile ("Unreadable.xml");
+    writeBytes (unreadable, "<PluginPreset/>");
+    ASSERT_EQ (::chmod (unreadable.getFullPathName().toRawUTF8(), 0), 0);
+
+    for (int i = 0; i < manyPresets; ++i)
+        writeBytes (folder.getChildFile ("Preset " + juce::String (i).paddedLeft ('0', 5) + ".xml"), "<Gate/>");
+}
 
 class PluginEditorActionsTest : public ::testing::Test
 {
@@ -231,11 +326,11 @@ TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
 
     // The main "Cancel" rescans the whole-preset menu.
     send ("openPresetModal");
-    ASSERT_TRUE (processor->presetBrowser.writePresetFile (userPresetFolder().getChildFile ("Meanwhile.xml")));
-    EXPECT_FALSE (processor->presetBrowser.presetExists ("Meanwhile"));
+    ASSERT_TRUE (editor->getPresetBrowser().writePresetFile (userPresetFolder().getChildFile ("Meanwhile.xml")));
+    EXPECT_FALSE (menuHolds (editor->getPresetBrowser().getMenu(), "Meanwhile"));
     press (editor->getMainPresetModal().getCancelButton());
     EXPECT_TRUE (visibleDialogs().isEmpty());
-    EXPECT_TRUE (processor->presetBrowser.presetExists ("Meanwhile"));
+    EXPECT_TRUE (menuHolds (editor->getPresetBrowser().getMenu(), "Meanwhile"));
 }
 
 TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
@@ -282,7 +377,7 @@ TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
         const auto matched = target.folder.getChildFile ("Warm Vox.xml");
         ASSERT_TRUE (matched.replaceWithText ("<old/>"));
         if (target.dialog.getSettingsMessage() == "openParamSaver")
-            processor->presetBrowser.refreshPresetList();
+            editor->getPresetBrowser().refreshPresetList();
         else
             send ("closeParamChooserWindow"); // rescans the module bars
         send (target.opening);
@@ -316,6 +411,9 @@ TEST_F (PluginEditorActionsTest, FailedWriteKeepsTheDialogAndTheName)
     {
         send (dialog == &editor->getMainPresetModal() ? "openPresetModal" : "openGateModal");
         saveAs (*dialog, "Blocked");
+        // The folder's entry of that name is seen, so the question comes first.
+        EXPECT_EQ (dialog->messageLabel.getText(), "Preset with name \"Blocked\" already exists. Overwrite it?");
+        press (dialog->getYesButton());
         EXPECT_TRUE (dialog->isVisible());
         EXPECT_EQ (dialog->messageLabel.getText(), "Preset with name \"Blocked\" can't be saved.");
         press (dialog->getOkButton());
@@ -427,9 +525,9 @@ TEST_F (PluginEditorActionsTest, BadPresetFileShowsTheNoticeAndChangesNothing)
     // Imported through the bar's "Load", the chooser answering with the file.
     const auto chooseBad = [bad] (const juce::String&, const juce::File&, const juce::String&,
                                   std::function<void (const juce::File&)> onChosen) { onChosen (bad); };
-    processor->presetBrowser.setFileChooser (chooseBad);
-    processor->presetBrowser.importPreset();
-    processor->presetBrowser.setFileChooser (nullptr);
+    editor->getPresetBrowser().setFileChooser (chooseBad);
+    editor->getPresetBrowser().importPreset();
+    editor->getPresetBrowser().setFileChooser (nullptr);
     auto& notice = editor->getFailureNotice();
     EXPECT_TRUE (notice.isVisible());
     EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"not a preset.xml\" holds no Olvane preset.");
@@ -460,9 +558,9 @@ TEST_F (PluginEditorActionsTest, PresetLoadWithTheEditorOpenSavesWhatIsHeard)
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-55.0f));
     processor->apvts.getParameter (ParameterId::olvane)->setValueNotifyingHost (0.0f);
     const auto file = userPresetFolder().getChildFile ("Outside.xml");
-    ASSERT_TRUE (processor->presetBrowser.writePresetFile (file));
+    ASSERT_TRUE (editor->getPresetBrowser().writePresetFile (file));
 
-    processor->presetBrowser.loadPresetFile (file);
+    editor->getPresetBrowser().loadPresetFile (file);
     drainMessages();
     const auto heard = processor->apvts.getRawParameterValue ("GATE_THRESHOLD")->load();
     EXPECT_FLOAT_EQ (plainValue (*processor, "GATE_THRESHOLD"), heard);
@@ -530,7 +628,11 @@ TEST_F (PluginEditorEndToEnd, SaveAndLoadAWholePreset)
     auto* threshold = processor->apvts.getParameter ("GATE_THRESHOLD");
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-33.0f));
 
-    auto& menu = processor->presetBrowser.getMenu();
+    // The menu lists its items once it has been opened.
+    auto& menu = editor->getPresetBrowser().getMenu();
+    menu.showPopup();
+    juce::PopupMenu::dismissAllActiveMenus();
+    drainMessages();
     int saveId = 0;
     for (int i = 0; i < menu.getNumItems(); ++i)
         if (menu.getItemText (i) == "Save")
@@ -554,7 +656,7 @@ TEST_F (PluginEditorEndToEnd, SaveAndLoadAWholePreset)
     EXPECT_FALSE (dialog.isVisible());
     const auto file = userPresetFolder().getChildFile ("Lead Vox.xml");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_TRUE (processor->presetBrowser.presetExists ("Lead Vox"));
+    EXPECT_TRUE (editor->getPresetBrowser().presetExists ("Lead Vox"));
 
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-10.0f));
     int presetId = 0;
@@ -565,4 +667,119 @@ TEST_F (PluginEditorEndToEnd, SaveAndLoadAWholePreset)
     menu.setSelectedId (presetId, juce::sendNotificationSync);
     drainMessages();
     EXPECT_NEAR (plainValue (*processor, "GATE_THRESHOLD"), -33.0f, 0.01f);
+}
+
+// Both bars over folders holding a named pipe, a socket, a link to /, a link to itself, a file that cannot be
+// read and 10000 presets: the editor opens without scanning, each menu opens with every refused entry named in
+// its notice, the file that cannot be read is refused when picked, and a pipe imported through "Load" is
+// refused without opening it (an open of a pipe for reading would wait here for a writer that never comes).
+TEST_F (PluginEditorActionsTest, AwkwardPresetFolderEntriesAreRefusedWithANotice)
+{
+    editor.reset();
+    processor.reset();
+    userPresetFolder().deleteRecursively();
+    fillWithAwkwardEntries (userPresetFolder());
+    fillWithAwkwardEntries (userPresetFolder().getChildFile ("Gate"));
+
+    const auto startedAt = juce::Time::getMillisecondCounterHiRes();
+    processor = std::make_unique<OlvaneAudioProcessor>();
+    editor.reset (dynamic_cast<OlvaneAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+    ASSERT_NE (editor, nullptr);
+    const auto openingMs = juce::Time::getMillisecondCounterHiRes() - startedAt;
+    onDesktop();
+    drainMessages();
+
+    auto& notice = editor->getFailureNotice();
+    struct Bar
+    {
+        const char* name;
+        juce::ComboBox& menu;
+        const char* title;
+    };
+    const Bar bars[] = { { "whole-preset bar", editor->getPresetBrowser().getMenu(), "Olvane" },
+                         { "gate bar", editor->getGateEditor().presetBrowser.getMenu(), "Noise Gate" } };
+    for (const auto& bar : bars)
+    {
+        SCOPED_TRACE (bar.name);
+        // Nothing was scanned while the editor opened.
+        EXPECT_FALSE (menuHolds (bar.menu, "Preset 00000"));
+
+        const auto openedAt = juce::Time::getMillisecondCounterHiRes();
+        bar.menu.showPopup();
+        const auto menuMs = juce::Time::getMillisecondCounterHiRes() - openedAt;
+        juce::PopupMenu::dismissAllActiveMenus();
+        drainMessages();
+        std::cout << bar.name << ": editor opened in " << openingMs << " ms, menu opened in " << menuMs << " ms\n";
+
+        ASSERT_TRUE (notice.isVisible());
+        for (const auto& entry : refusedEntries)
+            EXPECT_TRUE (notice.messageLabel.getText().contains ("\"" + entry + "\" was left out")) << entry;
+        press (notice.getOkButton());
+        EXPECT_TRUE (menuHolds (bar.menu, "Preset 00000"));
+        EXPECT_TRUE (menuHolds (bar.menu, "Preset 09999"));
+        for (const auto& entry : refusedEntries)
+            EXPECT_FALSE (menuHolds (bar.menu, entry.upToLastOccurrenceOf (".xml", false, false))) << entry;
+
+        const auto before = processor->createPresetTree().toXmlString();
+        {
+            const ScopedNoPermissionOverride asAnyUser;
+            bar.menu.setSelectedId (menuItemId (bar.menu, "Unreadable"), juce::sendNotificationSync);
+        }
+        drainMessages();
+        EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"Unreadable.xml\" could not be read.");
+        EXPECT_EQ (processor->createPresetTree().toXmlString(), before);
+        press (notice.getOkButton());
+    }
+
+    const auto pipe = userPresetFolder().getChildFile ("Pipe.xml");
+    const auto choosePipe = [pipe] (const juce::String&, const juce::File&, const juce::String&,
+                                    std::function<void (const juce::File&)> onChosen) { onChosen (pipe); };
+    editor->getPresetBrowser().setFileChooser (choosePipe);
+    editor->getPresetBrowser().importPreset();
+    editor->getPresetBrowser().setFileChooser (nullptr);
+    EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"Pipe.xml\" is not a regular file.");
+    press (notice.getOkButton());
+    editor->getGateEditor().presetBrowser.setFileChooser (choosePipe);
+    editor->getGateEditor().presetBrowser.importPreset();
+    EXPECT_EQ (notice.messageLabel.getText(), "Preset file \"Pipe.xml\" is not a regular file.");
+}
+
+// A preset saved meanwhile by another instance, or copied in, is not in a bar's list: saving over its name
+// still asks (letter case ignored), and "No" leaves the file as it was, byte for byte.
+TEST_F (PluginEditorActionsTest, SaveAsksAboutAFileAddedBehindTheList)
+{
+    struct Target
+    {
+        const char* opening;
+        PresetSaveModal& dialog;
+        juce::File folder;
+    };
+    const Target targets[]
+        = { { "openPresetModal", editor->getMainPresetModal(), userPresetFolder() },
+            { "openGateModal", editor->getGatePresetModal(), userPresetFolder().getChildFile ("Gate") },
+            { "openEQModal", editor->getEqPresetModal(), userPresetFolder().getChildFile ("Equalizer") } };
+    for (const auto& target : targets)
+    {
+        SCOPED_TRACE (target.opening);
+        auto& dialog = target.dialog;
+        send (target.opening); // the dialog opens from a menu that has listed the folder
+        const auto behind = target.folder.getChildFile ("Behind The List.xml");
+        const char bytes[] = "<?xml version=\"1.0\"?>\r\n<Gate>\x01 kept \xc3\xa9</Gate>\n";
+        ASSERT_TRUE (behind.replaceWithData (bytes, sizeof (bytes)));
+
+        saveAs (dialog, "BEHIND the list");
+        EXPECT_EQ (dialog.messageLabel.getText(), "Preset with name \"BEHIND the list\" already exists. Overwrite it?");
+        press (dialog.getNoButton());
+        EXPECT_TRUE (dialog.nameInput.isVisible());
+        juce::MemoryBlock after;
+        ASSERT_TRUE (behind.loadFileAsData (after));
+        EXPECT_EQ (after, juce::MemoryBlock (bytes, sizeof (bytes)));
+
+        // "Yes" writes over that very file, under its own letter case.
+        press (dialog.getSaveButton());
+        press (dialog.getYesButton());
+        EXPECT_FALSE (dialog.isVisible());
+        EXPECT_NE (behind.loadFileAsString(), juce::String (bytes));
+        EXPECT_EQ (target.folder.findChildFiles (juce::File::findFiles, false, "*ehind*").size(), 1);
+    }
 }

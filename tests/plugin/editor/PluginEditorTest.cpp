@@ -118,10 +118,9 @@ TEST_F (PluginEditorTest, EachViewShowsItsOwnChildren)
                 shown.insert (child);
         return shown;
     };
-    const std::set<juce::Component*> common { &processor.presetBrowser, &e.getWindowSizeMenu(),
-                                              &e.getEasyButton(),       &e.getProButton(),
-                                              &e.getInfoButton(),       &e.getControlModeLabel(),
-                                              &e.getVolumeKnob(),       e.resizableCorner.get() };
+    const std::set<juce::Component*> common { &e.getPresetBrowser(), &e.getWindowSizeMenu(), &e.getEasyButton(),
+                                              &e.getProButton(),     &e.getInfoButton(),     &e.getControlModeLabel(),
+                                              &e.getVolumeKnob(),    e.resizableCorner.get() };
     auto with = [&common] (std::initializer_list<juce::Component*> own)
     {
         auto all = common;
@@ -264,7 +263,7 @@ TEST_F (PluginEditorTest, LayoutAt1280By640)
         { "level 5", &e.getLevelMeter (5), { 39, 372, 3, 256 } },
         { "level 6", &e.getLevelMeter (6), { 1249, 372, 3, 256 } },
         { "level 7", &e.getLevelMeter (7), { 1241, 372, 3, 256 } },
-        { "presetBrowser", &processor.presetBrowser, { 506, 6, 245, 32 } },
+        { "presetBrowser", &e.getPresetBrowser(), { 506, 6, 245, 32 } },
         { "windowSizeMenu", &e.getWindowSizeMenu(), { 1228, 3, 96, 32 } },
         { "easyButton", &e.getEasyButton(), { 47, 15, 49, 19 } },
         { "proButton", &e.getProButton(), { 84, 15, 44, 19 } },

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -147,4 +148,129 @@ TEST (OlvaneHosted, SeveralInstancesRunSideBySide)
         instance->releaseResources();
         instance.reset();
     }
+}
+
+namespace
+{
+int hostIndexOf (const char* id)
+{
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+        if (juce::String (parameterTable[i].id) == id)
+            return (int)i;
+    return -1;
+}
+
+// The plug-in's own state block with the gate threshold mapped onto the knob from -40 to -10 dB: a
+// little-endian tag and length followed by XML text.
+juce::MemoryBlock withThresholdMapped (const juce::MemoryBlock& block)
+{
+    if (block.getSize() <= 8)
+        return {};
+    const auto* bytes = static_cast<const char*> (block.getData());
+    const auto length = (int)juce::ByteOrder::littleEndianInt (bytes + 4);
+    auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, juce::jmin (length, (int)block.getSize() - 8)));
+    if (xml == nullptr)
+        return {};
+
+    std::function<juce::XmlElement*(juce::XmlElement&)> findMapping = [&] (juce::XmlElement& element)
+    {
+        if (element.hasTagName ("ParameterMapping") && element.getStringAttribute ("id") == "GATE_THRESHOLD")
+            return &element;
+        for (auto* child : element.getChildIterator())
+            if (auto* found = findMapping (*child))
+                return found;
+        return (juce::XmlElement*)nullptr;
+    };
+    auto* mapping = findMapping (*xml);
+    if (mapping == nullptr)
+        return {};
+    mapping->setAttribute ("Start", -40.0);
+    mapping->setAttribute ("End", -10.0);
+    mapping->setAttribute ("Bypass", 1);
+
+    const auto text = xml->toString();
+    juce::MemoryBlock changed (bytes, 4);
+    const auto littleEndianLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32)text.getNumBytesAsUTF8());
+    changed.append (&littleEndianLength, 4);
+    changed.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return changed;
+}
+
+// The gate threshold the plug-in's state block holds, or NaN.
+float pluginsGateThreshold (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+    const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock block;
+    if (component == nullptr || !block.fromBase64Encoding (component->getAllSubText()) || block.getSize() <= 8)
+        return NAN;
+    const auto xml
+        = juce::parseXML (juce::String::fromUTF8 ((const char*)block.getData() + 8, (int)block.getSize() - 8));
+    const auto* gate = xml != nullptr ? xml->getChildByName ("PluginPreset") : nullptr;
+    gate = gate != nullptr ? gate->getChildByName ("Gate") : nullptr;
+    const auto* parameters = gate != nullptr ? gate->getChildByName ("GateParameters") : nullptr;
+    return parameters != nullptr ? (float)parameters->getDoubleAttribute ("GATE_THRESHOLD", NAN) : NAN;
+}
+
+// The host's state of the instance (JUCE's hosting keeps the component's block in base64) with the threshold
+// mapped.
+juce::MemoryBlock stateWithThresholdMapped (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int)state.getSize());
+    auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock block;
+    if (component == nullptr || !block.fromBase64Encoding (component->getAllSubText()))
+        return {};
+    const auto changed = withThresholdMapped (block);
+    if (changed.isEmpty())
+        return {};
+    component->deleteAllChildElements();
+    component->addTextElement (changed.toBase64Encoding());
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
+}
+} // namespace
+
+// A host automates the one knob on its audio thread, with no editor ever opened: the mapped gate threshold
+// follows, as the plug-in's own state says. (JUCE's hosting hands what the plug-in reports in its output
+// parameter changes to the plug-in's edit controller, not to the instance's parameters, so the report itself
+// is held by the processor's tests.)
+TEST (OlvaneHosted, AutomatedKnobMovesItsMappedParametersWithoutAnEditor)
+{
+    testsupport::PluginHost host;
+    auto instance = host.createInstance (48000.0, 480);
+    ASSERT_NE (instance, nullptr) << host.error();
+    const auto state = stateWithThresholdMapped (*instance);
+    ASSERT_FALSE (state.isEmpty());
+    instance->setStateInformation (state.getData(), (int)state.getSize());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    auto* knob = instance->getParameters()[hostIndexOf ("OLVANE")];
+    ASSERT_NE (knob, nullptr);
+    instance->prepareToPlay (48000.0, 480);
+
+    for (const auto position : { 0.8f, 0.2f })
+    {
+        SCOPED_TRACE (position);
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<float> buffer (2, 480);
+                juce::MidiBuffer midi;
+                knob->setValue (position); // reaches the plug-in with the next block
+                for (int block = 0; block < 3; ++block)
+                {
+                    fillSine (buffer, block * 480);
+                    instance->processBlock (buffer, midi);
+                }
+            });
+        audio.join();
+        EXPECT_NEAR (pluginsGateThreshold (*instance), -40.0f + 30.0f * position, 0.02f);
+    }
+    instance->releaseResources();
 }

@@ -16,7 +16,7 @@ TEST_F (MainPresetBar, MenuListsUserThenFactoryThenSaveAndLoad)
 {
     EditableProcessor processor;
     writeTextFile (olvaneFolder().getChildFile ("Vox.xml"), compressorOnly);
-    auto& bar = processor.presetBrowser;
+    keffa_core::MainPresetBrowser bar (processor);
     bar.refreshPresetList();
 
     auto& menu = bar.getMenu();
@@ -65,8 +65,9 @@ TEST_F (MainPresetBar, ClearAllFilesComeFirstAndSubFoldersAreNotListed)
     writeTextFile (olvaneFolder().getChildFile ("More/Deeper.xml"), gateOnly);
     writeTextFile (olvaneFolder().getChildFile ("Notes.txt"), "not a preset");
 
-    processor.presetBrowser.refreshPresetList();
-    const auto items = menuItems (processor.presetBrowser.getMenu());
+    keffa_core::MainPresetBrowser bar (processor);
+    bar.refreshPresetList();
+    const auto items = menuItems (bar.getMenu());
     EXPECT_EQ (items.at (1), "clear all");
     EXPECT_EQ (items.at (2), "Alpha");
     EXPECT_EQ (items.at (3), "Beta");
@@ -77,7 +78,7 @@ TEST_F (MainPresetBar, ClearAllFilesComeFirstAndSubFoldersAreNotListed)
 TEST_F (MainPresetBar, PickLoadsTheCompiledInClearAllThenThePick)
 {
     EditableProcessor processor;
-    auto& bar = processor.presetBrowser;
+    keffa_core::MainPresetBrowser bar (processor);
     // Neither an edited nor a missing "Clear All.xml" changes what a pick starts from.
     writeTextFile (olvaneFolder().getChildFile ("Clear All.xml"), gateOnly);
     writeTextFile (olvaneFolder().getChildFile ("Vox.xml"), compressorOnly);
@@ -108,7 +109,7 @@ TEST_F (MainPresetBar, PickLoadsTheCompiledInClearAllThenThePick)
 TEST_F (MainPresetBar, SaveAsksForTheDialogOnceAndWritesNothing)
 {
     EditableProcessor processor;
-    auto& bar = processor.presetBrowser;
+    keffa_core::MainPresetBrowser bar (processor);
     MessageRecorder recorder;
     recorder.listenTo (bar);
     writeTextFile (olvaneFolder().getChildFile ("Vox.xml"), compressorOnly);
@@ -133,7 +134,7 @@ TEST_F (MainPresetBar, SaveAsksForTheDialogOnceAndWritesNothing)
 TEST_F (MainPresetBar, LoadRewritesClearAllAndImportsWithoutClearAllFirst)
 {
     EditableProcessor processor;
-    auto& bar = processor.presetBrowser;
+    keffa_core::MainPresetBrowser bar (processor);
     ChooserStub chooser;
     bar.setFileChooser (chooser.make());
     bar.refreshPresetList();
@@ -171,7 +172,7 @@ TEST_F (MainPresetBar, LoadRewritesClearAllAndImportsWithoutClearAllFirst)
 TEST_F (MainPresetBar, PrevAndNextStepThroughThePresets)
 {
     EditableProcessor processor;
-    auto& bar = processor.presetBrowser;
+    keffa_core::MainPresetBrowser bar (processor);
     writeTextFile (olvaneFolder().getChildFile ("Vox.xml"), compressorOnly);
     bar.refreshPresetList();
 
@@ -192,32 +193,40 @@ TEST_F (MainPresetBar, PrevAndNextStepThroughThePresets)
     EXPECT_EQ (step ("Prev"), 12);
     EXPECT_EQ (step ("Next"), 1);
 
-    EditableProcessor fresh;
-    fresh.presetBrowser.refreshPresetList();
-    fresh.presetBrowser.getButton ("Prev")->onClick();
+    // A bar built again (the editor reopened) goes on from the last pick; a fresh processor from the end, and
+    // it scans by itself when stepping before its menu was ever opened.
+    keffa_core::MainPresetBrowser reopened (processor);
+    reopened.getButton ("Next")->onClick();
     dispatchPendingMessages();
-    EXPECT_EQ (fresh.presetBrowser.getPreviousSelectedId(), 12);
-    EXPECT_EQ (menuItems (fresh.presetBrowser.getMenu()).at (12), "Hard Gate");
+    EXPECT_EQ (reopened.getPreviousSelectedId(), 2);
+
+    EditableProcessor fresh;
+    keffa_core::MainPresetBrowser freshBar (fresh);
+    freshBar.getButton ("Prev")->onClick();
+    dispatchPendingMessages();
+    EXPECT_EQ (freshBar.getPreviousSelectedId(), 12);
+    EXPECT_EQ (menuItems (freshBar.getMenu()).at (12), "Hard Gate");
 }
 
 TEST_F (MainPresetBar, TwoProcessorsKeepTheirOwnLists)
 {
     EditableProcessor first, second;
     const juce::String text = gateOnly;
-    first.presetBrowser.clearLists();
-    first.presetBrowser.addFactoryPreset (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Only Mine");
-    first.presetBrowser.refreshPresetList();
-    second.presetBrowser.refreshPresetList();
+    first.presetLibrary.clearLists();
+    first.presetLibrary.addFactoryPreset (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Only Mine");
+    keffa_core::MainPresetBrowser firstBar (first), secondBar (second);
+    firstBar.refreshPresetList();
+    secondBar.refreshPresetList();
 
-    EXPECT_EQ (menuItems (first.presetBrowser.getMenu()).at (2), "Only Mine");
-    EXPECT_EQ (first.presetBrowser.getMenu().getNumItems(), 4);
-    EXPECT_EQ (second.presetBrowser.getMenu().getNumItems(), 13);
+    EXPECT_EQ (menuItems (firstBar.getMenu()).at (2), "Only Mine");
+    EXPECT_EQ (firstBar.getMenu().getNumItems(), 4);
+    EXPECT_EQ (secondBar.getMenu().getNumItems(), 13);
 
     const auto module = makeModuleBar (first, 0);
     EXPECT_EQ (menuItems (module->getMenu()).at (2), "Only Mine");
 
     second.set (ParameterId::gateThreshold, -30.0f);
-    pick (first.presetBrowser.getMenu(), 2);
+    pick (firstBar.getMenu(), 2);
     EXPECT_FLOAT_EQ (first.value (ParameterId::gateThreshold), -10.0f);
     EXPECT_FLOAT_EQ (second.value (ParameterId::gateThreshold), -30.0f);
 }

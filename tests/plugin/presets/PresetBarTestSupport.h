@@ -119,10 +119,16 @@ inline std::unique_ptr<PresetBrowser> makeModuleBar (OlvaneAudioProcessor& proce
     static const char* const names[] = { "Noise Gate", "De-Esser", "Equalizer", "Compressor" };
     static const char* const titles[] = { "Noise Gate", "De-esser", "Equalizer", "Compressor" };
     auto bar = std::make_unique<PresetBrowser> (names[moduleIndex], processor);
-    bar->copyPresetLists (processor.presetBrowser);
+    bar->copyPresetLists (processor.presetLibrary);
     bar->setModuleIndex (moduleIndex);
     bar->setTitle (titles[moduleIndex]);
     return bar;
+}
+
+// The whole-plug-in bar over a processor, as its editor builds it.
+inline std::unique_ptr<keffa_core::MainPresetBrowser> makeWholeBar (OlvaneAudioProcessor& processor)
+{
+    return std::make_unique<keffa_core::MainPresetBrowser> (processor);
 }
 
 // A whole preset file holding only the given module elements (text inside <PluginPreset>).

@@ -106,7 +106,7 @@ TEST_F (ModulePresetBar, ImportLoadsOnlyTheModuleSectionAndACancelChangesNothing
     processor.set ("EQ_BAND_A_GAIN_0", 5.0f);
     processor.set (ParameterId::gateThreshold, -33.0f);
     const auto whole = documentsFolder().getChildFile ("Whole.xml");
-    processor.presetBrowser.writePresetFile (whole);
+    processor.presetLibrary.writePresetFile (whole);
 
     processor.set ("EQ_BAND_A_GAIN_0", -3.0f);
     processor.set (ParameterId::gateThreshold, -20.0f);

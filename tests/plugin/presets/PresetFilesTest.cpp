@@ -38,6 +38,7 @@ using PresetFiles = PresetBarTest;
 TEST_F (PresetFiles, ModulePresetNamesKeepOnlyTheLastPartAndAddXml)
 {
     EditableProcessor processor;
+    const auto wholeBar = makeWholeBar (processor);
     const auto bar = makeModuleBar (processor, 0);
     const std::pair<const char*, const char*> cases[] = { { "Vox", "Vox.xml" },
                                                           { "Vox.xml", "Vox.xml" },
@@ -67,9 +68,10 @@ TEST_F (PresetFiles, ModulePresetNamesKeepOnlyTheLastPartAndAddXml)
 TEST_F (PresetFiles, WrittenFilesAreStandardXmlTextWithCrLfAndWrappedAttributes)
 {
     EditableProcessor processor;
+    const auto wholeBar = makeWholeBar (processor);
     const auto bar = makeModuleBar (processor, 3);
     bar->saveModulePreset ("Comp");
-    processor.presetBrowser.writePresetFile (olvaneFolder().getChildFile ("Whole.xml"));
+    wholeBar->writePresetFile (olvaneFolder().getChildFile ("Whole.xml"));
 
     for (const auto& file :
          { olvaneFolder().getChildFile ("Compressor/Comp.xml"), olvaneFolder().getChildFile ("Whole.xml") })
@@ -100,6 +102,7 @@ TEST_F (PresetFiles, WrittenFilesAreStandardXmlTextWithCrLfAndWrappedAttributes)
 TEST_F (PresetFiles, ByteOrderMarksOfUtf8AndUtf16AreRead)
 {
     EditableProcessor processor;
+    const auto wholeBar = makeWholeBar (processor);
     const auto bar = makeModuleBar (processor, 3);
     const auto text = compressorPreset ("COMPRESSOR_THRESHOLD=\"-41\" COMPRESSOR_RATIO=\"3\"");
 
@@ -122,7 +125,7 @@ TEST_F (PresetFiles, ByteOrderMarksOfUtf8AndUtf16AreRead)
         EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorThreshold), -41.0f);
 
         processor.set (ParameterId::compressorThreshold, 0.0f);
-        EXPECT_TRUE (processor.presetBrowser.loadPresetFile (file));
+        EXPECT_TRUE (wholeBar->loadPresetFile (file));
         EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorThreshold), -41.0f);
     }
 }
@@ -130,13 +133,14 @@ TEST_F (PresetFiles, ByteOrderMarksOfUtf8AndUtf16AreRead)
 TEST_F (PresetFiles, PresetExistsIgnoresLetterCase)
 {
     EditableProcessor processor;
+    const auto wholeBar = makeWholeBar (processor);
     writeTextFile (olvaneFolder().getChildFile ("Warm Vox.xml"), "<PluginPreset/>");
     writeTextFile (olvaneFolder().getChildFile ("Gate/Warm Vox.xml"), "<Gate/>");
-    processor.presetBrowser.refreshPresetList();
+    wholeBar->refreshPresetList();
     const auto bar = makeModuleBar (processor, 0);
-    EXPECT_TRUE (processor.presetBrowser.presetExists ("warm vox"));
+    EXPECT_TRUE (wholeBar->presetExists ("warm vox"));
     EXPECT_TRUE (bar->presetExists ("warm vox"));
-    EXPECT_FALSE (processor.presetBrowser.presetExists ("warm"));
+    EXPECT_FALSE (wholeBar->presetExists ("warm"));
 }
 
 // Outside files that cannot be used: each is reported with its text, changes nothing and loses no file; only
@@ -194,6 +198,7 @@ TEST_F (PresetFiles, FilesThatCannotBeUsedAreReportedAndChangeNothing)
 
                 olvaneFolder().deleteRecursively();
                 EditableProcessor processor;
+                const auto wholeBar = makeWholeBar (processor);
                 processor.set (ParameterId::compressorThreshold, -20.0f);
                 processor.set (ParameterId::compressorRatio, 2.0f);
                 processor.set (ParameterId::gateThreshold, -25.0f);
@@ -206,14 +211,14 @@ TEST_F (PresetFiles, FilesThatCannotBeUsedAreReportedAndChangeNothing)
                                  ? file.create().wasOk()
                                  : file.replaceWithData (testCase.bytes.getData(), testCase.bytes.getSize()));
 
-                auto& menu = moduleBar ? bar->getMenu() : processor.presetBrowser.getMenu();
+                auto& menu = moduleBar ? bar->getMenu() : wholeBar->getMenu();
                 MessageRecorder recorder;
-                moduleBar ? recorder.listenTo (*bar) : recorder.listenTo (processor.presetBrowser);
+                moduleBar ? recorder.listenTo (*bar) : recorder.listenTo (*wholeBar);
                 ChooserStub chooser;
                 chooser.answer = file;
                 bar->setFileChooser (chooser.make());
-                processor.presetBrowser.setFileChooser (chooser.make());
-                moduleBar ? bar->refreshPresetList() : processor.presetBrowser.refreshPresetList();
+                wholeBar->setFileChooser (chooser.make());
+                moduleBar ? bar->refreshPresetList() : wholeBar->refreshPresetList();
                 const auto id = imported ? menu.getNumItems() : findItemId (menu, testCase.name);
                 ASSERT_GT (id, 0);
                 if (testCase.missing)
@@ -222,7 +227,7 @@ TEST_F (PresetFiles, FilesThatCannotBeUsedAreReportedAndChangeNothing)
                 const auto stateBefore = presetState (processor);
                 const auto filesBefore = folderContents (olvaneFolder());
                 pick (menu, id);
-                processor.presetBrowser.removeActionListener (&recorder);
+                wholeBar->removeActionListener (&recorder);
                 bar->removeActionListener (&recorder);
 
                 EXPECT_EQ (recorder.failures,
@@ -247,6 +252,7 @@ TEST_F (PresetFiles, FilesThatCannotBeUsedAreReportedAndChangeNothing)
 TEST_F (PresetFiles, BackslashesInFileNamesAreOrdinaryCharacters)
 {
     EditableProcessor processor;
+    const auto wholeBar = makeWholeBar (processor);
     for (const auto& folder : { olvaneFolder(), olvaneFolder().getChildFile ("Compressor") })
     {
         writeTextFile (folder.getChildFile ("a\\b.xml"), compressorPreset ("COMPRESSOR_THRESHOLD=\"-11\""));
@@ -256,8 +262,8 @@ TEST_F (PresetFiles, BackslashesInFileNamesAreOrdinaryCharacters)
     ASSERT_TRUE (olvaneFolder().getChildFile ("a\\b.xml").existsAsFile());
 
     const auto bar = makeModuleBar (processor, 3);
-    processor.presetBrowser.refreshPresetList();
-    for (auto* menu : { &processor.presetBrowser.getMenu(), &bar->getMenu() })
+    wholeBar->refreshPresetList();
+    for (auto* menu : { &wholeBar->getMenu(), &bar->getMenu() })
     {
         for (const auto& [name, threshold] : { std::pair ("a\\b", -11.0f), std::pair ("a\\..\\b", -22.0f) })
         {
@@ -269,4 +275,33 @@ TEST_F (PresetFiles, BackslashesInFileNamesAreOrdinaryCharacters)
             EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorThreshold), threshold);
         }
     }
+}
+
+// A scan goes no deeper than its bound and reads no more entries than its bound, and says so.
+TEST_F (PresetFiles, ScanStopsAtItsDepthAndEntryBoundsWithANotice)
+{
+    const auto moduleFolder = olvaneFolder().getChildFile ("Gate");
+    auto deep = moduleFolder;
+    for (int level = 1; level <= keffa_core::deepestPresetSubFolder + 1; ++level)
+    {
+        deep = deep.getChildFile ("Level " + juce::String (level));
+        writeTextFile (deep.getChildFile ("At " + juce::String (level) + ".xml"), "<Gate/>");
+    }
+    auto scan = keffa_core::scanPresetFolder (moduleFolder, true);
+    EXPECT_EQ (scan.files.size(), keffa_core::deepestPresetSubFolder);
+    ASSERT_EQ (scan.refused.size(), 1);
+    EXPECT_TRUE (scan.refused[0].entry.endsWith ("/Level " + juce::String (keffa_core::deepestPresetSubFolder + 1)));
+    EXPECT_FALSE (scan.stoppedAtBound);
+    // The top level alone never enters a folder, and says nothing of them.
+    EXPECT_TRUE (keffa_core::describeRefusedEntries (keffa_core::scanPresetFolder (olvaneFolder(), false)).isEmpty());
+
+    const auto crowded = olvaneFolder().getChildFile ("Crowded");
+    ASSERT_TRUE (crowded.createDirectory().wasOk());
+    for (int i = 0; i <= keffa_core::mostPresetFolderEntries; ++i)
+        ASSERT_TRUE (crowded.getChildFile (juce::String (i) + ".xml").create().wasOk());
+    scan = keffa_core::scanPresetFolder (crowded, false);
+    EXPECT_TRUE (scan.stoppedAtBound);
+    EXPECT_EQ (scan.files.size(), keffa_core::mostPresetFolderEntries);
+    EXPECT_TRUE (keffa_core::describeRefusedEntries (scan).contains (
+        "Only the first " + juce::String (keffa_core::mostPresetFolderEntries) + " entries"));
 }

@@ -36,18 +36,18 @@ TEST (FactoryPresets, TenRegisteredInOrder)
     const juce::StringArray names { "Clear All", "Bright",    "Mid Scoop", "Smile",         "Warm",
                                     "General",   "Soft Comp", "Hard Comp", "Hard De-Esser", "Hard Gate" };
     EditableProcessor processor;
-    ASSERT_EQ (processor.presetBrowser.getNumFactoryPresets(), names.size());
+    ASSERT_EQ (processor.presetLibrary.getNumFactoryPresets(), names.size());
     const auto presets = getOlvaneFactoryPresets();
     for (int i = 0; i < names.size(); ++i)
     {
-        EXPECT_EQ (processor.presetBrowser.getFactoryPresetName (i), names[i]);
-        EXPECT_EQ (processor.presetBrowser.getFactoryPresetData (i)->getSize(), presets[(size_t)i].size);
+        EXPECT_EQ (processor.presetLibrary.getFactoryPresetName (i), names[i]);
+        EXPECT_EQ (processor.presetLibrary.getFactoryPresetData (i)->getSize(), presets[(size_t)i].size);
         EXPECT_TRUE (textOf (presets[(size_t)i])
                          .startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                       "<PluginPreset VOLUME_KNOB=\"0.0\" OLVANE=\"0.5\">\r\n"));
     }
 
-    const auto clearAll = processor.presetBrowser.getUserPresetFolder().getChildFile ("Clear All.xml");
+    const auto clearAll = processor.presetLibrary.getUserPresetFolder().getChildFile ("Clear All.xml");
     EXPECT_EQ (clearAll.loadFileAsString(), textOf (presets[0]));
 }
 

@@ -4,8 +4,10 @@
 #include "support/AllocationCounter.h"
 #include "support/TestLabels.h"
 
+#include <map>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -27,14 +29,14 @@ int indexOf (OlvaneAudioProcessor& processor, const juce::String& id)
 
 QUILLON_TEST_LABELS (MacroMapping, realtime);
 
-TEST (MacroMapping, MovesEnabledParametersOnlyWhileAnEditorIsOpen)
+TEST (MacroMapping, MovesEnabledParametersWithTheEditorOpenOrClosed)
 {
     EditableProcessor processor;
     processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
 
     processor.set (ParameterId::olvane, 0.3f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.0f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -58.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -0.4f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -31.0f);
 
     auto* editor = processor.openEditor();
     ASSERT_NE (editor, nullptr);
@@ -48,8 +50,8 @@ TEST (MacroMapping, MovesEnabledParametersOnlyWhileAnEditorIsOpen)
 
     processor.closeEditor();
     processor.set (ParameterId::olvane, 0.0f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.5f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -1.0f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -40.0f);
 }
 
 TEST (MacroMapping, AnOffsetMovesItsModuleAndRewritesTheOthers)
@@ -263,9 +265,9 @@ TEST (MacroMapping, HostThreadSeesMappingsResetByAModulePreset)
     EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -50.0f);
 }
 
-// Off the message thread, while the audio callback holds the callback lock, the macro goes by what it last
-// knew of the editor; closing the editor must end that knowledge.
-TEST (MacroMapping, HostThreadMacroStopsWhenTheEditorCloses)
+// Off the message thread, while the audio callback holds the callback lock, the macro moves its parameters
+// whether or not an editor was ever open, and goes on after it closed.
+TEST (MacroMapping, HostThreadMacroGoesOnWhenTheEditorCloses)
 {
     EditableProcessor processor;
     processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
@@ -276,12 +278,106 @@ TEST (MacroMapping, HostThreadMacroStopsWhenTheEditorCloses)
         host.join();
     };
 
+    moveOnHostThreadWhileCallbackLockIsBusy (0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -25.0f);
+
     processor.openEditor();
     moveOnHostThreadWhileCallbackLockIsBusy (0.75f);
     EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
 
     processor.closeEditor();
     moveOnHostThreadWhileCallbackLockIsBusy (0.25f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -17.5f);
-    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), 0.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -32.5f);
+    EXPECT_FLOAT_EQ (processor.value (ParameterId::gateOffset), -0.5f);
+}
+
+namespace
+{
+// Hears parameter changes as a VST3 wrapper does: JUCE's drops every report made inside its own parameter
+// callback (hostCallback, set here around the host's automation as the wrapper sets it). Lock-free and without
+// allocation, as a wrapper's audio-thread side is.
+struct WrapperLikeListener : public juce::AudioProcessorListener
+{
+    explicit WrapperLikeListener (int numParameters) : heard ((size_t)numParameters)
+    {
+        for (auto& value : heard)
+            value.store (-1.0f);
+    }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        if (!hostCallback && juce::isPositiveAndBelow (index, (int)heard.size()))
+            heard[(size_t)index].store (value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { }
+
+    static thread_local bool hostCallback;
+    std::vector<std::atomic<float>> heard; // the last normalised value reported per index, -1: none
+};
+thread_local bool WrapperLikeListener::hostCallback = false;
+} // namespace
+
+// A host automates OLVANE on its audio thread, inside its parameter callback, then runs a block: the mapped
+// parameters take the same values with the editor open and closed, the host hears the values the parameters
+// hold, and the audio thread allocates nothing and never waits for the mapping lock, which another thread holds.
+TEST (MacroMapping, AutomationGivesTheSameValuesWithTheEditorOpenOrClosed)
+{
+    const float automation[] = { 0.1f, 0.9f, 0.35f, 0.6f, 0.05f, 0.8f };
+    const char* const mapped[]
+        = { ParameterId::gateThreshold, ParameterId::compressorRatio, "EQ_BAND_TYPE_0", ParameterId::deEsserThreshold };
+
+    std::map<juce::String, float> valuesByMode[2];
+    for (const auto editorOpen : { false, true })
+    {
+        SCOPED_TRACE (editorOpen ? "editor open" : "editor closed");
+        EditableProcessor processor;
+        processor.setMapping (ParameterId::gateThreshold, -40.0f, -10.0f, true);
+        processor.setMapping (ParameterId::compressorRatio, 2.0f, 6.0f, true);
+        processor.setMapping ("EQ_BAND_TYPE_0", 0.0f, 4.0f, true);
+        processor.setMapping (ParameterId::deEsserThreshold, -48.0f, -20.0f, true);
+        processor.prepareToPlay (48000.0, 480);
+        if (editorOpen)
+            processor.openEditor();
+        WrapperLikeListener host ((int)processor.getParameters().size());
+        processor.addListener (&host);
+
+        long allocations = -1;
+        {
+            const juce::ScopedLock mappingsBusy (processor.mappingLock);
+            std::thread audio (
+                [&]
+                {
+                    juce::AudioBuffer<float> buffer (2, 480);
+                    buffer.clear();
+                    juce::MidiBuffer midi;
+                    auto* macro = processor.apvts.getParameter (ParameterId::olvane);
+                    macro->setValueNotifyingHost (0.0f); // first use of this thread's own state
+                    processor.processBlock (buffer, midi);
+                    ScopedAllocationCount count;
+                    for (const auto position : automation)
+                    {
+                        WrapperLikeListener::hostCallback = true;
+                        macro->setValueNotifyingHost (position);
+                        WrapperLikeListener::hostCallback = false;
+                        processor.processBlock (buffer, midi);
+                    }
+                    allocations = count.count();
+                });
+            audio.join();
+        }
+        if (ScopedAllocationCount::available())
+            EXPECT_EQ (allocations, 0);
+
+        for (const auto* id : mapped)
+        {
+            SCOPED_TRACE (id);
+            auto* parameter = processor.apvts.getParameter (id);
+            valuesByMode[editorOpen ? 1 : 0][id] = processor.value (id);
+            EXPECT_FLOAT_EQ (host.heard[(size_t)parameter->getParameterIndex()].load(), parameter->getValue());
+        }
+        auto* gateOffset = processor.apvts.getParameter (ParameterId::gateOffset);
+        EXPECT_FLOAT_EQ (host.heard[(size_t)gateOffset->getParameterIndex()].load(), 0.8f);
+        EXPECT_FLOAT_EQ (processor.value (ParameterId::gateThreshold), -40.0f + 30.0f * 0.8f);
+        processor.removeListener (&host);
+    }
+    EXPECT_EQ (valuesByMode[0], valuesByMode[1]);
 }

@@ -1,6 +1,7 @@
 // The processor as a host drives it: identity, buses, a fresh instance's values, the module chain, the preset
 // bar's start-up work, and instances living side by side on a host's threads.
 #include "processor/PluginProcessor.h"
+#include "presets/MainPresetBrowser.h"
 #include "support/TestLabels.h"
 
 #include <gtest/gtest.h>
@@ -221,8 +222,7 @@ TEST (PluginProcessor, PresetFolderIsMadeInDocuments)
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Olvane");
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (processor.uiVariables["presetFolder"].toString(), folder.getFullPathName());
-    EXPECT_EQ (processor.presetBrowser.getUserPresetFolder(), folder);
-    EXPECT_EQ (processor.presetBrowser.getName(), "Preset");
+    EXPECT_EQ (processor.presetLibrary.getUserPresetFolder(), folder);
 }
 
 // Factory presets live in each instance's memory: closing one instance cannot take another's away, and
@@ -234,29 +234,30 @@ TEST (PluginProcessor, FactoryPresetsBelongToTheirInstance)
 
     auto first = std::make_unique<OlvaneAudioProcessor>();
     const juce::String text = "<PluginPreset VOLUME_KNOB=\"1.0\"/>";
-    first->presetBrowser.addFactoryPreset (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Bright");
+    first->presetLibrary.addFactoryPreset (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Bright");
 
     {
         OlvaneAudioProcessor second;
-        second.presetBrowser.clearLists();
-        second.presetBrowser.addFactoryPreset (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Bright");
+        second.presetLibrary.clearLists();
+        second.presetLibrary.addFactoryPreset (text.toRawUTF8(), text.getNumBytesAsUTF8(), "Bright");
     }
 
-    const auto index = first->presetBrowser.getNumFactoryPresets() - 1;
-    EXPECT_EQ (first->presetBrowser.getFactoryPresetName (index), "Bright");
-    ASSERT_NE (first->presetBrowser.getFactoryPresetData (index), nullptr);
-    EXPECT_EQ (first->presetBrowser.getFactoryPresetData (index)->toString(), text);
+    const auto index = first->presetLibrary.getNumFactoryPresets() - 1;
+    EXPECT_EQ (first->presetLibrary.getFactoryPresetName (index), "Bright");
+    ASSERT_NE (first->presetLibrary.getFactoryPresetData (index), nullptr);
+    EXPECT_EQ (first->presetLibrary.getFactoryPresetData (index)->toString(), text);
     EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFiles), tempFilesBefore);
 
-    first->presetBrowser.clearLists();
-    EXPECT_EQ (first->presetBrowser.getNumFactoryPresets(), 0);
+    first->presetLibrary.clearLists();
+    EXPECT_EQ (first->presetLibrary.getNumFactoryPresets(), 0);
 }
 
 TEST (PluginProcessor, PresetFileIsStandardXmlText)
 {
     OlvaneAudioProcessor processor;
-    const auto file = processor.presetBrowser.getUserPresetFolder().getChildFile ("Written.xml");
-    processor.presetBrowser.writePresetFile (file);
+    keffa_core::MainPresetBrowser bar (processor);
+    const auto file = processor.presetLibrary.getUserPresetFolder().getChildFile ("Written.xml");
+    processor.presetLibrary.writePresetFile (file);
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PluginPreset")) << text;
 
@@ -282,12 +283,12 @@ TEST (PluginProcessor, PresetFileIsStandardXmlText)
     {
         const auto refusedFile = file.getSiblingFile (name);
         refusedFile.replaceWithText (text);
-        processor.presetBrowser.loadPresetFile (refusedFile);
+        bar.loadPresetFile (refusedFile);
         EXPECT_EQ (stateOf(), before) << name;
     }
-    processor.presetBrowser.loadPresetFile (file.getSiblingFile ("Missing.xml"));
+    bar.loadPresetFile (file.getSiblingFile ("Missing.xml"));
     EXPECT_EQ (stateOf(), before);
-    EXPECT_FALSE (processor.presetBrowser.presetExists ("Missing"));
+    EXPECT_FALSE (bar.presetExists ("Missing"));
 
     // A file in UTF-16 with its byte-order mark is read like one in UTF-8.
     const auto utf16 = file.getSiblingFile ("Utf16.xml");
@@ -297,7 +298,7 @@ TEST (PluginProcessor, PresetFileIsStandardXmlText)
     juce::MemoryBlock bytes;
     ASSERT_TRUE (utf16.loadFileAsData (bytes));
     ASSERT_EQ ((unsigned char)bytes[0], 0xff);
-    processor.presetBrowser.loadPresetFile (utf16);
+    bar.loadPresetFile (utf16);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("VOLUME_KNOB")->load(), -6.0f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("OLVANE")->load(), 0.75f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("GATE_HOLD")->load(), 444.0f);

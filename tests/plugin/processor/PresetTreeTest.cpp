@@ -102,8 +102,8 @@ TEST (PresetTree, ModuleLoadsKeepTheRestWholeLoadsReplaceEverything)
     processor.setMapping ("NOT_A_PARAMETER", 1.0f, 2.0f, true);
     processor.setMapping (ParameterId::compressorRatio, 2.0f, 3.0f, true);
     processor.setMapping (ParameterId::gateHold, 5.0f, 6.0f, true);
+    processor.set (ParameterId::olvane, 0.8f); // moves the mapped ratio to 2.8
     processor.set (ParameterId::compressorRatio, 3.0f);
-    processor.set (ParameterId::olvane, 0.8f);
     processor.set (ParameterId::volumeKnob, 6.0f);
 
     // A gate element resets only the gate's mappings.
