@@ -6,6 +6,8 @@
 #                              realtime, given where each suite is defined), in build-tsan/
 #                              (label tsan)
 # Any report fails the test it came from. Extra arguments go to ctest.
+# QUILLON_SANITIZE_PART=build only builds, =test only runs what is built (tools/test.sh builds
+# one sanitizer's tests while the previous suite runs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?usage: tools/sanitize.sh address|thread [ctest arguments]}
@@ -32,9 +34,13 @@ case "$kind" in
   *) echo "tools/sanitize.sh: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;
 esac
 
-QUILLON_BUILD_DIR=$build QUILLON_TARGETS=$targets "$root/tools/build.sh" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUILLON_SANITIZE=$sanitizers -DQUILLON_BUILD_BENCHMARKS=OFF
+part=${QUILLON_SANITIZE_PART:-all}
+if [ "$part" != test ]; then
+  QUILLON_BUILD_DIR=$build QUILLON_TARGETS=$targets "$root/tools/build.sh" \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLON_SANITIZE=$sanitizers -DQUILLON_BUILD_BENCHMARKS=OFF
+fi
+[ "$part" != build ] || exit 0
 source "$root/tools/display.sh"
 cd "$build"
 # The fuzz targets carry the asan label too (they run under it): tools/fuzz.sh runs them.

@@ -6,20 +6,75 @@
 #   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 #      build-asan/), then every fuzz target for a bounded time from its seeds;
 #   3. the suites of the real-time code under ThreadSanitizer (clang, build-tsan/).
+# Each step's wall time is printed as it ends, and all of them at the end.
+# The next sanitizer build runs beside each suite at the lowest priority: it takes only the CPU
+# time the suite leaves idle while its tests wait for sound, windows and timers, so the suites run
+# as they would alone. Its output is shown when it ends.
 # Extra arguments go to ctest in build/ only and skip steps 2 and 3 (for example -L unit, or
 # -R Settings); QUILLON_SKIP_SANITIZERS=1 skips steps 2 and 3, QUILLON_SKIP_FUZZ=1 the fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLON_BUILD_DIR:-$root/build}
-"$root/tools/setup.sh"
-"$root/tools/format.sh"
-"$root/tools/build.sh"
+logs=$(mktemp -d)
+
+step_times=()
+started=$SECONDS
+report_times() {
+  local status=$?
+  jobs -p | xargs -r kill 2>/dev/null || true
+  printf '\nStep times (wall):\n'
+  printf '  %s\n' "${step_times[@]}"
+  printf '  %-34s %s\n' "total" "$(minutes $((SECONDS - started)))"
+  rm -rf "$logs"
+  return $status
+}
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+finish_step() { # name, start
+  local line
+  line=$(printf '%-34s %s' "$1" "$(minutes $((SECONDS - $2)))")
+  step_times+=("$line")
+  printf '== %s\n' "$line"
+}
+step() { # name, command...
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  finish_step "$name" "$start"
+}
+# A build beside the next suite: background_build <name> <command...>; wait_build <name>.
+declare -A build_pids build_starts
+background_build() {
+  local name=$1
+  shift
+  build_starts[$name]=$SECONDS
+  nice -n 19 "$@" >"$logs/$name.log" 2>&1 &
+  build_pids[$name]=$!
+}
+wait_build() {
+  local name=$1 status=0
+  wait "${build_pids[$name]}" || status=$?
+  cat "$logs/$name.log"
+  [ "$status" -eq 0 ] || { echo "$name failed" >&2; exit "$status"; }
+  finish_step "$name (beside the suites)" "${build_starts[$name]}"
+}
+trap report_times EXIT
+
+step "set-up" "$root/tools/setup.sh"
+step "format check" "$root/tools/format.sh"
+step "build" "$root/tools/build.sh"
 source "$root/tools/display.sh"
 
-(cd "$build" && ctest --output-on-failure --parallel "${QUILLON_JOBS:-$(nproc)}" "$@")
+sanitizers=1
+[ -z "${QUILLON_SKIP_SANITIZERS:-}" ] && [ "$#" -eq 0 ] || sanitizers=""
+[ -z "$sanitizers" ] ||
+  background_build "AddressSanitizer build" env QUILLON_SANITIZE_PART=build "$root/tools/sanitize.sh" address
+step "suite" bash -c 'cd "$1" && shift && ctest --output-on-failure --parallel "${QUILLON_JOBS:-$(nproc)}" "$@"' \
+  suite "$build" "$@"
+[ -n "$sanitizers" ] || exit 0
 
-if [ -z "${QUILLON_SKIP_SANITIZERS:-}" ] && [ "$#" -eq 0 ]; then
-  "$root/tools/sanitize.sh" address
-  [ -n "${QUILLON_SKIP_FUZZ:-}" ] || "$root/tools/fuzz.sh"
-  "$root/tools/sanitize.sh" thread
-fi
+wait_build "AddressSanitizer build"
+background_build "ThreadSanitizer build" env QUILLON_SANITIZE_PART=build "$root/tools/sanitize.sh" thread
+step "AddressSanitizer suite" env QUILLON_SANITIZE_PART=test "$root/tools/sanitize.sh" address
+[ -n "${QUILLON_SKIP_FUZZ:-}" ] || step "fuzzing" "$root/tools/fuzz.sh"
+wait_build "ThreadSanitizer build"
+step "ThreadSanitizer suite" env QUILLON_SANITIZE_PART=test "$root/tools/sanitize.sh" thread

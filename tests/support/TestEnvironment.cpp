@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,16 +66,35 @@ std::string documentsFolder()
     return isolateHome() + "/Documents";
 }
 
+namespace {
+// Threads that serve the whole process and only end with it: they rest on a condition variable,
+// which LeakSanitizer's check handles, so waiting for them would only waste the wait's bound.
+bool servesTheWholeProcess(const std::filesystem::path &task)
+{
+    std::ifstream comm(task / "comm");
+    std::string name;
+    std::getline(comm, name);
+    return name == "StravonClock"; // the simulated hardware's clock (app/platform)
+}
+
+long endingThreadCount()
+{
+    std::error_code error;
+    long count = 0;
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        if (!servesTheWholeProcess(task.path()))
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
 void letOtherThreadsEnd()
 {
     if (!underAddressSanitizer())
         return;
-    const auto threadCount = [] {
-        std::error_code error;
-        return std::distance(std::filesystem::directory_iterator("/proc/self/task", error),
-                             std::filesystem::directory_iterator());
-    };
-    for (int waited = 0; waited < 5000 && threadCount() > 1; waited += 10)
+    // The main thread is one of the counted.
+    for (int waited = 0; waited < 5000 && endingThreadCount() > 1; waited += 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

@@ -14,7 +14,8 @@ std::string documentsFolder();
 
 // Under AddressSanitizer: waits (a few seconds at most) until every other thread of the process
 // has ended, so that LeakSanitizer's check at exit never stops a thread that is still ending
-// (its tracer then crashes instead of checking). Elsewhere it returns at once.
+// (its tracer then crashes instead of checking). Threads that live as long as the process (the
+// simulated hardware's clock) are not waited for. Elsewhere it returns at once.
 void letOtherThreadsEnd();
 
 } // namespace testsupport
