@@ -353,6 +353,10 @@ void OlvaneAudioProcessorEditor::resized()
     const auto uiScale = juce::jmin ((float)Wi / 1024.0f, (float)Hi / 600.0f);
     labelLook.uiScale = uiScale;
     panelLook.uiScale = uiScale;
+
+    // A window that grows asks JUCE for its repaint before its peer has taken the new size, so that request
+    // covers only the old area: the rest would wait for the X server's expose event.
+    repaint();
 }
 
 void OlvaneAudioProcessorEditor::timerCallback()
@@ -431,6 +435,10 @@ void OlvaneAudioProcessorEditor::setProMode (bool pro)
     parameterSaverWindow.setVisible (!pro && saverToggle.getToggleState());
     for (auto* meter : moduleMeters)
         meter->setVisible (!pro);
+
+    // Each view has its own background (captions, rings, meter scales): the whole window changes, not only the
+    // children that appear or go.
+    repaint();
 }
 
 void OlvaneAudioProcessorEditor::setWindowSizeMenuPropsAndUpdateFromState()

@@ -149,9 +149,8 @@ juce::RectangleList<int> SpectrumComponent::drawFrame()
         return getPlotArea();
     }
 
-    auto changed = picture.update (spectrumPath, peakMode ? &peakPath : nullptr);
-    changed.offsetAll (plot.getX(), plotTop);
-    return changed;
+    // At one pixel per unit the picture's pixels are this component's: its areas need no moving.
+    return picture.update (spectrumPath, peakMode ? &peakPath : nullptr);
 }
 
 void SpectrumComponent::rebuildPicture (float pixelScale)
