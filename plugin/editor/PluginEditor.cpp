@@ -354,6 +354,8 @@ void OlvaneAudioProcessorEditor::resized()
     labelLook.uiScale = uiScale;
     panelLook.uiScale = uiScale;
 
+    showWindowSizeInMenu();
+
     // A window that grows asks JUCE for its repaint before its peer has taken the new size, so that request
     // covers only the old area: the rest would wait for the X server's expose event.
     repaint();
@@ -448,8 +450,29 @@ void OlvaneAudioProcessorEditor::setWindowSizeMenuPropsAndUpdateFromState()
     windowSizeMenu.setTextWhenNothingSelected ("Window size selection");
     windowSizeMenu.setSelectedId (audioProcessor.editorScale + 1, juce::sendNotificationAsync);
     windowSizeMenu.setLookAndFeel (&panelLook);
-    windowSizeMenu.onChange = [this] { setWindowScale (windowSizeMenu.getSelectedId() - 1); };
+    windowSizeMenu.onChange = [this]
+    {
+        // Only a listed size is a choice; the text of an unlisted one selects nothing.
+        if (windowSizeMenu.getSelectedId() > 0)
+            setWindowScale (windowSizeMenu.getSelectedId() - 1);
+    };
     addAndMakeVisible (windowSizeMenu);
+}
+
+void OlvaneAudioProcessorEditor::showWindowSizeInMenu()
+{
+    if (windowSizeMenu.getNumItems() == 0)
+        return;
+    for (int i = 0; i < EditorScaleIndex::count; ++i)
+        if (getWidth() == (int)(float)(EditorScaleIndex::baseWidth * EditorScaleIndex::scales[(size_t)i]))
+        {
+            if (windowSizeMenu.getSelectedId() != i + 1)
+                windowSizeMenu.setSelectedId (i + 1, juce::dontSendNotification);
+            return;
+        }
+    // A size the menu does not list (a corner or a host resize) shows as its share of the 100% width.
+    windowSizeMenu.setText (juce::String (juce::roundToInt (100.0 * getWidth() / EditorScaleIndex::baseWidth)) + "%",
+                            juce::dontSendNotification);
 }
 
 void OlvaneAudioProcessorEditor::setWindowScale (int index)

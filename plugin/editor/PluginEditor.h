@@ -130,6 +130,8 @@ public:
 
 private:
     void setWindowSizeMenuPropsAndUpdateFromState();
+    // The menu names the window's size: the listed scale it has, or its own percentage.
+    void showWindowSizeInMenu();
     void setSaverToggleProps();
     void onSaverToggleClicked();
     void addPresetModal (PresetSaveModal& dialog);
