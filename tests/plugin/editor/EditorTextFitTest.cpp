@@ -82,6 +82,15 @@ TEST_F (EditorTextFitTest, CaptionsFitTheirPlacesAtEveryScaleAndAreReadableAt100
                     knee.getFont().getHeight(),
                     juce::jmin (14.0f * (float)EditorScaleIndex::scales[(size_t)index], (float)knee.getHeight()), 0.6f)
                     << scale;
+                // The equaliser strip's menu stops growing at 100%; its text goes on with the window.
+                auto& menu = editor->getEqualizerEditor().getPresetBrowser().getMenu();
+                for (auto* child : menu.getChildren())
+                    if (auto* text = dynamic_cast<juce::Label*> (child))
+                        EXPECT_NEAR (text->getFont().getHeight(),
+                                     0.4f * (float)menu.getHeight()
+                                         * juce::jmax (1.0f, (float)EditorScaleIndex::scales[(size_t)index]),
+                                     0.6f)
+                            << scale;
                 // "Knee" starts below its switch.
                 EXPECT_GE (knee.getY() + knee.getBorderSize().getTop(),
                            editor->getCompressorEditor().kneeButton.getBottom())
