@@ -280,11 +280,17 @@ const juce::Image& OlvaneAudioProcessorEditor::getScaledBackground()
     if (scaledBackgroundSource != &source || scaledBackground.getWidth() != getWidth()
         || scaledBackground.getHeight() != getHeight())
     {
-        // Drawn exactly as a stretched draw at every paint would draw it.
+        // One stretch of the 4096 x 2400 picture to the window would sample only some of its rows and columns,
+        // and thin strokes (the meter scales' minus signs) would vanish: it is halved first, each half averaging
+        // its pixels, while it is at least twice the window's size.
+        auto reduced = source;
+        while (reduced.getWidth() >= 2 * getWidth() && reduced.getHeight() >= 2 * getHeight())
+            reduced = reduced.rescaled (reduced.getWidth() / 2, reduced.getHeight() / 2,
+                                        juce::Graphics::highResamplingQuality);
         scaledBackground
             = juce::Image (juce::Image::RGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
         juce::Graphics g (scaledBackground);
-        g.drawImage (source, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (reduced, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
         scaledBackgroundSource = &source;
     }
     return scaledBackground;
