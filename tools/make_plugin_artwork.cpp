@@ -429,25 +429,34 @@ void drawGround(QPainter &p)
     p.fillRect(fractionRect(0, 0.065, 1, 0.003), FrameLine);
 }
 
+// Which side of a meter pair its dB scale goes; a scale at the window's edge has no ticks, so its
+// labels fit between the edge and the meters.
+enum class ScaleSide { Left, Right, LeftAtEdge };
+
 // A pair of level meters with its caption above and a dB scale beside it.
-void drawMeterPair(QPainter &p, double left, double right, double top, const QString &caption, bool scaleLeft)
+void drawMeterPair(QPainter &p, double left, double right, double top, const QString &caption, ScaleSide side)
 {
+    const bool scaleLeft = side != ScaleSide::Right;
     const double meterW = 0.003, meterH = 0.4;
     const QRectF area = fractionRect(std::min(left, right) - 0.006, top - 0.012,
                                      std::abs(right - left) + meterW + 0.012, meterH + 0.024);
     drawFrame(p, area, 10.0);
     drawCaption(p, QRectF(area.center().x() - 200, area.top() - 70, 400, 56), caption, 34);
 
-    // Ticks every 12 dB from -60 (bottom) to +12 (top); 0 dB at 5/6 of the height.
+    // Ticks every 12 dB from -60 (bottom) to +12 (top); 0 dB at 5/6 of the height. The labels are
+    // 32 canvas pixels high: 10 pixels in the window at 100%.
     p.setPen(QPen(Caption, 3));
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(22);
+    font.setPixelSize(32);
     p.setFont(font);
     for (int db = -60; db <= 12; db += 12) {
         const double y = (top + meterH * (1.0 - (db + 60) / 72.0)) * CanvasH;
         const double x = scaleLeft ? area.left() - 14 : area.right() + 14;
-        p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
-        const QRectF label = scaleLeft ? QRectF(x - 130, y - 14, 110, 28) : QRectF(x + 20, y - 14, 110, 28);
+        if (side != ScaleSide::LeftAtEdge)
+            p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
+        const double labelRight = side == ScaleSide::LeftAtEdge ? area.left() - 4 : x - 14;
+        const QRectF label
+            = scaleLeft ? QRectF(labelRight - 130, y - 20, 130, 40) : QRectF(x + 14, y - 20, 130, 40);
         p.drawText(label, (scaleLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    QString::number(db));
     }
@@ -483,8 +492,8 @@ QImage makeEasyBackground()
         drawCaption(p, QRectF(centre.x() - 600, centre.y() - knobSide * 0.54 - 110, 1200, 80),
                     QStringLiteral("OLVANE"), 56, Qt::AlignCenter, Accent);
 
-        drawMeterPair(p, 0.087, 0.093, 0.294, QStringLiteral("INPUT"), true);
-        drawMeterPair(p, 0.908, 0.902, 0.294, QStringLiteral("OUTPUT"), false);
+        drawMeterPair(p, 0.087, 0.093, 0.294, QStringLiteral("INPUT"), ScaleSide::Left);
+        drawMeterPair(p, 0.908, 0.902, 0.294, QStringLiteral("OUTPUT"), ScaleSide::Right);
 
         // The output knob's seat at (0.877 W, 0.77 H), 0.058 W across.
         const double k = 0.058 * CanvasW;
@@ -516,8 +525,9 @@ QImage makeProBackground()
         for (int i = 0; i < 3; ++i)
             drawFrame(p, fractionRect(0.03 + i * 0.27 + 0.004, 0.6 + 0.008, 0.27 - 0.008, 0.4 - 0.03), 22.0);
 
-        drawMeterPair(p, 0.025, 0.031, 1.98 * 0.294, QStringLiteral("IN"), false);
-        drawMeterPair(p, 0.976, 0.97, 1.98 * 0.294, QStringLiteral("OUT"), true);
+        // The input pair lies against the gate panel: its scale goes between it and the window's edge.
+        drawMeterPair(p, 0.025, 0.031, 1.98 * 0.294, QStringLiteral("IN"), ScaleSide::LeftAtEdge);
+        drawMeterPair(p, 0.976, 0.97, 1.98 * 0.294, QStringLiteral("OUT"), ScaleSide::Left);
 
         const double k = 0.058 * CanvasW;
         p.setPen(QPen(FrameLine, 4));

@@ -54,6 +54,9 @@ void EqualizerEditor::resized()
     analyserButton.setBounds ((int)(width - a * 1.6), 2, (int)a, (int)(a * 0.4));
     const auto menuHeight = juce::jmin (20.0, a * 0.7) * 1.5;
     presetBrowser.setBounds (getLocalBounds().withSizeKeepingCentre ((int)(width * 0.11), (int)menuHeight));
+    // The menu's height stops growing at 100% (1267 pixels wide); its text goes on with the window.
+    if (auto* menu = dynamic_cast<keffa_core::Menu*> (&presetBrowser.getMenu()))
+        menu->setTextScale (juce::jmax (1.0f, (float)(width / 1267.0)));
 }
 
 void EqualizerEditor::timerCallback()

@@ -202,6 +202,21 @@ void drawSquareAlertBox (juce::LookAndFeel& look, juce::Graphics& g, juce::Alert
     textLayout.draw (g, textBounds.toFloat());
 }
 
+// The font, no taller than the label's text area, so that no caption loses its top or bottom.
+juce::Font fittedLabelFont (juce::LookAndFeel& look, juce::Label& label, const juce::Font& font)
+{
+    const auto room = (float)look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getHeight();
+    return room > 0.0f ? font.withHeight (juce::jmin (font.getHeight(), room)) : font;
+}
+
+// The width of the part of a component that lies inside its parent.
+int widthInsideParent (const juce::Component& component)
+{
+    if (auto* parent = component.getParentComponent())
+        return juce::jlimit (0, component.getWidth(), parent->getWidth() - component.getX());
+    return component.getWidth();
+}
+
 void drawFlatComboBox (juce::Graphics& g, int width, int height, juce::ComboBox& box, int arrowLeftInset)
 {
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
@@ -299,10 +314,45 @@ juce::Font DriveLookAndFeel::getPopupMenuFont()
     return futura (uiScale);
 }
 
-void DriveLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
-                                     juce::ComboBox& box)
+void DriveLookAndFeel::drawComboBox (juce::Graphics& g, int, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
-    drawFlatComboBox (g, width, height, box, 25);
+    // The window-size menu's place reaches past the window's right edge: the box ends where the window does.
+    drawFlatComboBox (g, widthInsideParent (box), height, box, 25);
+}
+
+void DriveLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    const auto arrowVisible = box.findColour (juce::ComboBox::arrowColourId).getAlpha() != 0;
+    label.setBounds (1, 1, juce::jmax (0, widthInsideParent (box) - (arrowVisible ? 30 : 2)), box.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+void DriveLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    auto area = button.getLocalBounds();
+    if (auto* parent = button.getParentComponent())
+        for (int i = parent->getIndexOfChildComponent (&button) + 1; i < parent->getNumChildComponents(); ++i)
+        {
+            // The mode buttons' places overlap: each text keeps to the part of its own that shows.
+            auto* above = dynamic_cast<juce::TextButton*> (parent->getChildComponent (i));
+            if (above == nullptr || !above->isVisible())
+                continue;
+            const auto covered = button.getLocalArea (parent, above->getBounds()).getIntersection (area);
+            if (covered.isEmpty() || covered.getHeight() < area.getHeight())
+                continue;
+            if (covered.getX() > area.getX())
+                area.setRight (covered.getX());
+            else
+                area.setLeft (covered.getRight());
+        }
+
+    const auto font = futura (uiScale);
+    g.setFont (font.withHeight (juce::jmin (font.getHeight(), 0.8f * (float)area.getHeight())));
+    g.setColour (
+        button
+            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.drawFittedText (button.getButtonText(), area, juce::Justification::centred, 1, 0.8f);
 }
 
 juce::Font DriveLookAndFeel::getComboBoxFont (juce::ComboBox&)
@@ -315,9 +365,9 @@ void DriveLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     drawRoundedLabel (*this, g, label, 10.0f * uiScale);
 }
 
-juce::Font DriveLookAndFeel::getLabelFont (juce::Label&)
+juce::Font DriveLookAndFeel::getLabelFont (juce::Label& label)
 {
-    return futura (uiScale);
+    return fittedLabelFont (*this, label, futura (uiScale));
 }
 
 juce::Slider::SliderLayout DriveLookAndFeel::getSliderLayout (juce::Slider& slider)
@@ -581,9 +631,9 @@ void OtherLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     drawRoundedLabel (*this, g, label, uiScale);
 }
 
-juce::Font OtherLookAndFeel::getLabelFont (juce::Label&)
+juce::Font OtherLookAndFeel::getLabelFont (juce::Label& label)
 {
-    return futura (uiScale);
+    return fittedLabelFont (*this, label, futura (uiScale));
 }
 
 juce::Slider::SliderLayout OtherLookAndFeel::getSliderLayout (juce::Slider& slider)

@@ -487,12 +487,18 @@ template <typename Module> void ModulePanel<Module>::resized()
         knobs[(size_t)i].setBounds (k);
         knobLabels[(size_t)i].setBounds (k.getX(), trunc (k.getY() + k.getHeight() + m * factors.nameLabelGap),
                                          k.getWidth(), trunc (m * 0.2));
+        fitCaption (knobLabels[(size_t)i], 14.0f);
     }
 
     if constexpr (Module::hasKnee)
     {
         kneeButton.setBounds (Module::kneeButtonBounds (W, H));
         kneeLabel.setBounds (Module::kneeLabelBounds (W, H));
+        fitCaption (kneeLabel, 14.0f);
+        // The caption's place reaches up under the switch: its text starts below the switch.
+        kneeLabel.setBorderSize (
+            { juce::jlimit (0, kneeLabel.getHeight(), kneeButton.getBottom() - kneeLabel.getY()), 0, 0, 0 });
+        kneeLabel.setJustificationType (juce::Justification::centredTop);
     }
 
     const auto a = Module::amountBounds (W, H);
@@ -512,6 +518,16 @@ template <typename Module> void ModulePanel<Module>::resized()
         const auto k = knobs[(size_t)specs[i].knob].getBounds();
         label->setBounds (k.getX(), trunc (k.getHeight() * 0.7 + k.getY()), k.getWidth(), trunc (k.getHeight() * 0.2));
     }
+    for (auto* label : unitLabels)
+        fitCaption (*label, 15.0f);
+}
+
+template <typename Module> void ModulePanel<Module>::fitCaption (juce::Label& label, float heightAt100)
+{
+    // The type grows and shrinks with the panel (345 pixels wide at 100%), never taller than the caption's place.
+    const auto height = juce::jmin (heightAt100 * (float)getWidth() / 345.0f, (float)label.getHeight());
+    label.setBorderSize ({});
+    label.setFont (juce::Font (juce::jmax (1.0f, height), juce::Font::plain));
 }
 
 template <typename Module> bool ModulePanel<Module>::keyPressed (const juce::KeyPress& key)

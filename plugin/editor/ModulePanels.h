@@ -165,6 +165,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // Sets a caption's type for its place and the panel's size; heightAt100 is its height at 100%.
+    void fitCaption (juce::Label&, float heightAt100);
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

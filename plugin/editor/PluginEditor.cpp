@@ -276,11 +276,17 @@ const juce::Image& OlvaneAudioProcessorEditor::getScaledBackground()
     if (scaledBackgroundSource != &source || scaledBackground.getWidth() != getWidth()
         || scaledBackground.getHeight() != getHeight())
     {
-        // Drawn exactly as a stretched draw at every paint would draw it.
+        // One stretch of the 4096 x 2400 picture to the window would sample only some of its rows and columns,
+        // and thin strokes (the meter scales' minus signs) would vanish: it is halved first, each half averaging
+        // its pixels, while it is at least twice the window's size.
+        auto reduced = source;
+        while (reduced.getWidth() >= 2 * getWidth() && reduced.getHeight() >= 2 * getHeight())
+            reduced = reduced.rescaled (reduced.getWidth() / 2, reduced.getHeight() / 2,
+                                        juce::Graphics::highResamplingQuality);
         scaledBackground
             = juce::Image (juce::Image::RGB, juce::jmax (1, getWidth()), juce::jmax (1, getHeight()), true);
         juce::Graphics g (scaledBackground);
-        g.drawImage (source, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (reduced, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
         scaledBackgroundSource = &source;
     }
     return scaledBackground;
@@ -348,6 +354,12 @@ void OlvaneAudioProcessorEditor::resized()
     const auto uiScale = juce::jmin ((float)Wi / 1024.0f, (float)Hi / 600.0f);
     labelLook.uiScale = uiScale;
     panelLook.uiScale = uiScale;
+
+    showWindowSizeInMenu();
+
+    // A window that grows asks JUCE for its repaint before its peer has taken the new size, so that request
+    // covers only the old area: the rest would wait for the X server's expose event.
+    repaint();
 }
 
 void OlvaneAudioProcessorEditor::timerCallback()
@@ -426,6 +438,10 @@ void OlvaneAudioProcessorEditor::setProMode (bool pro)
     parameterSaverWindow.setVisible (!pro && saverToggle.getToggleState());
     for (auto* meter : moduleMeters)
         meter->setVisible (!pro);
+
+    // Each view has its own background (captions, rings, meter scales): the whole window changes, not only the
+    // children that appear or go.
+    repaint();
 }
 
 void OlvaneAudioProcessorEditor::setWindowSizeMenuPropsAndUpdateFromState()
@@ -435,8 +451,29 @@ void OlvaneAudioProcessorEditor::setWindowSizeMenuPropsAndUpdateFromState()
     windowSizeMenu.setTextWhenNothingSelected ("Window size selection");
     windowSizeMenu.setSelectedId (audioProcessor.editorScale + 1, juce::sendNotificationAsync);
     windowSizeMenu.setLookAndFeel (&panelLook);
-    windowSizeMenu.onChange = [this] { setWindowScale (windowSizeMenu.getSelectedId() - 1); };
+    windowSizeMenu.onChange = [this]
+    {
+        // Only a listed size is a choice; the text of an unlisted one selects nothing.
+        if (windowSizeMenu.getSelectedId() > 0)
+            setWindowScale (windowSizeMenu.getSelectedId() - 1);
+    };
     addAndMakeVisible (windowSizeMenu);
+}
+
+void OlvaneAudioProcessorEditor::showWindowSizeInMenu()
+{
+    if (windowSizeMenu.getNumItems() == 0)
+        return;
+    for (int i = 0; i < EditorScaleIndex::count; ++i)
+        if (getWidth() == (int)(float)(EditorScaleIndex::baseWidth * EditorScaleIndex::scales[(size_t)i]))
+        {
+            if (windowSizeMenu.getSelectedId() != i + 1)
+                windowSizeMenu.setSelectedId (i + 1, juce::dontSendNotification);
+            return;
+        }
+    // A size the menu does not list (a corner or a host resize) shows as its share of the 100% width.
+    windowSizeMenu.setText (juce::String (juce::roundToInt (100.0 * getWidth() / EditorScaleIndex::baseWidth)) + "%",
+                            juce::dontSendNotification);
 }
 
 void OlvaneAudioProcessorEditor::setWindowScale (int index)

@@ -93,7 +93,7 @@ public:
     static juce::String cantBeSavedText (const juce::String& name);
     static juce::String alreadyExistsText (const juce::String& name);
 
-    // Shows the Pro view (true) or the Easy view; does not lay the children out.
+    // Shows the Pro view (true) or the Easy view and repaints the whole window; does not lay the children out.
     void setProMode (bool pro);
 
     // Index 0 to 4 of EditorScaleIndex resizes the window; any index is stored in the processor.
@@ -132,6 +132,8 @@ public:
 
 private:
     void setWindowSizeMenuPropsAndUpdateFromState();
+    // The menu names the window's size: the listed scale it has, or its own percentage.
+    void showWindowSizeInMenu();
     void setSaverToggleProps();
     void onSaverToggleClicked();
     void addPresetModal (PresetSaveModal& dialog);

@@ -149,9 +149,8 @@ juce::RectangleList<int> SpectrumComponent::drawFrame()
         return getPlotArea();
     }
 
-    auto changed = picture.update (spectrumPath, peakMode ? &peakPath : nullptr);
-    changed.offsetAll (plot.getX(), plotTop);
-    return changed;
+    // At one pixel per unit the picture's pixels are this component's: its areas need no moving.
+    return picture.update (spectrumPath, peakMode ? &peakPath : nullptr);
 }
 
 void SpectrumComponent::rebuildPicture (float pixelScale)
@@ -308,10 +307,18 @@ void SpectrumComponent::rebuildPaths (float plotWidth, float plotHeight)
         finish (peakPath);
 }
 
+float SpectrumComponent::getPeakMarkerScale() const
+{
+    // The marker and its texts grow and shrink with the display (257 pixels high at 100%).
+    return juce::jmax (0.5f, (float)getHeight() / 257.0f);
+}
+
 juce::Rectangle<int> SpectrumComponent::getPeakMarkerArea() const
 {
     // The circle 24 pixels above the peak and the two texts below it, with a pixel to spare for smoothing.
-    return juce::Rectangle<float> (peakX - 31.0f, peakY - 25.0f, 62.0f, 42.0f)
+    const auto s = getPeakMarkerScale();
+    return juce::Rectangle<float> (peakX - 30.0f * s - 1.0f, peakY - 24.0f * s - 1.0f, 60.0f * s + 2.0f,
+                                   40.0f * s + 2.0f)
         .translated ((float)getPlotArea().getX(), (float)plotTop)
         .getSmallestIntegerContainer();
 }
@@ -323,16 +330,17 @@ void SpectrumComponent::paintPeakMarker (juce::Graphics& g)
     g.setOrigin (plot.getX(), plotTop);
     g.reduceClipRegion (0, 0, plot.getWidth() - 2, plot.getHeight() - 2);
 
+    const auto s = getPeakMarkerScale();
     g.setColour (peakColour);
-    g.drawEllipse (peakX - 2.0f, peakY - 24.0f, 4.0f, 4.0f, 1.0f);
+    g.drawEllipse (peakX - 2.0f * s, peakY - 24.0f * s, 4.0f * s, 4.0f * s, s);
     if (peakLevelDb >= -99.9f)
     {
         peakFrequencyText = juce::String ((int)peakFrequency) + " Hz";
         peakLevelText = juce::String (peakLevelDb, 1) + "dB";
-        g.setFont (juce::Font ("Futura", 15.0f, juce::Font::plain));
-        g.drawText (peakFrequencyText, (int)(peakX - 30.0f), (int)(peakY - 20.0f), 60, 20, juce::Justification::centred,
+        g.setFont (juce::Font ("Futura", 15.0f * s, juce::Font::plain));
+        const auto left = (int)(peakX - 30.0f * s), width = (int)(60.0f * s), height = (int)(20.0f * s);
+        g.drawText (peakFrequencyText, left, (int)(peakY - 20.0f * s), width, height, juce::Justification::centred,
                     true);
-        g.drawText (peakLevelText, (int)(peakX - 30.0f), (int)(peakY - 4.0f), 60, 20, juce::Justification::centred,
-                    true);
+        g.drawText (peakLevelText, left, (int)(peakY - 4.0f * s), width, height, juce::Justification::centred, true);
     }
 }

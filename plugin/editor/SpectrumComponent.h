@@ -59,6 +59,7 @@ private:
     juce::RectangleList<int> drawFrame();
     // Where the peak marker and its texts are drawn, in this component's coordinates.
     juce::Rectangle<int> getPeakMarkerArea() const;
+    float getPeakMarkerScale() const;
     void paintPeakMarker (juce::Graphics&);
 
     OlvaneAudioProcessor& processor;

@@ -208,7 +208,8 @@ void CustomMenu::drawComboBox (juce::Graphics& g, int width, int height, bool, i
 void CustomMenu::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (5, 0, box.getWidth(), box.getHeight());
-    label.setFont (boldHelvetica ((float)box.getHeight() * 0.4f));
+    const auto height = (float)box.getHeight();
+    label.setFont (boldHelvetica (juce::jmin (height * 0.4f * textScale, height * 0.8f)));
 }
 
 void CustomMenu::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
@@ -221,6 +222,14 @@ void CustomMenu::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::C
                       juce::Rectangle<int> (10, 0, label.getWidth(), label.getHeight()), label.getJustificationType(),
                       juce::jmax (1, (int)((float)label.getHeight() / font.getHeight())),
                       label.getMinimumHorizontalScale());
+}
+
+void Menu::setTextScale (float scale)
+{
+    if (look.textScale == scale)
+        return;
+    look.textScale = scale;
+    resized();
 }
 
 Menu::Menu() : juce::ComboBox (juce::String())

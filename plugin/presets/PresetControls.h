@@ -62,6 +62,9 @@ public:
     // The face's corner: square inside a property panel's choice row, 6 elsewhere.
     static float getCornerSize (const juce::ComboBox&);
 
+    // The face's text follows the window's scale where the box's height does not (the equaliser's strip).
+    float textScale = 1.0f;
+
 private:
     SharedDefaultLook defaultLook;
 };
@@ -76,6 +79,9 @@ public:
     // Runs just before the popup opens, so that the bar can rescan its folder then rather than ahead of time.
     std::function<void()> onPopupOpening;
     void showPopup() override;
+
+    // Scales the face's text by the window's scale, as far as the box's height leaves room.
+    void setTextScale (float scale);
 
 private:
     CustomMenu look;

@@ -203,6 +203,7 @@ void SaverNode::labelTextChanged (juce::Label* field)
         }
     if (id.isEmpty())
         return;
+    fitFieldText (*field);
 
     const auto text = field->getText();
     if (text.isEmpty())
@@ -281,6 +282,22 @@ void SaverNode::resized()
         fields.start->setBounds (name->getRight(), top, fieldWidth, fieldHeight);
         fields.end->setBounds (fields.start->getRight() + 2, top, fieldWidth, fieldHeight);
         for (auto* field : { fields.start.get(), fields.end.get() })
-            field->setFont (helvetica ((float)(0.042 * H)));
+            fitFieldText (*field);
     }
+}
+
+void SaverNode::fitFieldText (juce::Label& field)
+{
+    const auto nominal = (float)(0.042 * getHeight());
+    if (readNumber (field.getText()).value)
+    {
+        field.setBorderSize ({ 1, 5, 1, 5 });
+        field.setMinimumHorizontalScale (0.0f);
+        field.setFont (helvetica (nominal));
+        return;
+    }
+    // A notice is longer than a number: two narrowed lines in the field's own place, rather than "Enter ...".
+    field.setBorderSize ({ 0, 1, 0, 1 });
+    field.setMinimumHorizontalScale (noticeHorizontalScale);
+    field.setFont (helvetica (juce::jmin (nominal, (float)field.getHeight() / 2.0f)));
 }

@@ -51,6 +51,9 @@ public:
     void labelTextChanged (juce::Label*) override;
 
     void resized() override;
+    // The field's type: a number's, or for a notice two narrowed lines that fit the field.
+    void fitFieldText (juce::Label& field);
+    static constexpr float noticeHorizontalScale = 0.55f;
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff222222)); }
 
     const juce::String& getTitle() const { return title; }

@@ -54,6 +54,7 @@ int main (int argc, char** argv)
     registerPresetBars (registry);
     registerEqualizerShots (registry);
     registerEditorScreens (registry);
+    registerLiveEditorScreens (registry);
     registerSaveDialogScreens (registry);
 
     juce::StringArray manifest;

@@ -52,4 +52,5 @@ void registerModulePanels (ScreenshotRegistry&);
 void registerPresetBars (ScreenshotRegistry&);
 void registerEqualizerShots (ScreenshotRegistry&);
 void registerEditorScreens (ScreenshotRegistry&);
+void registerLiveEditorScreens (ScreenshotRegistry&);
 void registerSaveDialogScreens (ScreenshotRegistry&);

@@ -49,6 +49,10 @@ TEST (OlvaneScreenshots, EveryStateIsWrittenAtItsSizeAndNotBlank)
                                             + " " + fields[2]))
                 << view << " " << size;
         }
+    // The live window read back from the X server, after a second of frames and after each view switch.
+    for (const auto* state : { "live-easy", "live-easy-to-pro", "live-pro", "live-pro-to-easy" })
+        for (const auto* size : { "50.png 896 448", "200.png 2560 1280" })
+            EXPECT_TRUE (manifest.contains (juce::String ("editor/") + state + "-" + size)) << state << " " << size;
     for (const auto* state : { "editor/pro-simple-panels-100.png 1280 640", "editor/about-100.png 1280 640" })
         EXPECT_TRUE (manifest.contains (state)) << state;
     for (const auto* state : { "spectrum-idle", "spectrum-sine-1k", "spectrum-peak-marker", "spectrum-band2-readout",

@@ -88,6 +88,28 @@ TEST (SaverNode, ClearedFieldTakesItsLoadedValueAndInvalidFieldsBlockEveryEdit)
     EXPECT_EQ (p.page.getStartField ("Y")->getText(), SaverNode::invalidNumberText);
 }
 
+TEST (SaverNode, ANoticeFitsItsFieldAndANumberTakesTheUsualType)
+{
+    Page p;
+    const auto usual = p.start().getFont().getHeight();
+    for (const auto* typed : { "-", "." })
+    {
+        type (p.start(), typed);
+        auto& field = p.start();
+        const auto font = field.getFont();
+        const auto area = field.getBorderSize().subtractedFrom (field.getLocalBounds());
+        // Two lines, each narrowed at most as far as the field allows: no "..." in place of the words.
+        EXPECT_LE (2.0f * font.getHeight(), (float)area.getHeight());
+        for (const auto* line : { "Enter a valid", "number" })
+            EXPECT_LE (font.getStringWidthFloat (line) * SaverNode::noticeHorizontalScale, (float)area.getWidth())
+                << line;
+        EXPECT_GE (font.getHeight(), 9.0f);
+    }
+    type (p.start(), "-5");
+    EXPECT_EQ (p.start().getText(), "-5");
+    EXPECT_FLOAT_EQ (p.start().getFont().getHeight(), usual);
+}
+
 TEST (SaverNode, FieldsTakeTenCharactersOfDigitsPointAndMinus)
 {
     Page p;
