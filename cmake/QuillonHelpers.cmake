@@ -154,3 +154,14 @@ function(quillon_precompile target)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# Sources that must set JUCE's options before its first header (those reading a window's pixels
+# back through JUCE's X11 layer, tools/x11/WindowPixels.h) compile without precompiled headers.
+function(quillon_precompile_skip_where_needed)
+  foreach(source ${ARGN})
+    file(STRINGS ${source} needs_x11_layer REGEX "^#include \".*x11/WindowPixels\\.h\"")
+    if(needs_x11_layer)
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
