@@ -11,10 +11,11 @@
 // Counters: core_percent (every counted thread), engine_percent, timers_percent,
 // other_percent, and the wakes per second of each kind (voluntary context switches, which do
 // not depend on the machine's load). QUILLON_BENCH_THREADS=1 prints every thread's share.
+#include "BenchEnvironment.h"
+#include "BenchMixerLayout.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
-#include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixerScreen.h"
@@ -24,7 +25,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -97,27 +97,6 @@ QMap<pid_t, ThreadTime> threadTimes()
     return times;
 }
 
-void writeLayout()
-{
-    MixerState state;
-    for (int i = 0; i < 6; ++i) {
-        ChannelSettings channel;
-        channel.name = QStringLiteral("Channel %1").arg(i + 1);
-        channel.inputAudioDeviceName = StravonEndpoints::virtualInputName(i);
-        channel.color = QColor(78, 185, 108);
-        state.channels.append(channel);
-    }
-    for (SubmixID j = 0; j < Submix::Count; ++j) {
-        state.submixes[j].id = j;
-        state.submixes[j].volume = 70.0f;
-        state.submixes[j].outputAudioDeviceName = StravonEndpoints::MixEndpoints[j];
-        state.submixes[j].selected = j == Submix::Stream;
-    }
-    state.samplesChannel.name = SamplesChannelName;
-    state.samplesChannel.inputAudioDeviceName = SamplesChannelName;
-    state.saveAsCurrent();
-}
-
 void runFor(int milliseconds)
 {
     QEventLoop loop;
@@ -127,7 +106,7 @@ void runFor(int milliseconds)
 
 void idleSecond(benchmark::State &state)
 {
-    writeLayout();
+    benchMixerLayout().saveAsCurrent();
     AppMixerScreen screen;
     screen.resize(1600, 640);
     screen.show();
@@ -188,13 +167,9 @@ BENCHMARK(idleSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_idle_XXXXXX"));
-    if (!home.isValid())
+    const BenchEnvironment environment("idle", BenchEnvironment::Display::Offscreen);
+    if (!environment.isValid())
         return 1;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());
-    QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME")));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     AppTextTable::useEnglish();

@@ -8,6 +8,8 @@
 //   screenFaderDrag        a channel without links
 //   screenFaderDragLinked  a channel linked in the three other submixes
 // Counters: ms_per_step (the release included) and fold_ms.
+#include "BenchEnvironment.h"
+#include "BenchMixerLayout.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
@@ -17,8 +19,6 @@
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,27 +30,12 @@ constexpr int StepsPerDrag = 100;
 
 void writeLayout()
 {
-    MixerState state;
-    for (int i = 0; i < 6; ++i) {
-        ChannelSettings channel;
-        channel.name = QStringLiteral("Channel %1").arg(i + 1);
-        channel.inputAudioDeviceName = StravonEndpoints::virtualInputName(i);
-        channel.color = QColor(78, 185, 108);
-        state.channels.append(channel);
-    }
+    MixerState state = benchMixerLayout();
     // "Channel 2" follows its Stream fader everywhere.
     for (SubmixID n = Submix::Monitor; n < Submix::Count; ++n) {
         state.channels[1].linked[n] = true;
         state.channels[1].linkedDelta[n] = 10.0f * n;
     }
-    for (SubmixID j = 0; j < Submix::Count; ++j) {
-        state.submixes[j].id = j;
-        state.submixes[j].volume = 70.0f;
-        state.submixes[j].outputAudioDeviceName = StravonEndpoints::MixEndpoints[j];
-        state.submixes[j].selected = j == Submix::Stream;
-    }
-    state.samplesChannel.name = SamplesChannelName;
-    state.samplesChannel.inputAudioDeviceName = SamplesChannelName;
     state.saveAsCurrent();
 }
 
@@ -99,13 +84,9 @@ BENCHMARK(screenFaderDragLinked)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_screen_fader_XXXXXX"));
-    if (!home.isValid())
+    const BenchEnvironment environment("screen_fader", BenchEnvironment::Display::Offscreen);
+    if (!environment.isValid())
         return 1;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());
-    QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME")));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     AppTextTable::useEnglish();

@@ -5,18 +5,17 @@
 //   meteringSecond   one second of the running mix on screen
 // Counters: core_percent (GUI thread CPU time / wall time), level_signals and paints per
 // second.
+#include "BenchEnvironment.h"
+#include "BenchMixerLayout.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
-#include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -34,27 +33,6 @@ double threadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-void writeLayout()
-{
-    MixerState state;
-    for (int i = 0; i < 6; ++i) {
-        ChannelSettings channel;
-        channel.name = QStringLiteral("Channel %1").arg(i + 1);
-        channel.inputAudioDeviceName = StravonEndpoints::virtualInputName(i);
-        channel.color = QColor(78, 185, 108);
-        state.channels.append(channel);
-    }
-    for (SubmixID j = 0; j < Submix::Count; ++j) {
-        state.submixes[j].id = j;
-        state.submixes[j].volume = 70.0f;
-        state.submixes[j].outputAudioDeviceName = StravonEndpoints::MixEndpoints[j];
-        state.submixes[j].selected = j == Submix::Stream;
-    }
-    state.samplesChannel.name = SamplesChannelName;
-    state.samplesChannel.inputAudioDeviceName = SamplesChannelName;
-    state.saveAsCurrent();
 }
 
 // Counts the level signals and the meters' paints.
@@ -110,7 +88,7 @@ private:
 void meteringSecond(benchmark::State &state)
 {
     Modulator modulator;
-    writeLayout();
+    benchMixerLayout().saveAsCurrent();
     AppMixerScreen screen;
     screen.resize(1600, 640);
     screen.show();
@@ -155,13 +133,9 @@ BENCHMARK(meteringSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_meters_XXXXXX"));
-    if (!home.isValid())
+    const BenchEnvironment environment("meters", BenchEnvironment::Display::Offscreen);
+    if (!environment.isValid())
         return 1;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());
-    QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME")));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
     AppTextTable::useEnglish();

@@ -16,6 +16,7 @@
 //   diskFlush          one 80-byte append and fdatasync: the floor of a durable step
 // Counters: ms_per_step is the wall time of a drag (its fold included) per step; fold_ms the
 // fold alone; store_bytes and store_keys the size of the settings file.
+#include "BenchEnvironment.h"
 #include "engine/AudioTypes.h"
 #include "settings/ChannelSettings.h"
 #include "settings/EqRecords.h"
@@ -25,11 +26,9 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -196,13 +195,9 @@ BENCHMARK(diskFlush)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // The store lives in a fresh HOME; QStandardPaths reads these before the first store.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_store_XXXXXX"));
-    if (!home.isValid())
+    const BenchEnvironment environment("store", BenchEnvironment::Display::Native);
+    if (!environment.isValid())
         return 1;
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toLocal8Bit());
-    QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME")));
 
     QCoreApplication app(argc, argv);
     SettingsStore::createInstance();
