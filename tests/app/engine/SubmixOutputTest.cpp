@@ -74,6 +74,17 @@ protected:
     }
     void SetUp() override { open(); }
 
+    // Plays `blocks` device blocks of `sine` on both sides of "Mic" through the Stream output.
+    void playSine(Sine &sine, int blocks)
+    {
+        for (int i = 0; i < blocks; ++i) {
+            const auto samples = sineBlock(sine, 480);
+            feed(input, Submix::Stream, samples, samples);
+            DeviceBlock device(2, 480);
+            runOutput(*output, device);
+        }
+    }
+
     RecordingCallbacks callbacks;
     AudioMixerInput input{Capacity};
     std::unique_ptr<AudioSubmixOutput> output;
@@ -143,15 +154,7 @@ TEST_F(SubmixOutputTest, ChannelsOfTheSubmixAreSummedAndAMutedOneIsLeftOut)
 TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReportsAgain)
 {
     Sine sine{1000.0, 48000.0, 0.5}; // ten whole periods a block: the same level every block
-    auto run = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            const auto samples = sineBlock(sine, 480);
-            feed(input, Submix::Stream, samples, samples);
-            DeviceBlock device(2, 480);
-            runOutput(*output, device);
-        }
-    };
-    run(20);
+    playSine(sine, 20);
     ASSERT_EQ(callbacks.levelsOf(Mic).size(), 1);
     ASSERT_EQ(callbacks.levelsOf(Out).size(), 1);
     const auto first = callbacks.levelsOf(Mic).first();
@@ -161,11 +164,11 @@ TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReport
     EXPECT_FALSE(callbacks.levelsOf(Out).first().isChannel);
 
     sine.amplitude *= std::pow(10.0, 0.2 / 20.0);
-    run(5);
+    playSine(sine, 5);
     EXPECT_EQ(callbacks.levelsOf(Mic).size(), 1) << "0.2 dB is no news";
 
     sine.amplitude *= std::pow(10.0, 0.3 / 20.0);
-    run(5);
+    playSine(sine, 5);
     ASSERT_EQ(callbacks.levelsOf(Mic).size(), 2);
     EXPECT_NEAR(callbacks.levelsOf(Mic).last().leftDb - first.leftDb, 0.5, 1e-3);
     EXPECT_EQ(callbacks.levelsOf(Out).size(), 2);
@@ -174,21 +177,13 @@ TEST_F(SubmixOutputTest, SteadySineReportsOnceAndAStepAboveAQuarterDecibelReport
 TEST_F(SubmixOutputTest, ASteadyLevelIsReportedAgainOnceTheLevelsWereEmptied)
 {
     Sine sine{1000.0, 48000.0, 0.1};
-    auto run = [&](int blocks) {
-        for (int i = 0; i < blocks; ++i) {
-            const auto samples = sineBlock(sine, 480);
-            feed(input, Submix::Stream, samples, samples);
-            DeviceBlock device(2, 480);
-            runOutput(*output, device);
-        }
-    };
-    run(10);
+    playSine(sine, 10);
     ASSERT_EQ(callbacks.levelsOf(Mic).size(), 1);
     ASSERT_EQ(callbacks.levelsOf(Out).size(), 1);
 
     // The reader emptied its levels: the next block reports the steady levels again, once.
     callbacks.reportRound += 1;
-    run(10);
+    playSine(sine, 10);
     ASSERT_EQ(callbacks.levelsOf(Mic).size(), 2);
     ASSERT_EQ(callbacks.levelsOf(Out).size(), 2);
     EXPECT_EQ(callbacks.levelsOf(Mic).last().leftDb, callbacks.levelsOf(Mic).first().leftDb);

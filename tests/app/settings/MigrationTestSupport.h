@@ -24,12 +24,6 @@ inline QString fixturePath(const QString &name)
     return QStringLiteral(QUILLON_TEST_DATA_DIR "/settings/") + name;
 }
 
-inline QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -12,23 +12,11 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+using settingstest::readBytes;
+using settingstest::replaceFileWith;
 using settingstest::StoreTest;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile::remove(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Counts the times a file is written anew in its folder (QSettings writes a new file and
 // renames it over the old one), whoever writes it: a write that bypasses the store's flushes
@@ -137,9 +125,9 @@ protected:
     {
         SettingsStore::destroyInstance();
         QFile::remove(journal());
-        writeBytes(storeFile(), m_disk[i].file);
+        replaceFileWith(storeFile(), m_disk[i].file);
         if (m_disk[i].hasJournal)
-            writeBytes(journal(), m_disk[i].journal);
+            replaceFileWith(journal(), m_disk[i].journal);
         SettingsStore::createInstance();
     }
 

@@ -10,16 +10,11 @@
 #include <chrono>
 #include <future>
 
+using settingstest::readBytes;
 using settingstest::RecordedErrors;
 using settingstest::StoreTest;
 
 namespace {
-
-QByteArray readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeText(const QString &path, const QByteArray &text)
 {
@@ -65,7 +60,7 @@ TEST_F(PresetFileTest, RoundTripIsAccepted)
 {
     const QString path = filePath("vocal.eqprst");
     ASSERT_TRUE(writeSample(path));
-    EXPECT_TRUE(readText(path).contains("fileCksum=")) << readText(path).toStdString();
+    EXPECT_TRUE(readBytes(path).contains("fileCksum=")) << readBytes(path).toStdString();
 
     PresetFile file = PresetFile::openForRead(path);
     ASSERT_TRUE(file) << errors.messages.join('\n').toStdString();
@@ -98,7 +93,7 @@ TEST_F(PresetFileTest, EditedFilesAreRefusedAndFilesWithoutChecksumAccepted)
         errors.messages.clear();
         const QString path = filePath(QStringLiteral("edited.eqprst"));
         ASSERT_TRUE(writeSample(path));
-        QByteArray text = readText(path);
+        QByteArray text = readBytes(path);
         ASSERT_TRUE(text.contains(c.from));
         writeText(path, text.replace(c.from, c.to));
 
@@ -132,7 +127,7 @@ TEST_F(PresetFileTest, KeysMerelyContainingTheChecksumNameStayOutsideTheSum)
     EXPECT_EQ(file->value("V2/mixer_presets/P/channels/x fileCksum/volume_0").toInt(), 70);
     PresetFile::close(file);
 
-    QByteArray text = readText(path);
+    QByteArray text = readBytes(path);
     writeText(path, text.replace("fileCksum=", "removedCksum="));
     EXPECT_FALSE(PresetFile::openForRead(path));
     EXPECT_EQ(errors.messages, QStringList{"Corrupted file, can't read: " + path});
@@ -181,7 +176,7 @@ TEST_F(PresetFileTest, LargeFileWithSumAboveTwoToThe31StoresANegativeNumberAndRe
         ASSERT_GT(PresetFile::checksum(*file.settings()), 0x80000000u);
         ASSERT_TRUE(PresetFile::finishWrite(file));
     }
-    EXPECT_TRUE(readText(path).contains("fileCksum=-"));
+    EXPECT_TRUE(readBytes(path).contains("fileCksum=-"));
     PresetFile file = PresetFile::openForRead(path);
     EXPECT_TRUE(file) << errors.messages.join('\n').toStdString();
 }
@@ -225,13 +220,13 @@ TEST_F(PresetFileTest, UnfinishedExportKeepsTheOldFile)
 {
     const QString path = filePath("mix.vrel");
     ASSERT_TRUE(writeSample(path));
-    const QByteArray before = readText(path);
+    const QByteArray before = readBytes(path);
     {
         PresetFile file = PresetFile::openForWrite(path);
         ASSERT_TRUE(file);
         file->setValue("V2/half/written", 1);
         file->sync();
-        EXPECT_EQ(readText(path), before);
+        EXPECT_EQ(readBytes(path), before);
         file.discard();
         EXPECT_FALSE(file);
     }
@@ -240,7 +235,7 @@ TEST_F(PresetFileTest, UnfinishedExportKeepsTheOldFile)
         PresetFile file = PresetFile::openForWrite(path);
         file->setValue("V2/half/written", 2);
     }
-    EXPECT_EQ(readText(path), before);
+    EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"mix.vrel"});
 }
 

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using settingstest::readBytes;
+using settingstest::replaceFileWith;
 using settingstest::StoreTest;
 
 namespace {
@@ -19,20 +21,6 @@ namespace {
 using SettingsJournal::Replay;
 
 const QString Game = QStringLiteral("Game");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile::remove(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QString volumeKey(SubmixID submix)
 {
@@ -72,9 +60,9 @@ protected:
         const bool hasJournal = QFile::exists(journal());
         const QByteArray journalBytes = readBytes(journal());
         SettingsStore::destroyInstance();
-        writeBytes(storeFile(), file);
+        replaceFileWith(storeFile(), file);
         if (hasJournal)
-            writeBytes(journal(), journalBytes);
+            replaceFileWith(journal(), journalBytes);
         SettingsStore::createInstance();
     }
 };
@@ -174,7 +162,7 @@ TEST_F(JournalTest, AJournalOlderThanTheFileIsNotApplied)
                         storedFloatText(77.0f));
     }
     SettingsStore::destroyInstance();
-    writeBytes(journal(), staleJournal);
+    replaceFileWith(journal(), staleJournal);
     SettingsStore::createInstance();
 
     EXPECT_EQ(storedVolume(Submix::Stream), 77.0f);
@@ -232,8 +220,8 @@ TEST_F(JournalTest, DamagedJournalsGiveUpOnlyWhatIsDamaged)
     // Through the store's start: the intact changes are applied, damage inside the journal
     // is kept beside it for a look, a cut-off end is dropped.
     SettingsStore::destroyInstance();
-    writeBytes(storeFile(), file);
-    writeBytes(journal(), flipped);
+    replaceFileWith(storeFile(), file);
+    replaceFileWith(journal(), flipped);
     SettingsStore::createInstance();
     EXPECT_EQ(storedVolume(Submix::Stream), 1.0f); // the record of volume 2 is lost
     EXPECT_EQ(SettingsStore::loadCurrentMixerState().submixes[Submix::VirtualMix1].volume, 33.5f);
@@ -241,8 +229,8 @@ TEST_F(JournalTest, DamagedJournalsGiveUpOnlyWhatIsDamaged)
     EXPECT_EQ(readBytes(journal() + QStringLiteral(".damaged")), flipped);
 
     SettingsStore::destroyInstance();
-    writeBytes(storeFile(), file);
-    writeBytes(journal(), intact + QByteArray(5, '\xFF'));
+    replaceFileWith(storeFile(), file);
+    replaceFileWith(journal(), intact + QByteArray(5, '\xFF'));
     SettingsStore::createInstance();
     EXPECT_EQ(storedVolume(Submix::Stream), 2.0f);
     EXPECT_FALSE(QFile::exists(journal()));
@@ -250,8 +238,8 @@ TEST_F(JournalTest, DamagedJournalsGiveUpOnlyWhatIsDamaged)
     // A journal whose header is damaged cannot be tied to the file: nothing is applied, and
     // it is kept.
     SettingsStore::destroyInstance();
-    writeBytes(storeFile(), file);
-    writeBytes(journal(), badHeader);
+    replaceFileWith(storeFile(), file);
+    replaceFileWith(journal(), badHeader);
     SettingsStore::createInstance();
     EXPECT_EQ(storedVolume(Submix::Stream), 0.0f);
     EXPECT_FALSE(QFile::exists(journal()));

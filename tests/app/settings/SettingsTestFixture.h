@@ -8,6 +8,7 @@
 #include "uielements/AppTextTable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -15,6 +16,23 @@
 #include <gtest/gtest.h>
 
 namespace settingstest {
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Removes the file and writes `bytes` as a new one in its place (a new file, not the old one
+// truncated).
+inline void replaceFileWith(const QString &path, const QByteArray &bytes)
+{
+    QFile::remove(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
 
 // Collects the messages of the file-error strategy while it lives.
 class RecordedErrors : public FileErrorMethod

@@ -174,6 +174,29 @@ protected:
         press (dialog.getSaveButton());
     }
 
+    // A preset save dialog, the message that opens it and the folder it saves into.
+    struct SaveTarget
+    {
+        const char* opening;
+        PresetSaveModal& dialog;
+        juce::File folder;
+    };
+
+    SaveTarget saveTarget (const juce::String& opening)
+    {
+        const SaveTarget targets[]
+            = { { "openPresetModal", editor->getMainPresetModal(), userPresetFolder() },
+                { "openGateModal", editor->getGatePresetModal(), userPresetFolder().getChildFile ("Gate") },
+                { "openEQModal", editor->getEqPresetModal(), userPresetFolder().getChildFile ("Equalizer") },
+                { "openCompModal", editor->getCompressorPresetModal(),
+                  userPresetFolder().getChildFile ("Compressor") } };
+        for (const auto& target : targets)
+            if (opening == target.opening)
+                return target;
+        ADD_FAILURE() << "no save dialog opens on " << opening;
+        return targets[0];
+    }
+
     juce::StringArray visibleDialogs()
     {
         juce::StringArray shown;
@@ -335,18 +358,9 @@ TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
 
 TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
 {
-    struct Target
+    for (const auto* opening : { "openPresetModal", "openGateModal", "openCompModal" })
     {
-        const char* opening;
-        PresetSaveModal& dialog;
-        juce::File folder;
-    };
-    const Target targets[]
-        = { { "openPresetModal", editor->getMainPresetModal(), userPresetFolder() },
-            { "openGateModal", editor->getGatePresetModal(), userPresetFolder().getChildFile ("Gate") },
-            { "openCompModal", editor->getCompressorPresetModal(), userPresetFolder().getChildFile ("Compressor") } };
-    for (const auto& target : targets)
-    {
+        const auto target = saveTarget (opening);
         SCOPED_TRACE (target.opening);
         auto& dialog = target.dialog;
 
@@ -748,18 +762,9 @@ TEST_F (PluginEditorActionsTest, AwkwardPresetFolderEntriesAreRefusedWithANotice
 // still asks (letter case ignored), and "No" leaves the file as it was, byte for byte.
 TEST_F (PluginEditorActionsTest, SaveAsksAboutAFileAddedBehindTheList)
 {
-    struct Target
+    for (const auto* opening : { "openPresetModal", "openGateModal", "openEQModal" })
     {
-        const char* opening;
-        PresetSaveModal& dialog;
-        juce::File folder;
-    };
-    const Target targets[]
-        = { { "openPresetModal", editor->getMainPresetModal(), userPresetFolder() },
-            { "openGateModal", editor->getGatePresetModal(), userPresetFolder().getChildFile ("Gate") },
-            { "openEQModal", editor->getEqPresetModal(), userPresetFolder().getChildFile ("Equalizer") } };
-    for (const auto& target : targets)
-    {
+        const auto target = saveTarget (opening);
         SCOPED_TRACE (target.opening);
         auto& dialog = target.dialog;
         send (target.opening); // the dialog opens from a menu that has listed the folder
