@@ -91,6 +91,34 @@ TEST_F (EditorTextFitTest, CaptionsFitTheirPlacesAtEveryScaleAndAreReadableAt100
                                          * juce::jmax (1.0f, (float)EditorScaleIndex::scales[(size_t)index]),
                                      0.6f)
                             << scale;
+                // The module bars' titles grow with the panels as their knob captions do, keep inside the box
+                // and end before the chevron (the face's last tenth).
+                const auto checkModuleTitle = [&] (auto& panel)
+                {
+                    auto& bar = panel.presetBrowser.getMenu();
+                    auto largestCaption = 0.0f;
+                    for (auto& caption : panel.knobLabels)
+                        if (caption.isShowing() && !caption.getBounds().isEmpty())
+                            largestCaption = juce::jmax (largestCaption, caption.getFont().getHeight());
+                    for (auto* child : bar.getChildren())
+                        if (auto* text = dynamic_cast<juce::Label*> (child))
+                        {
+                            const auto title
+                                = text->getText().isNotEmpty() ? text->getText() : bar.getTextWhenNothingSelected();
+                            const auto font = text->getFont();
+                            const auto where = "\"" + title + "\" at " + scale;
+                            EXPECT_LE (font.getHeight(), (float)bar.getHeight()) << where;
+                            EXPECT_GE (font.getHeight(), 0.75f * largestCaption) << where;
+                            if (index == EditorScaleIndex::defaultIndex)
+                                EXPECT_GE (font.getHeight(), 9.0f) << where;
+                            const auto centre = (float)text->getX() + 10.0f + (float)text->getWidth() / 2.0f;
+                            EXPECT_LE (centre + font.getStringWidthFloat (title) / 2.0f, 0.9f * (float)bar.getWidth())
+                                << where;
+                        }
+                };
+                checkModuleTitle (editor->getGateEditor());
+                checkModuleTitle (editor->getCompressorEditor());
+                checkModuleTitle (editor->getDeEsserEditor());
                 // "Knee" starts below its switch.
                 EXPECT_GE (knee.getY() + knee.getBorderSize().getTop(),
                            editor->getCompressorEditor().kneeButton.getBottom())
