@@ -2,9 +2,9 @@
 // done with the imported preset afterwards: reading it back, applying it as the current layout
 // and exporting it again.
 //
-// Checked on every input: every number read back is finite; an imported preset is listed and
-// its export imports again under the same name with the same channels in the same order; a
-// refused file leaves the store byte for byte as it was.
+// Checked on every input: every number read back is finite; an imported preset is whole and
+// listed, and its export imports again under the same name with the same channels in the same
+// order; a refused file (a preset with holes among them) leaves the store byte for byte as it was.
 
 #include "SettingsFuzzSupport.h"
 
@@ -28,7 +28,9 @@ QString importPresetFile(const QString &path)
     QString name;
     if (!result.ok() || !SettingsStore::mixerPresetNameInFile(*result.settings(), name))
         return QString();
-    check(SettingsStore::importMixerPreset(*result.settings()), "a named preset was not imported");
+    if (!SettingsStore::importMixerPreset(*result.settings()))
+        return QString();
+    check(SettingsStore::mixerPresetIsWhole(name), "an imported preset is not whole");
     return name;
 }
 

@@ -84,11 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (SettingsStore::mixerPresetNameInFile(*result.settings(), name)) {
                 check(!name.isEmpty() && !name.contains(QLatin1Char('/')),
                       "a preset name that is no group name");
-                check(SettingsStore::importMixerPreset(*result.settings()),
-                      "a named preset was not imported");
-                check(SettingsStore::mixerPresetNames().endsWith(name),
-                      "the imported preset is not listed last");
-                resetStore();
+                // A preset with holes is refused, before anything is written.
+                if (SettingsStore::importMixerPreset(*result.settings())) {
+                    check(SettingsStore::mixerPresetIsWhole(name), "an imported preset is not whole");
+                    check(SettingsStore::mixerPresetNames().endsWith(name),
+                          "the imported preset is not listed last");
+                    resetStore();
+                } else {
+                    checkStoreUnchanged("a refused mixer preset changed the store");
+                }
             } else {
                 check(!SettingsStore::importMixerPreset(*result.settings()),
                       "an unnamed preset was imported");
