@@ -19,14 +19,13 @@ logs=$(mktemp -d)
 
 step_times=()
 started=$SECONDS
+# At exit, failed or not (the script's exit status stays as it was).
 report_times() {
-  local status=$?
   jobs -p | xargs -r kill 2>/dev/null || true
   printf '\nStep times (wall):\n'
   printf '  %s\n' "${step_times[@]}"
   printf '  %-34s %s\n' "total" "$(minutes $((SECONDS - started)))"
   rm -rf "$logs"
-  return $status
 }
 minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
 finish_step() { # name, start
@@ -63,6 +62,8 @@ step "set-up" "$root/tools/setup.sh"
 step "format check" "$root/tools/format.sh"
 step "build" "$root/tools/build.sh"
 source "$root/tools/display.sh"
+# display.sh stops its Xvfb from an exit trap of its own: keep both.
+trap 'quillon_stop_xvfb; report_times' EXIT
 
 sanitizers=1
 [ -z "${QUILLON_SKIP_SANITIZERS:-}" ] && [ "$#" -eq 0 ] || sanitizers=""
