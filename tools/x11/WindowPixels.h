@@ -48,7 +48,9 @@ public:
         component.setVisible (false);
         component.setTopLeftPosition (position);
         component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        if (auto* peer = component.getPeer())
+        auto* peer = component.getPeer();
+        // Without an X server JUCE still makes a peer, but there is no window to redirect or read back.
+        if (peer != nullptr && display() != nullptr)
         {
             window = (::Window)peer->getNativeHandle();
             if (redirectWindow != nullptr)
