@@ -6,7 +6,8 @@
 #   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 #      build-asan/), then every fuzz target for a bounded time from its seeds;
 #   3. the suites of the real-time code under ThreadSanitizer (clang, build-tsan/).
-# Each step's wall time is printed as it ends, and all of them at the end.
+# Each step's wall time is printed as it ends, and all of them at the end (README, "What a cold
+# run costs on two cores").
 # The next sanitizer build runs beside each suite at the lowest priority: it takes only the CPU
 # time the suite leaves idle while its tests wait for sound, windows and timers, so the suites run
 # as they would alone. Its output is shown when it ends.
@@ -28,9 +29,9 @@ report_times() {
   rm -rf "$logs"
 }
 minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
-finish_step() { # name, start
+finish_step() { # name, start[, end]
   local line
-  line=$(printf '%-34s %s' "$1" "$(minutes $((SECONDS - $2)))")
+  line=$(printf '%-34s %s' "$1" "$(minutes $((${3:-$SECONDS} - $2)))")
   step_times+=("$line")
   printf '== %s\n' "$line"
 }
@@ -41,20 +42,29 @@ step() { # name, command...
   finish_step "$name" "$start"
 }
 # A build beside the next suite: background_build <name> <command...>; wait_build <name>.
+# Its step time is the build's own; what the script then still waited for it is the next line.
 declare -A build_pids build_starts
 background_build() {
   local name=$1
   shift
   build_starts[$name]=$SECONDS
-  nice -n 19 "$@" >"$logs/$name.log" 2>&1 &
+  (
+    status=0
+    nice -n 19 "$@" >"$logs/$name.log" 2>&1 || status=$?
+    echo "$SECONDS" >"$logs/$name.end"
+    exit "$status"
+  ) &
   build_pids[$name]=$!
 }
 wait_build() {
-  local name=$1 status=0
+  local name=$1 status=0 waiting=$SECONDS
   wait "${build_pids[$name]}" || status=$?
   cat "$logs/$name.log"
   [ "$status" -eq 0 ] || { echo "$name failed" >&2; exit "$status"; }
-  finish_step "$name (beside the suites)" "${build_starts[$name]}"
+  local ended
+  ended=$(cat "$logs/$name.end")
+  finish_step "$name (beside the suites)" "${build_starts[$name]}" "$ended"
+  finish_step "  waited for it afterwards" "$waiting"
 }
 trap report_times EXIT
 
