@@ -145,7 +145,7 @@ void AppComboBox::pick(const QString &text)
     m_currentText = text;
     markCurrent();
     rebuildMenu();
-    emit valueChanged(text);
+    Q_EMIT valueChanged(text);
 }
 
 bool AppComboBox::event(QEvent *event)

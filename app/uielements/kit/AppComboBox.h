@@ -71,7 +71,7 @@ public:
     ColorMenu *button() const { return m_button; }
     const QList<Item *> &items() const { return m_items; }
 
-signals:
+Q_SIGNALS:
     void valueChanged(const QString &newValue);
 
 protected:

@@ -80,7 +80,7 @@ void ColorButton::paintEvent(QPaintEvent *)
 void ColorButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (props.active)
-        emit clicked();
+        Q_EMIT clicked();
     event->accept();
 }
 
@@ -133,7 +133,7 @@ void ColorLightButton::mouseReleaseEvent(QMouseEvent *event)
 {
     props.checked = !props.checked;
     update();
-    emit clicked();
+    Q_EMIT clicked();
     event->accept();
 }
 
@@ -180,7 +180,7 @@ void ColorLightPushButton::paintEvent(QPaintEvent *)
 
 void ColorLightPushButton::mouseReleaseEvent(QMouseEvent *event)
 {
-    emit clicked();
+    Q_EMIT clicked();
     event->accept();
 }
 
@@ -212,7 +212,7 @@ void ColorSwitch::setChecked(bool chk)
     if (chk == m_checked)
         return;
     m_checked = chk;
-    emit checkedChanged(chk);
+    Q_EMIT checkedChanged(chk);
     update();
 }
 

@@ -50,7 +50,7 @@ public:
     QRect labelRect() const { return m_labelRect; }
     QRect iconRect() const { return m_iconRect; }
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
@@ -94,7 +94,7 @@ public:
 
     ColorLightButtonProperties props;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
@@ -130,7 +130,7 @@ public:
 
     ColorLightPushButtonProperties props;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
@@ -178,10 +178,10 @@ public:
     bool isChecked() const { return m_checked; }
     QRect trackRect() const { return m_trackRect; }
 
-public slots:
+public Q_SLOTS:
     void setChecked(bool chk);
 
-signals:
+Q_SIGNALS:
     void checkedChanged(bool chk);
 
 protected:

@@ -208,7 +208,7 @@ public:
     bool translucent() const { return m_translucent; }
     void setTranslucent(bool on);
 
-public slots:
+public Q_SLOTS:
     // Shows the popup and waits until it closes; returns 0. The popup may be deleted while it
     // waits (its screen reloaded): the caller then finds its QPointer empty.
     int invoke(const QRect &globalButtonCoordinates);

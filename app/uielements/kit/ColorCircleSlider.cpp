@@ -57,7 +57,7 @@ ColorValueInput::ColorValueInput(ColorCircleSlider *owner)
 
 void ColorValueInput::focusOutEvent(QFocusEvent *event)
 {
-    emit focusOut();
+    Q_EMIT focusOut();
     QLineEdit::focusOutEvent(event);
 }
 
@@ -99,7 +99,7 @@ void ColorCircleSlider::setValue(float val)
     if (!(x > props.scaleMin))
         x = props.scaleMin;
     m_value = x;
-    emit valueChanged(m_value);
+    Q_EMIT valueChanged(m_value);
     m_input->setText(formatted(m_value));
     update();
 }

@@ -22,7 +22,7 @@ class ColorValueInput : public QLineEdit
 public:
     explicit ColorValueInput(ColorCircleSlider *owner);
 
-signals:
+Q_SIGNALS:
     void focusOut();
 
 protected:
@@ -82,12 +82,12 @@ public:
     static PaintEllipse valueArc(const QRect &rect, float value, float scaleMin, float scaleMax);
     static PaintEllipse zeroTick(const QRect &rect, float scaleMin, float scaleMax);
 
-public slots:
+public Q_SLOTS:
     // Rounds to the decimals, clamps to the range (not-a-number ends at scaleMin), stores,
     // emits valueChanged (also when unchanged) and shows the text.
     void setValue(float val);
 
-signals:
+Q_SIGNALS:
     void valueChanged(float value);
 
 protected:
@@ -99,7 +99,7 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
-private slots:
+private Q_SLOTS:
     void textUpdate();
 
 private:

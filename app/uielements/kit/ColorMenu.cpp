@@ -115,7 +115,7 @@ void ColorMenu::leaveEvent(QEvent *event)
 void ColorMenu::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointer<ColorMenu> self(this);
-    emit clicked();
+    Q_EMIT clicked();
     if (!self)
         return;
     if (m_popup) {
@@ -331,7 +331,7 @@ void ColorMenuItem::mouseReleaseEvent(QMouseEvent *event)
         // it is deleted once this handler has returned.
         ++menu->busy;
         topMenu(menu)->hide();
-        emit clicked();
+        Q_EMIT clicked();
         --menu->busy;
         break;
     }
@@ -340,9 +340,9 @@ void ColorMenuItem::mouseReleaseEvent(QMouseEvent *event)
         checkedState = !checkedState;
         ++menu->busy;
         if (wasChecked)
-            emit unchecked();
+            Q_EMIT unchecked();
         else
-            emit checked();
+            Q_EMIT checked();
         --menu->busy;
         update();
         break;

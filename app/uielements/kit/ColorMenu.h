@@ -127,7 +127,7 @@ public:
     Menu *popup() const { return m_popup; }
     bool isHovered() const { return m_hovered; }
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:
@@ -166,10 +166,10 @@ public:
     bool hovered = false;
     bool checkedState = false;
 
-public slots:
+public Q_SLOTS:
     void setStatus(bool on);
 
-signals:
+Q_SIGNALS:
     void clicked();
     void checked();
     void unchecked();

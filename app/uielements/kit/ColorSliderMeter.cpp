@@ -141,7 +141,7 @@ bool ColorSliderFloat::handlePointer(QMouseEvent *event, bool press)
                                         : valueAt(event->position());
     layout();
     update();
-    emit valueChanged(m_value);
+    Q_EMIT valueChanged(m_value);
     return true;
 }
 

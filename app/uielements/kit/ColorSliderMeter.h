@@ -57,7 +57,7 @@ public:
     QRect filledRect() const { return m_filledRect; }
     QRect trackRect() const { return m_trackRect; }
 
-signals:
+Q_SIGNALS:
     void valueChanged(float newValue);
 
 protected:
@@ -138,7 +138,7 @@ public:
     // it draws changed. The timer calls it; tests drive it by hand.
     void tick();
 
-public slots:
+public Q_SLOTS:
     // Stores the level; the next tick draws it.
     void setValue(float val);
     // max at 0 dB and above, min at -100 dB and below, dB + max between (not clamped to min).

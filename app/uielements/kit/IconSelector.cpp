@@ -53,7 +53,7 @@ void IconSelector::setValue(uint val)
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].value == val && int(i) != m_current) {
             m_current = int(i);
-            emit valueChanged(m_entries[i].value);
+            Q_EMIT valueChanged(m_entries[i].value);
             update();
         }
     }
@@ -72,7 +72,7 @@ void IconSelector::step(int direction)
     if (i == m_current)
         return;
     m_current = i;
-    emit valueChanged(m_entries[size_t(i)].value);
+    Q_EMIT valueChanged(m_entries[size_t(i)].value);
     update();
 }
 

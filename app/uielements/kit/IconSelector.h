@@ -58,12 +58,12 @@ public:
     const std::vector<Entry> &entries() const { return m_entries; }
     QRect frameRect() const { return m_frameRect; }
 
-public slots:
+public Q_SLOTS:
     // Makes the entry of that value current, emitting for every switch; nothing when the
     // current entry holds the value or no entry does.
     void setValue(uint val);
 
-signals:
+Q_SIGNALS:
     void valueChanged(uint value);
 
 protected:

@@ -163,7 +163,7 @@ void AppChannelHeader::mouseReleaseEvent(QMouseEvent *event)
         m_settingsDialog->invoke(global);
         if (!alive)
             return;
-        emit edit(this);
+        Q_EMIT edit(this);
         if (!alive)
             return;
         if (QWidget *parent = parentWidget())
@@ -171,7 +171,7 @@ void AppChannelHeader::mouseReleaseEvent(QMouseEvent *event)
         update();
     }
     if (props.removeEnable && m_removeIndicatorRect.contains(position))
-        emit remove(this);
+        Q_EMIT remove(this);
 }
 
 void AppChannelHeader::enterEvent(QEnterEvent *event)

@@ -103,7 +103,7 @@ public:
     QRect nameRect() const { return m_nameRect; }
     QRect devnameRect() const { return m_devnameRect; }
 
-signals:
+Q_SIGNALS:
     void remove(AppChannelHeader *that);
     void edit(AppChannelHeader *that);
 

@@ -131,7 +131,7 @@ public:
 
     void installEventFilters(QObject *container) override;
 
-public slots:
+public Q_SLOTS:
     // The header's remove mark: the logic removes the channel (and deletes this item later).
     void remove(AppChannelHeader *that);
 

@@ -310,7 +310,7 @@ bool AppMixerScreen::eventFilter(QObject *watched, QEvent *event)
 void AppMixerScreen::backToSetup()
 {
     close();
-    emit screenClosed();
+    Q_EMIT screenClosed();
 }
 
 void AppMixerScreen::openVolumeSettings()
@@ -467,7 +467,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
     overlay->setGeometry(rect());
     m_messageDialog->setGeometry(rect());
 
-    emit resized();
+    Q_EMIT resized();
     event->accept();
 }
 

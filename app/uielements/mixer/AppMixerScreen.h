@@ -194,11 +194,11 @@ public:
     QPointer<QWidget> eqWindow;
     QPointer<QWidget> tfxWindow;
 
-signals:
+Q_SIGNALS:
     void resized();
     void screenClosed();
 
-public slots:
+public Q_SLOTS:
     void onAudioDeviceLevelUpdated();
     void onSubmixEqClick();
     void onAudioDeviceOffline(QString deviceName, bool input);

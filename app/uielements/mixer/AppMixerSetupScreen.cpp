@@ -192,7 +192,7 @@ void AppMixerSetupScreen::startMixing()
         return;
     }
     close();
-    emit screenClosed();
+    Q_EMIT screenClosed();
 }
 
 void AppMixerSetupScreen::resizeEvent(QResizeEvent *)

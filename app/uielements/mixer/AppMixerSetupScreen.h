@@ -65,7 +65,7 @@ public:
     // Fills the warning without waiting (the screenshot program shows it so).
     void prepareNoChannelMessage();
 
-signals:
+Q_SIGNALS:
     void screenClosed();
     void mixerConfigurationUpdated();
 

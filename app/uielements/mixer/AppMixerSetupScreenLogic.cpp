@@ -85,7 +85,7 @@ bool AppMixerSetupScreenLogic::isVirtualInput(const QString &devname) const
 void AppMixerSetupScreenLogic::emitConfigurationUpdated()
 {
     if (screen)
-        emit screen->mixerConfigurationUpdated();
+        Q_EMIT screen->mixerConfigurationUpdated();
 }
 
 void AppMixerSetupScreenLogic::markUsedDevices()

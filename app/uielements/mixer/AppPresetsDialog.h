@@ -157,7 +157,7 @@ public:
     QRect titleRect() const { return m_titleRect; }
     QRect separatorRect() const { return m_separatorRect; }
 
-public slots:
+public Q_SLOTS:
     // Raises the dialog above its siblings and shows it; it stays up until the close cross or
     // a confirmed Recall hides it.
     void exec();

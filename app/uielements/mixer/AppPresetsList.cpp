@@ -135,7 +135,7 @@ bool AppPresetListItem::eventFilter(QObject *watched, QEvent *event)
 void AppPresetListItem::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    emit clicked();
+    Q_EMIT clicked();
 }
 
 void AppPresetListItem::enterEvent(QEnterEvent *)

@@ -63,7 +63,7 @@ public:
 
     static constexpr int MaximumNameLength = 255;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:

@@ -181,7 +181,7 @@ bool AppSynchronizedSlider::handlePointer(QMouseEvent *event, bool press)
         return false;
     }
     update();
-    emit valueChanged(props.value);
+    Q_EMIT valueChanged(props.value);
     return true;
 }
 

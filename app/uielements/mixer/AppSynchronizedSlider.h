@@ -73,7 +73,7 @@ public:
     QRect leftUnityTick() const;
     QRect rightUnityTick() const;
 
-signals:
+Q_SIGNALS:
     void valueChanged(float newValue);
 
 protected:

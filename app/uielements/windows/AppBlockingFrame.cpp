@@ -42,13 +42,13 @@ void AppBlockingFrame::mousePressEvent(QMouseEvent *event)
 void AppBlockingFrame::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    emit clicked();
+    Q_EMIT clicked();
 }
 
 void AppBlockingFrame::mouseDoubleClickEvent(QMouseEvent *event)
 {
     event->accept();
-    emit clicked();
+    Q_EMIT clicked();
 }
 
 void AppBlockingFrame::mouseMoveEvent(QMouseEvent *event)

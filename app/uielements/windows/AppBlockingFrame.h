@@ -14,14 +14,14 @@ public:
     // The alpha of the black fill, 1 to 255.
     int intensity = 1;
 
-public slots:
+public Q_SLOTS:
     // Sets the intensity, clamped to 1..255, and repaints.
     void fade(int internsivity);
     // Raises above the siblings, shows and repaints at once.
     void activate();
     void deactivate();
 
-signals:
+Q_SIGNALS:
     // Every mouse release and every double-click on the overlay.
     void clicked();
 

@@ -184,10 +184,10 @@ public:
     // The main window ("Tovalo Quillon") among the live frameless windows; null when none.
     static AppCustomWindow *findMainWindow();
 
-signals:
+Q_SIGNALS:
     void screenClosed();
 
-private slots:
+private Q_SLOTS:
     void onVirtualGeometryChanged(QRect r);
     void onOrientationChanged(Qt::ScreenOrientation orientation);
     void onScreenRemoved(const QScreen *s);

@@ -104,7 +104,7 @@ public:
     // Ends a running exec() with this result (a button's number; 0 for none).
     void finish(int result);
 
-public slots:
+public Q_SLOTS:
     // Raises, shows and runs the local loop until a button is released or the application
     // quits; hides again and returns the button's number, or 0. The dialog may be deleted
     // while the loop runs (its parent window closed): then 0 comes back and nothing of it is

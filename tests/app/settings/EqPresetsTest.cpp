@@ -79,7 +79,7 @@ TEST(EqRecords, CurrentEqKeyTurnsSeparatorsIntoUnderscores)
 class EqSender : public QObject
 {
     Q_OBJECT
-signals:
+Q_SIGNALS:
     void presetChanged(EqPreset preset, EqBand band, BandModeValues::BandMode mode);
 };
 
@@ -111,7 +111,7 @@ TEST(EqRecords, PresetCrossesAQueuedSignalBetweenThreads)
         Qt::QueuedConnection);
 
     const EqPreset sent = vocalPreset("Vocal");
-    emit sender.presetChanged(sent, sent.bands[2], BandModeValues::HighShelf);
+    Q_EMIT sender.presetChanged(sent, sent.bands[2], BandModeValues::HighShelf);
     ASSERT_TRUE(thread.wait(5000));
     EXPECT_FALSE(sameThread);
     EXPECT_EQ(received, sent);

@@ -160,7 +160,7 @@ TEST_F(MixerBusTest, StripsGoLaterAndAStripWhosePopupWaitsStaysUntilItCloses)
     popup->invoke(QRect(100, 100, 96, 86));
     EXPECT_TRUE(survivedTheDeletion) << "the strip went while its popup loop ran";
     ASSERT_FALSE(editing.isNull());
-    emit editing->header->edit(editing->header);
+    Q_EMIT editing->header->edit(editing->header);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(plain.isNull());
     EXPECT_TRUE(editing.isNull());

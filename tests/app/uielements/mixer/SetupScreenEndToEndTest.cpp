@@ -66,7 +66,7 @@ TEST_F(SetupScreenEndToEndTest, AChannelAddedFromTheListIsMixedAndItsRemovalTake
 
     AppMixSetupScreenVirtualMixerItem *item = setup->logic.findMixItem(UsbMic);
     ASSERT_NE(item, nullptr);
-    emit item->header.remove(&item->header);
+    Q_EMIT item->header.remove(&item->header);
     QCoreApplication::processEvents();
     EXPECT_FALSE(runningInputs().contains(UsbMic));
     EXPECT_TRUE(runningInputs().contains(QStringLiteral("Virtual input A")));
