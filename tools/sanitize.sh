@@ -29,7 +29,10 @@ case "$kind" in
     label=tsan
     # Olvane.vst3 next to the tests: the device-opening, end-to-end and soak suites host it.
     targets="quillon_realtime_tests Olvane_VST3"
-    export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1}
+    # Qt and the system libraries are not instrumented: their own copies and frees inside
+    # (an event appended to another thread's queue, under a lock Qt takes without pthreads)
+    # cannot be ordered and are not checked; their pthread locks still order our code.
+    export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$suppressions/tsan.supp:halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1}
     ;;
   *) echo "tools/sanitize.sh: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;
 esac
