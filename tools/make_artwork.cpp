@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int Size = 64;
+// Drawn at three times the 80 px height the message box shows it at.
+const QSize NoOutputSize(720, 240);
 
 QPen strokePen(qreal width = 5.0)
 {
@@ -491,6 +493,48 @@ void drawStravonLogo(QPainter &p)
 
 // ---- Screens' larger pictures ------------------------------------------------------------
 
+// The picture of the box that refuses a channel window on a submix without output: the
+// submix's output selector reading "No Output", crossed out, beside the submix's name.
+void drawNoOutput(QPainter &p, const QString &mixName)
+{
+    const QColor panel(38, 42, 46);
+    const QColor line(120, 128, 134);
+    const QColor refusal(238, 53, 36);
+    p.setPen(Qt::NoPen);
+    p.setBrush(panel);
+    p.drawRoundedRect(QRectF(6, 6, 708, 228), 24, 24);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(40, 26, 640, 50), Qt::AlignLeft | Qt::AlignVCenter, mixName.toUpper());
+
+    // The selector, its text and its arrow.
+    const QRectF selector(40, 100, 520, 96);
+    p.setPen(QPen(line, 4));
+    p.setBrush(QColor(24, 27, 30));
+    p.drawRoundedRect(selector, 14, 14);
+    font.setBold(false);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    font.setPixelSize(40);
+    p.setFont(font);
+    p.setPen(QColor(200, 204, 208));
+    p.drawText(selector.adjusted(28, 0, -90, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("No Output"));
+    p.setPen(QPen(line, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(492, 136), QPointF(510, 156), QPointF(528, 136)}));
+
+    // The refusal: a red ring with a bar, over the selector's right end.
+    const QPointF centre(628, 148);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(refusal, 12));
+    p.drawEllipse(centre, 50, 50);
+    p.drawLine(centre + QPointF(-34, 34), centre + QPointF(34, -34));
+}
+
 // The start-up screen's background: a dark green-grey gradient with soft light bands.
 QImage startupBackground()
 {
@@ -750,6 +794,14 @@ int main(int argc, char *argv[])
         {"menu.png", drawMenu},
         {"icon_missing.png", drawIconMissing},
         {"stravon_logo.png", drawStravonLogo, QSize(486, 50)},
+        {"no_output_stream.png", [](QPainter &p) { drawNoOutput(p, QStringLiteral("Stream")); },
+         NoOutputSize},
+        {"no_output_monitor.png", [](QPainter &p) { drawNoOutput(p, QStringLiteral("Monitor")); },
+         NoOutputSize},
+        {"no_output_vmix1.png", [](QPainter &p) { drawNoOutput(p, QStringLiteral("Virtual Mix 1")); },
+         NoOutputSize},
+        {"no_output_vmix2.png", [](QPainter &p) { drawNoOutput(p, QStringLiteral("Virtual Mix 2")); },
+         NoOutputSize},
     };
 
     for (const auto &[name, draw, size] : icons) {

@@ -324,11 +324,7 @@ void AppMixerScreen::openVolumeSettings()
 
 void AppMixerScreen::showRightPopupMenu() { }
 
-void AppMixerScreen::openOlvaneWindow(AppChannelStripeElement *) { }
-
 void AppMixerScreen::openTFXWindow(AppChannelStripeElement *) { }
-
-void AppMixerScreen::openSamplesOlvaneWindow() { }
 
 void AppMixerScreen::openSamplesTFXWindow() { }
 

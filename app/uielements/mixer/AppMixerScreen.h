@@ -27,6 +27,7 @@ class AppChannelStripeContainer;
 class AppChannelStripeContainerItem;
 class AppChannelStripeElement;
 class AppComboBox;
+class AppCustomWindow;
 class AppSampleChannel;
 class AppSamplePad;
 class AudioEngine;
@@ -96,6 +97,11 @@ public:
     static const QString MonitoringRefusedText;
     // Said when the desktop has no per-application volume tool.
     static const QString NoVolumeToolText;
+    // Said when a channel window is asked for on a submix whose output is "No Output".
+    static const QString NoOutputTitle;
+    // Said when the engine could not show a channel's plug-in window.
+    static const QString OlvaneFailedTitle;
+    static const QString OlvaneFailedText;
 
     explicit AppMixerScreen(QWidget *parent = nullptr);
     ~AppMixerScreen() override;
@@ -135,6 +141,11 @@ public:
     void openTFXWindow(AppChannelStripeElement *strip);
     void openSamplesOlvaneWindow();
     void openSamplesTFXWindow();
+    // The output check of every channel window: false, after the refusal box, when the
+    // selected submix plays to "No Output".
+    bool selectedSubmixHasOutput();
+    // The refusal box's picture for a submix's display text: ":/resources/no_output_" + stem.
+    static QString noOutputPicture(const QString &mixText);
     void backToSetup();
     void openVolumeSettings();
     void showRightPopupMenu();
@@ -146,6 +157,8 @@ public:
     AppBlockingFrame *blockingOverlay() const { return overlay; }
     QRect padEditorArea() const { return m_padEditorArea; }
     int currentSubmix() const { return m_currentSubmix; }
+    // The frameless window holding this screen, blocked while a channel window is open.
+    AppCustomWindow *mainWindow() const;
     // Whether the engine's level signal reaches the meters.
     bool levelFeedConnected() const { return bool(m_levelConnection); }
 

@@ -93,6 +93,7 @@ public:
     QString text() const { return m_text; }
     int pixmapHeight() const { return m_pixmapHeight; }
     int pictureHeight() const { return m_pictureHeight; }
+    const QPixmap &picture() const { return m_picture; }
     const QList<ColorDialogButton *> &buttons() const { return m_buttons; }
     QRect boxRect() const { return m_boxRect; }
     QRect pixmapRect() const { return m_pixmapRect; }

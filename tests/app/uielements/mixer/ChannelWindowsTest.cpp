@@ -1,0 +1,137 @@
+// The mixer screen's channel windows: the output check every opener makes and the plug-in
+// window's failure box, with the screen inside a frameless main window.
+#include "MixerScreenTestSupport.h"
+
+#include "uielements/windows/AppCustomWindow.h"
+#include "uielements/windows/ColorDialog.h"
+
+#include <QImage>
+
+using namespace mixertest;
+
+namespace {
+
+// What the next in-window box showed; the box is answered with its only button.
+struct SeenBox
+{
+    QString header;
+    QString text;
+    QImage picture;
+    bool mainWindowBlocked = false;
+};
+
+class ChannelWindowsTest : public MixerScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        MixerScreenFixture::SetUp();
+        window = std::make_unique<AppCustomWindow>();
+        window->setContent(new QWidget);
+        window->resize(1200, 800);
+        window->show();
+    }
+    void TearDown() override
+    {
+        MixerScreenFixture::TearDown();
+        window.reset();
+    }
+
+    AppMixerScreen &makeScreenInWindow()
+    {
+        // The screen goes before the window (TearDown), so owning it here is safe.
+        screen = std::make_unique<AppMixerScreen>(window->content());
+        screen->show();
+        QCoreApplication::processEvents();
+        return *screen;
+    }
+
+    // Answers every box the screen shows while `action` runs, keeping what each showed.
+    QList<SeenBox> boxesDuring(const std::function<void()> &action)
+    {
+        QList<SeenBox> seen;
+        QTimer answerer;
+        answerer.setInterval(5);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *dialog = qobject_cast<ColorDialog *>(widget);
+                if (dialog == nullptr || !dialog->isRunning() || dialog->buttons().isEmpty())
+                    continue;
+                seen.append(
+                    {dialog->header(), dialog->text(), dialog->picture().toImage(), window->isBlocked()});
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog->buttons().first(), &release);
+            }
+        });
+        answerer.start();
+        action();
+        return seen;
+    }
+
+    std::unique_ptr<AppCustomWindow> window;
+};
+
+TEST_F(ChannelWindowsTest, ASubmixWithoutOutputRefusesTheWindowWithItsPicture)
+{
+    const struct
+    {
+        SubmixID submix;
+        const char *mix;
+        const char *picture;
+    } cases[] = {
+        {Submix::Stream, "Stream", "stream"},
+        {Submix::Monitor, "Monitor", "monitor"},
+        {Submix::VirtualMix1, "Virtual Mix 1", "vmix1"},
+        {Submix::VirtualMix2, "Virtual Mix 2", "vmix2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mix);
+        std::array<QString, Submix::Count> outputs
+            = {mixEndpoint(0), mixEndpoint(1), mixEndpoint(2), mixEndpoint(3)};
+        outputs[c.submix] = noOutput();
+        writeLayout({{"Game", "Virtual input A"}}, outputs);
+        SettingsStore::setSelectedSubmix(c.submix);
+        makeScreenInWindow().reloadFromSettings();
+
+        const QString expectedPicture = QStringLiteral(":/resources/no_output_%1.png").arg(c.picture);
+        EXPECT_EQ(AppMixerScreen::noOutputPicture(QString::fromLatin1(c.mix)), expectedPicture);
+        const QList<SeenBox> seen
+            = boxesDuring([&] { Q_EMIT strip(QStringLiteral("Game"))->olvaneButton->clicked(); });
+        ASSERT_EQ(seen.size(), 1) << "only the refusal: the engine is not asked";
+        EXPECT_EQ(seen[0].header, QStringLiteral("Plug-in window can't be shown."));
+        EXPECT_EQ(seen[0].text,
+                  QStringLiteral("Please select an output device instead of 'No Output' for %1 submix.")
+                      .arg(QString::fromLatin1(c.mix)));
+        const QImage picture(expectedPicture);
+        ASSERT_FALSE(picture.isNull()) << "the picture is compiled in";
+        EXPECT_EQ(seen[0].picture.convertToFormat(QImage::Format_ARGB32),
+                  picture.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_FALSE(window->isBlocked());
+
+        // The Samples strip's button makes the same check.
+        EXPECT_EQ(boxesDuring([&] { Q_EMIT screen->samplesStrip()->olvaneButton->clicked(); }).size(), 1);
+        EXPECT_FALSE(window->isBlocked());
+        screen.reset();
+    }
+    // A text that names no submix falls to the last picture.
+    EXPECT_EQ(AppMixerScreen::noOutputPicture(QString()), QStringLiteral(":/resources/no_output_vmix2.png"));
+}
+
+TEST_F(ChannelWindowsTest, APluginWindowTheEngineCannotShowIsReportedAndBlocksNothing)
+{
+    // The fixture gives the engine no plug-in module, so there is no instance to show.
+    writeLayout({{"Game", "Virtual input A"}});
+    makeScreenInWindow().reloadFromSettings();
+    for (const auto &open : std::vector<std::function<void()>>{
+             [&] { Q_EMIT strip(QStringLiteral("Game"))->olvaneButton->clicked(); },
+             [&] { Q_EMIT screen->samplesStrip()->olvaneButton->clicked(); }}) {
+        const QList<SeenBox> seen = boxesDuring(open);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0].header, QStringLiteral("Loading of Olvane effect has failed!"));
+        EXPECT_EQ(seen[0].text, QStringLiteral("Application has ommited Olvane audio effect processing."));
+        EXPECT_FALSE(window->isBlocked());
+    }
+}
+
+} // namespace
