@@ -108,7 +108,9 @@ TEST_F(AppMixSetupScreenDropTest, ADeviceWithAChannelAndTheAddTileAreRefused)
     EXPECT_FALSE(strip().dropData(&button, 0));
 
     QMimeData unknown;
-    unknown.setData("item", MixSetupDragData{QStringLiteral("sample")}.toBytes());
+    MixSetupDragData unknownKind;
+    unknownKind.kind = QStringLiteral("sample");
+    unknown.setData("item", unknownKind.toBytes());
     EXPECT_FALSE(strip().canAcceptData(&unknown));
     EXPECT_FALSE(strip().dropData(&unknown, 0));
     // Nothing lands on the device strip.
