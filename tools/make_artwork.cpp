@@ -325,6 +325,70 @@ void drawCross(QPainter &p)
     p.drawLine(QPointF(50, 14), QPointF(14, 50));
 }
 
+// An open book: two pages bowed from the spine, a few lines on each.
+void drawBook(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath pages;
+    pages.moveTo(32, 18);
+    pages.cubicTo(24, 12, 14, 12, 6, 14);
+    pages.lineTo(6, 50);
+    pages.cubicTo(14, 48, 24, 48, 32, 54);
+    pages.cubicTo(40, 48, 50, 48, 58, 50);
+    pages.lineTo(58, 14);
+    pages.cubicTo(50, 12, 40, 12, 32, 18);
+    pages.lineTo(32, 54);
+    p.drawPath(pages);
+    p.setPen(strokePen(3));
+    for (const qreal y : {25.0, 33.0, 41.0}) {
+        p.drawLine(QPointF(13, y - 2), QPointF(25, y));
+        p.drawLine(QPointF(39, y), QPointF(51, y - 2));
+    }
+}
+
+// A headset with its microphone arm: someone to talk to.
+void drawSupport(QPainter &p)
+{
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(12, 8, 40, 40), 10 * 16, 160 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(8, 26, 11, 18), 4, 4);
+    p.drawRoundedRect(QRectF(45, 26, 11, 18), 4, 4);
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath arm;
+    arm.moveTo(50, 44);
+    arm.cubicTo(50, 54, 44, 56, 36, 56);
+    p.drawPath(arm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(26, 52, 12, 8), 4, 4);
+}
+
+// A shield with a padlock on it.
+void drawPrivacy(QPainter &p)
+{
+    QPainterPath shield;
+    shield.moveTo(32, 5);
+    shield.lineTo(54, 13);
+    shield.cubicTo(54, 36, 46, 50, 32, 59);
+    shield.cubicTo(18, 50, 10, 36, 10, 13);
+    shield.closeSubpath();
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(shield);
+    p.setPen(strokePen(3.5));
+    p.drawArc(QRectF(25, 18, 14, 16), 0, 180 * 16);
+    p.drawLine(QPointF(25, 26), QPointF(25, 29));
+    p.drawLine(QPointF(39, 26), QPointF(39, 29));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(21, 28, 22, 17), 3, 3);
+}
+
 // A chevron pointing down (0), up (180) or right (-90).
 void drawChevron(QPainter &p, qreal rotation)
 {
@@ -802,6 +866,9 @@ int main(int argc, char *argv[])
          NoOutputSize},
         {"no_output_vmix2.png", [](QPainter &p) { drawNoOutput(p, QStringLiteral("Virtual Mix 2")); },
          NoOutputSize},
+        {"book.png", drawBook},
+        {"support.png", drawSupport},
+        {"privacy.png", drawPrivacy},
     };
 
     for (const auto &[name, draw, size] : icons) {

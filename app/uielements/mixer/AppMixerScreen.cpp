@@ -15,6 +15,7 @@
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/kit/LayoutRecords.h"
 #include "uielements/mixer/AppChannelStripe.h"
+#include "uielements/mixer/AppRightPopupMenu.h"
 #include "uielements/mixer/AppSampleChannel.h"
 #include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
@@ -322,7 +323,20 @@ void AppMixerScreen::openVolumeSettings()
     box.exec();
 }
 
-void AppMixerScreen::showRightPopupMenu() { }
+void AppMixerScreen::showRightPopupMenu()
+{
+    const QPointer<AppRightPopupMenu> menu = new AppRightPopupMenu(this);
+    connect(this, &AppMixerScreen::resized, menu.data(), &AppRightPopupMenu::fitToParent);
+    menu->setGeometry(rect());
+    menu->raise();
+    menu->show();
+    // A screen destroyed meanwhile took the menu with it.
+    if (!menu->runLoop() || !menu)
+        return;
+    // Its loop has returned, and with it every handler of the menu.
+    menu->hide();
+    delete menu.data();
+}
 
 void AppMixerScreen::openTFXWindow(AppChannelStripeElement *) { }
 
