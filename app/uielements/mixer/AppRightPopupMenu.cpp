@@ -9,10 +9,13 @@
 
 #include <QDesktopServices>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -123,7 +126,8 @@ AppRightPopupMenu::AppRightPopupMenu(QWidget *parent)
     }
 
     connect(&closeCross, &AppRightPopupMenuButton::clicked, this, &AppRightPopupMenu::endLoop);
-    connect(&systemAudio, &AppRightPopupMenuButton::clicked, this, &AppRightPopupMenu::openSystemAudioSettings);
+    connect(&systemAudio, &AppRightPopupMenuButton::clicked, this,
+            &AppRightPopupMenu::openSystemAudioSettings);
     connect(&productManuals, &AppRightPopupMenuButton::clicked, this,
             [] { openMakerWebPage(MakerWebPages::Home); });
     connect(&technicalSupport, &AppRightPopupMenuButton::clicked, this,
@@ -143,8 +147,9 @@ std::optional<int> AppRightPopupMenu::runLoop()
 
 void AppRightPopupMenu::endLoop()
 {
-    if (m_loop != nullptr)
-        m_loop->exit(0);
+    // The loop returns once the handler that ends it has: from here on it counts as ended.
+    if (QEventLoop *loop = std::exchange(m_loop, nullptr))
+        loop->exit(0);
 }
 
 void AppRightPopupMenu::fitToParent()
@@ -222,8 +227,8 @@ void AppRightPopupMenu::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), SideMenuColours::dimming());
     painter.fillRect(m_rects.panel, colors.baseColors.faded);
 
-    kit::drawPicture(painter, this, QPixmap(QStringLiteral(":/resources/stravon_logo.png")), m_rects.logo, 1.0f,
-                     SideMenuColours::logo());
+    kit::drawPicture(painter, this, QPixmap(QStringLiteral(":/resources/stravon_logo.png")), m_rects.logo,
+                     1.0f, SideMenuColours::logo());
 
     PaintText version(VersionText);
     version.rect = m_rects.version;

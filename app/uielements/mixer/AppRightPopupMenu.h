@@ -88,6 +88,7 @@ public:
     // Runs the menu's loop until the cross or Settings ends it. Nothing when the menu was
     // destroyed meanwhile (with its parent).
     std::optional<int> runLoop();
+    // Whether the loop runs and nothing has ended it yet.
     bool isLoopRunning() const { return m_loop != nullptr; }
 
     // Takes the parent's geometry; nothing without a parent.

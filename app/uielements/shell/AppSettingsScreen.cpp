@@ -34,11 +34,12 @@ const QString HintsLabel = QStringLiteral("Show hints when hovering");
 const QString LatencyPlaceholder = QStringLiteral("Latency");
 const QString CheckPicture = QStringLiteral(":/resources/check.png");
 
-const QString FolderFieldStyle = QStringLiteral(
-    "QLineEdit { border: 0px solid; border-radius: 5px; background: rgb(34, 34, 34); color: rgb(105, 105, 105); "
-    "padding-left: 10px; padding-right: 10px; } ");
+const QString FolderFieldStyle = QStringLiteral("QLineEdit { border: 0px solid; border-radius: 5px; "
+                                                "background: rgb(34, 34, 34); color: rgb(105, 105, 105); "
+                                                "padding-left: 10px; padding-right: 10px; } ");
 const QString LatencyBoxStyle = QStringLiteral(
-    "QComboBox, QComboBox::drop-down, QComboBox::drop-down:on { border-radius : 5px; background-color: rgb(34, "
+    "QComboBox, QComboBox::drop-down, QComboBox::drop-down:on { border-radius : 5px; background-color: "
+    "rgb(34, "
     "34, 34); font-size: 12px; color: rgb(160, 160, 160); }  QComboBox::down-arrow { image: "
     "url(:/resources/menu_closed.png); width: 10px; height: 10px; }  QComboBox::down-arrow:on { image: "
     "url(:/resources/menu_opened.png); }  QComboBox QAbstractItemView {} QComboBox QAbstractItemView { "
@@ -91,7 +92,8 @@ QRect bottomRight(const QRect &area, int width, int height)
 // The screen's warning box. On the heap: the dialog that parents it may go while it waits.
 void showWarning(QWidget *parent, const QString &title, const QString &text)
 {
-    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    const QPointer<QMessageBox> box
+        = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
     box->exec();
     delete box.data();
 }
@@ -206,7 +208,8 @@ AppSettingsScreen::AppSettingsScreen(QWidget *parent)
 
     connect(closeButton, &ColorButton::clicked, this, &QWidget::close);
     connect(saveButton, &ColorButton::clicked, this, &AppSettingsScreen::save);
-    connect(askCloseSwitch, &ColorSwitch::checkedChanged, this, [this](bool on) { m_settings.app_ask_close = on; });
+    connect(askCloseSwitch, &ColorSwitch::checkedChanged, this,
+            [this](bool on) { m_settings.app_ask_close = on; });
     connect(hintsSwitch, &ColorSwitch::checkedChanged, this, [this](bool on) {
         m_settings.app_hints = on;
         AppHints::setEnabled(on);
@@ -424,7 +427,8 @@ void AppSettingsScreen::resizeEvent(QResizeEvent *event)
     r.hintsRow = QRect(left, r.askCloseRow.bottom() + 1, column, SwitchRowHeight);
     r.saveRow = QRect(left, r.hintsRow.bottom() + 1, column, SaveRowHeight);
 
-    closeButton->setGeometry(QRect(w - 5 - CloseEdge, (TitleBandHeight - CloseEdge) / 2, CloseEdge, CloseEdge));
+    closeButton->setGeometry(
+        QRect(w - 5 - CloseEdge, (TitleBandHeight - CloseEdge) / 2, CloseEdge, CloseEdge));
 
     const QRect browse = bottomRight(r.folderBlock, quarter, ControlHeight);
     const QRect field(r.folderBlock.left(), browse.top(), column - quarter - 10, ControlHeight);
@@ -437,12 +441,13 @@ void AppSettingsScreen::resizeEvent(QResizeEvent *event)
     restoreButton->setGeometry(QRect(r.backupRow.right() - half + 1, backupTop, half, ControlHeight));
 
     latencyBox->setGeometry(bottomRight(r.latencyRow, quarter, ControlHeight));
-    askCloseSwitch->setGeometry(bottomRight(r.askCloseRow, askCloseSwitch->props.switchWidth,
-                                            askCloseSwitch->props.switchHeight));
+    askCloseSwitch->setGeometry(
+        bottomRight(r.askCloseRow, askCloseSwitch->props.switchWidth, askCloseSwitch->props.switchHeight));
     hintsSwitch->setGeometry(
         bottomRight(r.hintsRow, hintsSwitch->props.switchWidth, hintsSwitch->props.switchHeight));
 
-    saveButton->setGeometry(QRect(left + (column - half) / 2, r.saveRow.bottom() - SaveHeight + 1, half, SaveHeight));
+    saveButton->setGeometry(
+        QRect(left + (column - half) / 2, r.saveRow.bottom() - SaveHeight + 1, half, SaveHeight));
     if (m_open)
         showFolder();
     QDialog::resizeEvent(event);
