@@ -226,6 +226,7 @@ AppSettingsScreen::AppSettingsScreen(QWidget *parent)
                 &AppSettingsScreen::onStravonDeviceStatusChanged, Qt::QueuedConnection);
     // The modal run ends when the dialog finishes, never when it is only hidden.
     connect(this, &QDialog::finished, this, [this](int result) {
+        m_open = false; // also when Escape finished it, which sends no close event
         if (m_loop != nullptr)
             m_loop->exit(result);
     });

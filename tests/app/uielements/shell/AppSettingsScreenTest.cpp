@@ -408,6 +408,36 @@ TEST_F(AppSettingsScreenTest, TheRunEndsWhenItsWindowGoes)
     EXPECT_TRUE(dialog.isNull());
 }
 
+TEST_F(AppSettingsScreenTest, TheMixerScreenIsFoundInTheWindowItLivesIn)
+{
+    QWidget window;
+    auto *content = new QWidget(&window);
+    screen->setParent(content);
+    auto *other = new QWidget(&window);
+    other->setWindowTitle(QStringLiteral("AppMixerSetupScreen"));
+    const AppSettingsScreen fromWindow(&window);
+    EXPECT_EQ(fromWindow.findMixerScreen(), screen.get());
+    const AppSettingsScreen fromAChild(other);
+    EXPECT_EQ(fromAChild.findMixerScreen(), screen.get());
+    screen->setParent(nullptr);
+    const AppSettingsScreen alone;
+    EXPECT_EQ(alone.findMixerScreen(), nullptr);
+}
+
+TEST_F(AppSettingsScreenTest, EscapeEndsTheRunAndANewShowReadsTheStoreAgain)
+{
+    dialog = new AppSettingsScreen(screen.get());
+    QTimer::singleShot(0, [this] {
+        selectLatency(QStringLiteral("High"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(dialog->run().has_value());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(SettingsStore::loadAppSettings().app_latency, "Low");
+    dialog->show();
+    EXPECT_EQ(dialog->latencyBox->currentText(), "Low");
+}
+
 TEST_F(AppSettingsScreenTest, TheLayoutFollowsTheColumn)
 {
     const AppSettingsScreen::Layout &r = open().layout();
