@@ -219,8 +219,10 @@ TEST_F(AppSettingsScreenTest, SaveWhileStoppedSetsTheLatencyOnTheEngine)
 
 TEST_F(AppSettingsScreenTest, SaveWhileRunningRestartsTheMixerInTheNewMode)
 {
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, 0.5f);
     screen->reloadFromSettings();
     ASSERT_TRUE(engine->isMixerRunning());
+    ASSERT_GT(capturedLevelDb(Submix::Stream), -12.0f);
     ASSERT_EQ(engine->mixer()->latencyMode(), AudioMixer::Low);
     open();
     selectLatency(QStringLiteral("High"));
@@ -228,7 +230,7 @@ TEST_F(AppSettingsScreenTest, SaveWhileRunningRestartsTheMixerInTheNewMode)
     // The running mixer only takes a latency when it starts: the restart went through.
     EXPECT_TRUE(engine->isMixerRunning());
     EXPECT_EQ(engine->mixer()->latencyMode(), AudioMixer::High);
-    EXPECT_NE(input("Virtual input A"), nullptr);
+    EXPECT_GT(capturedLevelDb(Submix::Stream), -12.0f) << "the game sounds again";
 }
 
 TEST_F(AppSettingsScreenTest, BrowseStoresNothingBeforeSave)
@@ -335,8 +337,10 @@ TEST_F(AppSettingsScreenTest, ARestoreOfAnotherStoreReloadsTheScreensAndRestarts
     SettingsStore::deleteMixerPreset(QStringLiteral("Evening"));
     storeAppSettings([](AppSettings &s) { s.app_latency = QStringLiteral("Low"); });
     writeLayout({{"Chat", "Virtual input B"}});
+    simulator().source(StravonEndpoints::ChannelEndpoints[5])->setSine(1000.0, 0.5f);
     screen->reloadFromSettings();
     ASSERT_TRUE(engine->isMixerRunning());
+    ASSERT_LT(capturedLevelDb(Submix::Stream), -100.0f);
     setup = std::make_unique<AppMixerSetupScreen>();
     ASSERT_EQ(AppMixerSetupScreen::instance(), setup.get());
     const auto presetRows = [this] {
@@ -357,8 +361,8 @@ TEST_F(AppSettingsScreenTest, ARestoreOfAnotherStoreReloadsTheScreensAndRestarts
     EXPECT_EQ(stripNames(*screen), (QStringList{"Game", "Music", "Aux"}));
     EXPECT_TRUE(presetRows().contains("Evening"));
     EXPECT_TRUE(engine->isMixerRunning());
-    EXPECT_NE(input("Virtual input F"), nullptr);
     EXPECT_EQ(input("Virtual input B"), nullptr);
+    EXPECT_GT(capturedLevelDb(Submix::Stream), -12.0f) << "the restored Aux channel on F sounds";
     EXPECT_EQ(engine->mixer()->latencyMode(), AudioMixer::High);
     EXPECT_EQ(dialog->latencyBox->currentText(), "High");
 }
