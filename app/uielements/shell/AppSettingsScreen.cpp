@@ -320,10 +320,8 @@ void AppSettingsScreen::save()
         running = engine->mixer() != nullptr && engine->isMixerRunning();
     }
     if (running) {
-        // The mixer screen starts it again with the stored latency. Without a screen in this
-        // window the one mixer screen of the run does it, so that the audio does not stay off.
-        QWidget *found = findMixerScreen();
-        AppMixerScreen *mixer = found ? qobject_cast<AppMixerScreen *>(found) : AppMixerScreen::instance();
+        // The mixer screen starts it again with the stored latency.
+        AppMixerScreen *mixer = restartingScreen();
         engine->stopMixer();
         if (mixer != nullptr)
             mixer->recallSelectedSubmix();
@@ -394,9 +392,18 @@ void AppSettingsScreen::restore()
     loadControls();
 }
 
+AppMixerScreen *AppSettingsScreen::restartingScreen() const
+{
+    // Without a mixer screen in this dialog's window the one of the run restarts the mixer, so
+    // that a stopped mixer is never left off.
+    if (auto *mixer = qobject_cast<AppMixerScreen *>(findMixerScreen()))
+        return mixer;
+    return AppMixerScreen::instance();
+}
+
 void AppSettingsScreen::reloadScreensAfterRestore()
 {
-    AppMixerScreen *mixer = qobject_cast<AppMixerScreen *>(findMixerScreen());
+    AppMixerScreen *mixer = restartingScreen();
     AudioEngine *engine = AudioEngine::instance();
     const bool wasRunning = engine != nullptr && engine->isMixerRunning();
     if (wasRunning)

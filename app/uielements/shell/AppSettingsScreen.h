@@ -18,6 +18,7 @@
 
 #include <optional>
 
+class AppMixerScreen;
 class ColorButton;
 class ColorSwitch;
 class QComboBox;
@@ -104,6 +105,8 @@ private:
     // Reads the stored settings into the copy and the controls.
     void loadControls();
     void showFolder();
+    // The screen that restarts the mixer after a save or a restore stopped it.
+    AppMixerScreen *restartingScreen() const;
     // The restore's steps after the store was replaced: the screens follow the new store.
     void reloadScreensAfterRestore();
 

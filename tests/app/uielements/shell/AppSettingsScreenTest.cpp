@@ -233,6 +233,20 @@ TEST_F(AppSettingsScreenTest, SaveWhileRunningRestartsTheMixerInTheNewMode)
     EXPECT_GT(capturedLevelDb(Submix::Stream), -12.0f) << "the game sounds again";
 }
 
+TEST_F(AppSettingsScreenTest, SaveFromAnotherWindowStillRestartsTheMixer)
+{
+    screen->reloadFromSettings();
+    ASSERT_TRUE(engine->isMixerRunning());
+    QWidget elsewhere;
+    dialog = new AppSettingsScreen(&elsewhere);
+    dialog->show();
+    ASSERT_EQ(dialog->findMixerScreen(), nullptr);
+    selectLatency(QStringLiteral("Medium"));
+    click(dialog->saveButton);
+    EXPECT_TRUE(engine->isMixerRunning()) << "the mixer screen of the run started it again";
+    EXPECT_EQ(engine->mixer()->latencyMode(), AudioMixer::Medium);
+}
+
 TEST_F(AppSettingsScreenTest, BrowseStoresNothingBeforeSave)
 {
     storeAppSettings([](AppSettings &s) { s.app_folder = QStringLiteral("/home/me/Quillon"); });
