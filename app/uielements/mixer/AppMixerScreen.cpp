@@ -47,10 +47,10 @@ const QString VirtualMix1DestinationKey = QStringLiteral("AppMixerScreen::Virtua
 const QString VirtualMix2DestinationKey = QStringLiteral("AppMixerScreen::Virtual Mix 2");
 const QString OutputLevelKey = QStringLiteral("AppMixerScreen::Output Level");
 
-const ColorSet HeaderButtonColors(QColor(34, 34, 34), QColor(34, 34, 34), QColor(24, 24, 24));
-const QColor HeaderColor(34, 34, 34);
-const QColor GlobalStripeColor(51, 51, 51);
-const QColor LabelColor(105, 105, 105);
+const ColorSet HeaderButtonColors(Palette::Grey34, Palette::Grey34, Palette::Grey24);
+const QColor HeaderColor = Palette::Grey34;
+const QColor GlobalStripeColor = Palette::Grey51;
+const QColor LabelColor = Palette::Grey105;
 
 void styleHeaderButton(ColorLightPushButton *button, const QString &icon, float scale, const QString &hint)
 {
@@ -150,23 +150,21 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
 
     monitorButton->setTransparency(false);
     monitorButton->setBackgroundColor(GlobalStripeColor);
-    const QColor amber(255, 201, 9);
-    monitorButton->props.lightColors = ColorSet(amber, amber, amber);
-    monitorButton->props.baseColors.regular = QColor(34, 34, 34);
+    monitorButton->props.lightColors = ColorStyle::uniform(Palette::Amber);
+    monitorButton->props.baseColors.regular = Palette::Grey34;
     monitorButton->props.onPixmap = QPixmap(QStringLiteral(":/resources/phones.png"));
     monitorButton->props.offPixmap = monitorButton->props.onPixmap;
     monitorButton->setHint(QStringLiteral("mixerScreen/monitorButton"));
 
     for (ColorVUMeter *meter : {leftMeter, rightMeter}) {
-        meter->props.baseColors.regular = QColor(34, 34, 34);
+        meter->props.baseColors.regular = Palette::Grey34;
         meter->props.orientation = Qt::Horizontal;
     }
 
     outputFader->setTransparency(false);
     outputFader->setBackgroundColor(GlobalStripeColor);
-    outputFader->props.lightColors
-        = ColorSet(QColor(195, 195, 195), QColor(160, 160, 160), QColor(105, 105, 105));
-    outputFader->props.baseColors.regular = QColor(34, 34, 34);
+    outputFader->props.lightColors = ColorStyle::bright();
+    outputFader->props.baseColors.regular = Palette::Grey34;
     outputFader->props.orientation = Qt::Horizontal;
     outputFader->setHint(QStringLiteral("mixerScreen/volumeSlider"));
 
@@ -186,7 +184,7 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     connectFaderRelease(samples->fader);
 
     samplePad->setTransparency(false);
-    samplePad->setBackgroundColor(QColor(0, 0, 0));
+    samplePad->setBackgroundColor(Palette::Black);
 
     setMinimumSize(metrics.minimumWh, metrics.minimumHt);
 
@@ -476,9 +474,9 @@ void AppMixerScreen::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), Palette::Black);
     painter.fillRect(m_rects.headerStripe, HeaderColor);
-    painter.setPen(QPen(Qt::black, 5));
+    painter.setPen(QPen(Palette::Black, 5));
     painter.drawLine(m_rects.headerStripe.bottomLeft(), m_rects.headerStripe.bottomRight());
     painter.setPen(Qt::NoPen);
     painter.fillRect(m_rects.globalStripe, GlobalStripeColor);
@@ -486,7 +484,7 @@ void AppMixerScreen::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     PaintPixmap logo(QPixmap(QStringLiteral(":/resources/stravon_logo.png")));
     logo.rect = m_rects.logo;
-    logo.color = QColor(51, 51, 51);
+    logo.color = Palette::Grey51;
     logo.tint = true;
     logo.scale = 0.6f;
     logo.draw(painter, static_cast<float>(devicePixelRatioF()), true);
