@@ -376,7 +376,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         anchor.target = &r.settingsButton;
         anchor.anchor = r.menuButton;
         anchor.hGap = m.headerStripeBorderHl;
-        anchor.alignment = 132;
+        anchor.alignment = Qt::AlignCenter;
         anchor.placeLeft();
     }
 
@@ -387,7 +387,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
     r.currentMixSelector
         = QRect(r.currentMixLabel.left(), r.currentMixLabel.bottom() + 1 + m.globalStripeLabelBorderVl,
                 r.currentMixLabel.width(), m.controlsHt);
-    r.panel1 = r.currentMixSelector.adjusted(0, 0, 0, 10);
+    r.panel1 = r.currentMixSelector.adjusted(0, 0, 0, MixerScreenMetrics::SelectorPanelExtension);
     r.mixEffectsLabel = QRect(r.currentMixLabel.right() + 1 + m.globalStripeBorderHl, r.currentMixLabel.top(),
                               m.globalStripeMixEffectsMenuWh, r.currentMixLabel.height());
     r.teqButton = QRect(r.mixEffectsLabel.left(), r.currentMixSelector.top(), r.mixEffectsLabel.width(),
@@ -397,7 +397,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
     r.destinationLabel.moveRight(r.globalStripe.right() - m.globalStripeBorderHl);
     r.destinationSelector = QRect(r.destinationLabel.left(), r.teqButton.top(), r.destinationLabel.width(),
                                   r.teqButton.height());
-    r.panel2 = r.destinationSelector.adjusted(0, 0, 0, 10);
+    r.panel2 = r.destinationSelector.adjusted(0, 0, 0, MixerScreenMetrics::SelectorPanelExtension);
     {
         const int side = r.destinationSelector.height();
         r.monitorButton = QRect(0, 0, side, side);
@@ -405,7 +405,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         anchor.target = &r.monitorButton;
         anchor.anchor = r.destinationSelector;
         anchor.hGap = m.globalStripeBorderHl;
-        anchor.alignment = 32;
+        anchor.alignment = Qt::AlignTop;
         anchor.placeLeft();
     }
     {
@@ -416,9 +416,9 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         between.b = r.monitorButton;
         between.fillWidth = true;
         between.hMargin = MixerScreenMetrics::OutputMeterInset;
-        between.hAlignment = 1;
-        between.vMargin = -10;
-        between.vAlignment = 32;
+        between.hAlignment = Qt::AlignLeft;
+        between.vMargin = -MixerScreenMetrics::OutputMeterRaise;
+        between.vAlignment = Qt::AlignTop;
         between.place();
     }
     r.rightMeter = QRect(r.leftMeter.left(), r.leftMeter.bottom() + 1 + m.globalStripeVUMetersBorderVl,
@@ -428,23 +428,26 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         RectAnchor anchor;
         anchor.target = &r.outputLevelLabel;
         anchor.anchor = r.leftMeter;
-        anchor.vGap = 17;
-        anchor.alignment = 1;
+        anchor.vGap = MixerScreenMetrics::OutputLabelGap;
+        anchor.alignment = Qt::AlignLeft;
         anchor.placeAbove();
     }
     r.outputFader = QRect(r.rightMeter.left(), r.rightMeter.bottom() + 1 + m.globalStripeVUMetersBorderVl,
                           r.rightMeter.width(),
-                          r.teqButton.bottom() - r.rightMeter.bottom() - m.globalStripeVUMetersHt + 12);
-    r.outputFader.translate(0, -3);
+                          r.teqButton.bottom() - r.rightMeter.bottom() - m.globalStripeVUMetersHt
+                              + MixerScreenMetrics::OutputFaderExtraHeight);
+    r.outputFader.translate(0, -MixerScreenMetrics::OutputFaderRaise);
 
     r.body = QRect(0, r.globalStripe.bottom() + 1, w, h - m.headerStripeHt - m.globalStripeHt);
     r.container
         = QRect(r.body.left(), r.body.top(), w - m.channelSettingsWh - m.samplePaletteWh, r.body.height());
-    r.samples
-        = QRect(r.container.right() - 20, r.container.top(), m.channelSettingsWh + 20, r.container.height());
+    r.samples = QRect(r.container.right() - MixerScreenMetrics::SamplesShadowWidth, r.container.top(),
+                      m.channelSettingsWh + MixerScreenMetrics::SamplesShadowWidth, r.container.height());
     r.pads = QRect(r.samples.right() + 1, r.samples.top(), m.samplePaletteWh, r.samples.height());
     // The pad editor opens beside the pads.
-    m_padEditorArea = QRect(0, r.pads.top() + 5, 200, r.pads.height() - 10);
+    m_padEditorArea
+        = QRect(0, r.pads.top() + MixerScreenMetrics::PadEditorInset, MixerScreenMetrics::PadEditorWidth,
+                r.pads.height() - 2 * MixerScreenMetrics::PadEditorInset);
     m_padEditorArea.moveRight(r.pads.left() - 1);
 
     stripContainer->setGeometry(r.container);
