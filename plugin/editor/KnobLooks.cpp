@@ -286,6 +286,29 @@ DriveLookAndFeel::DriveLookAndFeel()
     setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::grey64));
 }
 
+EditorPanelLook::EditorPanelLook()
+{
+    setColour (juce::Slider::thumbColourId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::orange));
+    setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (OlvaneColours::yellowGreen));
+    setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (OlvaneColours::orange));
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (OlvaneColours::orange));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::denim));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::ComboBox::textColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::ComboBox::buttonColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (OlvaneColours::orchid));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (OlvaneColours::transparentBlack));
+}
+
 juce::Font DriveLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
     return futura (uiScale);

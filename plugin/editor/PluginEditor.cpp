@@ -95,25 +95,6 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     volumeKnob.setTextValueSuffix (" dB");
     addAndMakeVisible (volumeKnob);
 
-    panelLook.setColour (juce::Slider::thumbColourId, juce::Colour (OlvaneColours::gainsboro));
-    panelLook.setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::orange));
-    panelLook.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (OlvaneColours::yellowGreen));
-    panelLook.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (OlvaneColours::orange));
-    panelLook.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (OlvaneColours::orange));
-    panelLook.setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::denim));
-    panelLook.setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::black));
-    panelLook.setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::gainsboro));
-    panelLook.setColour (juce::TextButton::textColourOffId, juce::Colour (OlvaneColours::gainsboro));
-    panelLook.setColour (juce::ComboBox::backgroundColourId, juce::Colour (OlvaneColours::black));
-    panelLook.setColour (juce::ComboBox::textColourId, juce::Colour (OlvaneColours::greyCC));
-    panelLook.setColour (juce::ComboBox::buttonColourId, juce::Colour (OlvaneColours::transparentWhite));
-    panelLook.setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
-    panelLook.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (OlvaneColours::transparentWhite));
-    panelLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::black));
-    panelLook.setColour (juce::PopupMenu::textColourId, juce::Colour (OlvaneColours::gainsboro));
-    panelLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (OlvaneColours::orchid));
-    panelLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (OlvaneColours::black));
-
     addAndMakeVisible (presetBrowser);
     presetBrowser.addActionListener (this);
 
@@ -223,7 +204,6 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     setResizable (false, false);
 
     setWindowSizeMenuPropsAndUpdateFromState();
-    panelLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (OlvaneColours::transparentBlack));
     // The preset bars scan their folders when a menu opens, so a large folder does not slow the opening.
 }
 
