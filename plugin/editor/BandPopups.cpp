@@ -179,8 +179,10 @@ FilterEditorComponent::FilterEditorComponent (juce::AudioProcessorValueTreeState
         addAndMakeVisible (typePicture);
         for (auto* button : { &typeButton1, &typeButton2 })
         {
-            button->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-            button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+            button->setColour (juce::DrawableButton::backgroundColourId,
+                               juce::Colour (OlvaneColours::transparentBlack));
+            button->setColour (juce::DrawableButton::backgroundOnColourId,
+                               juce::Colour (OlvaneColours::transparentBlack));
             button->addListener (this);
             addAndMakeVisible (*button);
         }

@@ -19,9 +19,9 @@ PresetSaveModal::PresetSaveModal()
     messageLabel.setJustificationType (juce::Justification::centred);
     messageLabel.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::greyCC));
     messageLabel.setColour (juce::Label::textWhenEditingColourId, juce::Colour (OlvaneColours::greyCC));
-    messageLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    messageLabel.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
-    messageLabel.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
+    messageLabel.setColour (juce::Label::outlineColourId, juce::Colour (OlvaneColours::transparentBlack));
+    messageLabel.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (OlvaneColours::transparentBlack));
+    messageLabel.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (OlvaneColours::transparentBlack));
     messageLabel.setText (promptText, juce::dontSendNotification);
 
     setButtonsProps();
@@ -52,8 +52,8 @@ void PresetSaveModal::setInputLabelProps()
     nameInput.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (OlvaneColours::greyD9));
     nameInput.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::black));
     nameInput.setColour (juce::Label::textWhenEditingColourId, juce::Colour (OlvaneColours::black));
-    nameInput.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    nameInput.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
+    nameInput.setColour (juce::Label::outlineColourId, juce::Colour (OlvaneColours::transparentBlack));
+    nameInput.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (OlvaneColours::transparentBlack));
     // Each text editor the label opens gets this dialog as its filter; the dialog stays the filter's owner.
     nameInput.onEditorShow = [this]
     {
