@@ -59,7 +59,7 @@ struct ColorStyle
     static ColorSet black() { return uniform(Palette::Black); }
     // The green of the slider's handle and the meter's level.
     static ColorSet green() { return {Palette::Green, Palette::Emerald, Palette::Emerald}; }
-    // Brighter text and lights: labels of the mixer screen's and the presets dialog's buttons.
+    // Brighter greys: the presets dialog's button labels and the mixer screen's output fader.
     static ColorSet bright() { return {Palette::Grey195, Palette::Grey160, Palette::Grey105}; }
     // The red of destructive actions, fading with the button's state.
     static ColorSet red()
