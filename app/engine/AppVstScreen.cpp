@@ -1,5 +1,6 @@
 #include "engine/AppVstScreen.h"
 
+#include "common/Palette.h"
 #include "settings/SettingsStore.h"
 #include "uielements/PaintPrimitives.h"
 
@@ -17,11 +18,17 @@
 #endif
 
 namespace {
-const juce::Colour TitleBarColour(34, 34, 34);
-const juce::Colour TitleBarHoverColour(51, 51, 51);
-const juce::Colour SeparatorColour(51, 51, 51);
-const juce::Colour CloseHoverColour = juce::Colour(238, 53, 36).withAlpha(static_cast<juce::uint8>(192));
-const QColor IconTint(156, 204, 86);
+juce::Colour toJuceColour(const QColor &color)
+{
+    return juce::Colour(static_cast<juce::uint8>(color.red()), static_cast<juce::uint8>(color.green()),
+                        static_cast<juce::uint8>(color.blue()), static_cast<juce::uint8>(color.alpha()));
+}
+
+const juce::Colour TitleBarColour = toJuceColour(Palette::Grey34);
+const juce::Colour TitleBarHoverColour = toJuceColour(Palette::Grey51);
+const juce::Colour SeparatorColour = toJuceColour(Palette::Grey51);
+const juce::Colour CloseHoverColour = toJuceColour(Palette::withAlpha(Palette::Red, 192));
+const QColor IconTint = Palette::Green;
 const QString IconResource = QStringLiteral(":/resources/running_man.png");
 constexpr double ReferenceDpi = 96.0;
 
@@ -104,7 +111,7 @@ void AppVstScreenTitleButton::paintButton(juce::Graphics &g, bool highlighted, b
         return;
     const float side = 9.0f * m_scale;
     const auto square = getLocalBounds().toFloat().withSizeKeepingCentre(side, side);
-    g.setColour(juce::Colours::white);
+    g.setColour(toJuceColour(Palette::White));
     g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
     g.drawImage(m_image, square, juce::RectanglePlacement::centred, true);
 }
@@ -152,7 +159,7 @@ juce::Image AppVstScreenLookAndFeel::renderTitleText(const juce::String &title, 
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     PaintText paint(QString::fromUtf8(title.toRawUTF8()));
     paint.rect = text.rect();
-    paint.color = Qt::white;
+    paint.color = Palette::White;
     paint.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     paint.pixelSize = 10;
     paint.fitPixelSize = true;
@@ -213,7 +220,7 @@ void AppVstScreenLookAndFeel::positionDocumentWindowButtons(juce::DocumentWindow
 AppVstScreen::AppVstScreen(const juce::String &title, VstWindowCallbacks *windowCallbacks,
                            juce::AudioProcessor *instance, int x, int y, const QString &deviceName,
                            SubmixID submix)
-    : juce::DocumentWindow(title, juce::Colours::black, juce::DocumentWindow::closeButton, false)
+    : juce::DocumentWindow(title, toJuceColour(Palette::Black), juce::DocumentWindow::closeButton, false)
     , m_windowCallbacks(windowCallbacks)
     , m_instance(instance)
     , m_deviceName(deviceName)

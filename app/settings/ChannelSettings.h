@@ -98,7 +98,7 @@ struct ChannelSettings
     int iconID = ChannelIcon::Usb;
     // Valid and fully transparent; a channel read from a group without "color" holds an
     // invalid colour instead.
-    QColor color = QColor(0, 0, 0, 0);
+    QColor color = QColor(Qt::transparent);
     std::array<float, Submix::Count> volume{70.0f, 70.0f, 70.0f, 70.0f};
     std::array<bool, Submix::Count> solo{};
     std::array<bool, Submix::Count> mute{};

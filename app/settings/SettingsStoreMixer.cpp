@@ -1,6 +1,7 @@
 // The current mixer layout, the mixer presets and their order, adding and removing channels,
 // and the factory presets.
 
+#include "common/Palette.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
@@ -342,7 +343,7 @@ QStringList SettingsStore::mixerPresetNames()
 
 void SettingsStore::writeFactoryMixerPresets()
 {
-    const QColor stravonGreen(156, 204, 86, 255);
+    const QColor stravonGreen = Palette::Green;
 
     MixerState state;
     state.samplesChannel
@@ -355,15 +356,15 @@ void SettingsStore::writeFactoryMixerPresets()
 
     const QList<ChannelSettings> virtualChannels = {
         factoryChannel(QStringLiteral("Game"), StravonEndpoints::virtualInputName(0), ChannelIcon::Joystick,
-                       QColor(234, 26, 91)),
+                       Palette::Crimson),
         factoryChannel(QStringLiteral("Chat"), StravonEndpoints::virtualInputName(1), ChannelIcon::Discord,
-                       QColor(240, 88, 42)),
+                       Palette::Orange),
         factoryChannel(QStringLiteral("Music"), StravonEndpoints::virtualInputName(2), ChannelIcon::Spotify,
-                       QColor(255, 201, 9)),
+                       Palette::Amber),
         factoryChannel(QStringLiteral("Browser"), StravonEndpoints::virtualInputName(3), ChannelIcon::Web,
-                       QColor(162, 118, 179)),
+                       Palette::Lavender),
         factoryChannel(QStringLiteral("System"), StravonEndpoints::virtualInputName(4), ChannelIcon::Monitor,
-                       QColor(100, 203, 229)),
+                       Palette::Sky),
     };
 
     state.channels = virtualChannels;

@@ -1,5 +1,6 @@
 // Sample pad settings and the factory pads.
 
+#include "common/Palette.h"
 #include "settings/SamplePadSettings.h"
 #include "settings/SettingsStore.h"
 
@@ -71,7 +72,7 @@ bool SettingsStore::writeFactorySamplePads()
     // One hold of the lock across all 32 pads.
     Access access;
 
-    const QColor green(156, 204, 86, 255);
+    const QColor green = Palette::Green;
     for (int number = 1; number <= SamplePads::PadsPerBank; ++number) {
         // B1 to B4 take F9 to F12; every other empty pad has no hotkey.
         const int bHotkey = number <= 4 ? KeyF1 + 8 + (number - 1) : SamplePadSettings::NoHotkey;
@@ -90,15 +91,15 @@ bool SettingsStore::writeFactorySamplePads()
         const char *file;
     };
     const Factory bankA[SamplePads::PadsPerBank] = {
-        {"Airhorn", QColor(156, 204, 86), true, ":/resources/sounds/airhorn.wav"},
-        {"Scream", QColor(78, 185, 108), true, ":/resources/sounds/scream.wav"},
-        {"Applause", QColor(133, 204, 169), true, ":/resources/sounds/applause.wav"},
-        {"Laughter", QColor(100, 203, 229), true, ":/resources/sounds/laughter.wav"},
-        {"Sad Trombone", QColor(162, 118, 179), true, ":/resources/sounds/trombone.wav"},
-        {"Crickets", QColor(238, 53, 36), true, ":/resources/sounds/crickets.wav"},
-        {"After Dark", QColor(255, 201, 9), true, ":/resources/sounds/tovalo_theme.wav"},
+        {"Airhorn", Palette::Green, true, ":/resources/sounds/airhorn.wav"},
+        {"Scream", Palette::Emerald, true, ":/resources/sounds/scream.wav"},
+        {"Applause", Palette::Mint, true, ":/resources/sounds/applause.wav"},
+        {"Laughter", Palette::Sky, true, ":/resources/sounds/laughter.wav"},
+        {"Sad Trombone", Palette::Lavender, true, ":/resources/sounds/trombone.wav"},
+        {"Crickets", Palette::Red, true, ":/resources/sounds/crickets.wav"},
+        {"After Dark", Palette::Amber, true, ":/resources/sounds/tovalo_theme.wav"},
         // The bleep pad: the built-in 1 kHz tone sounds while the pad is held.
-        {"BLEEP", QColor(238, 53, 36), false, ":/resources/sounds/bleep_1k.wav"},
+        {"BLEEP", Palette::Red, false, ":/resources/sounds/bleep_1k.wav"},
     };
     for (int i = 0; i < SamplePads::PadsPerBank; ++i) {
         const Factory &f = bankA[i];

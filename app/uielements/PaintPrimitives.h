@@ -4,6 +4,8 @@
 // Every draw() leaves the painter's pen and brush as it found them (and the font and render
 // hints it touches), so paint handlers can chain primitives without saving state.
 
+#include "common/Palette.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -33,7 +35,7 @@ struct PaintRoundedRect
 struct PaintShadow
 {
     QRect rect;
-    QColor color = Qt::black;
+    QColor color = Palette::Black;
     int alpha = 0;
     int width = 0;
     int rightWidth = 0;

@@ -12,7 +12,7 @@
 
 namespace
 {
-const juce::Colour outlineAndTextColour { 0xffc6c6c6 };
+const juce::Colour outlineAndTextColour { OlvaneColours::greyC6 };
 }
 
 juce::String AboutDialog::getLegalNotice()
@@ -74,7 +74,7 @@ juce::Rectangle<int> AboutDialog::getNoticeArea() const
 void AboutDialog::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xff303030));
+    g.setColour (juce::Colour (OlvaneColours::grey30));
     g.fillRoundedRectangle (bounds, 20.0f);
 
     g.setColour (outlineAndTextColour);

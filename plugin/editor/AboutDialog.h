@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ButtonLooks.h"
+#include "editor/Colours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,8 +36,9 @@ public:
     juce::HyperlinkButton& getSupportLink() { return *supportLink; }
 
 private:
-    juce::ShapeButton closeButton { "Close", juce::Colour (0xfff5f5f5), juce::Colour (0x33ffffff),
-                                    juce::Colour (0x66ff0000) };
+    juce::ShapeButton closeButton { "Close", juce::Colour (OlvaneColours::whiteSmoke),
+                                    juce::Colour (OlvaneColours::withAlpha (OlvaneColours::white, 0x33)),
+                                    juce::Colour (OlvaneColours::withAlpha (OlvaneColours::red, 0x66)) };
     std::unique_ptr<juce::HyperlinkButton> supportLink;
     CustomLookAndFeel buttonLook;
 

@@ -1,5 +1,6 @@
 #include "editor/BandPopups.h"
 
+#include "editor/Colours.h"
 #include "editor/ResponseCurveComponent.h"
 
 #include "OlvaneData.h"
@@ -106,9 +107,9 @@ void FilterLabelComponent::handleAsyncUpdate()
 void FilterLabelComponent::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (juce::Colour (OlvaneColours::black));
     g.fillRoundedRectangle (bounds, 5.0f);
-    g.setColour (juce::Colour (0xff808080).withAlpha ((juce::uint8)0x4c));
+    g.setColour (juce::Colour (OlvaneColours::grey).withAlpha ((juce::uint8)0x4c));
     g.drawRoundedRectangle (bounds, 5.0f, 1.0f);
 }
 
@@ -178,8 +179,10 @@ FilterEditorComponent::FilterEditorComponent (juce::AudioProcessorValueTreeState
         addAndMakeVisible (typePicture);
         for (auto* button : { &typeButton1, &typeButton2 })
         {
-            button->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-            button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+            button->setColour (juce::DrawableButton::backgroundColourId,
+                               juce::Colour (OlvaneColours::transparentBlack));
+            button->setColour (juce::DrawableButton::backgroundOnColourId,
+                               juce::Colour (OlvaneColours::transparentBlack));
             button->addListener (this);
             addAndMakeVisible (*button);
         }
@@ -291,14 +294,14 @@ void FilterEditorComponent::mouseExit (const juce::MouseEvent& event)
 void FilterEditorComponent::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xff000000));
+    g.setColour (juce::Colour (OlvaneColours::black));
     g.fillRoundedRectangle (bounds, 5.0f);
-    g.setColour (juce::Colour (0xfff5f5f5).withAlpha ((juce::uint8)0x4c));
+    g.setColour (juce::Colour (OlvaneColours::whiteSmoke).withAlpha ((juce::uint8)0x4c));
     g.drawRoundedRectangle (bounds, 5.0f, 1.0f);
 
     const auto s = scale();
     g.setFont (juce::Font ("Futura", 12.0f * s, juce::Font::plain));
-    g.setColour (juce::Colour (0xff808080));
+    g.setColour (juce::Colour (OlvaneColours::grey));
     const auto caption = [&] (const juce::String& text, const juce::Component& above)
     {
         g.drawText (text, above.getX(), (int)(68.0f * s), above.getWidth(), (int)(20.0f * s),

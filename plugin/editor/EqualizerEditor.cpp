@@ -1,6 +1,7 @@
 #include "editor/EqualizerEditor.h"
 
 #include "editor/BandPopups.h"
+#include "editor/Colours.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -11,7 +12,7 @@ constexpr int equalizerModuleIndex = 2;
 // reacting.
 void setSwitchImages (juce::ImageButton& button, const juce::Image& off, const juce::Image& on)
 {
-    const auto clear = juce::Colours::transparentBlack;
+    const auto clear = juce::Colour (OlvaneColours::transparentBlack);
     button.setImages (false, true, true, off, 1.0f, clear, off, 1.0f, clear, on, 1.0f, clear, 0.0f);
 }
 } // namespace

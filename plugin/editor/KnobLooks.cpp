@@ -1,10 +1,10 @@
 #include "editor/KnobLooks.h"
 
 #include "OlvaneData.h"
+#include "editor/Colours.h"
 
 namespace
 {
-const juce::Colour knobTrackGrey { 0xff555555 };
 
 juce::Font futura (float uiScale)
 {
@@ -14,16 +14,16 @@ juce::Font futura (float uiScale)
 // The colours the three knob looks share; the caller sets what differs.
 void setSharedColours (juce::LookAndFeel& look)
 {
-    look.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff282828));
-    look.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00ffffff));
-    look.setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (0xff0f0f0f));
-    look.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffcccccc));
-    look.setColour (juce::Label::outlineColourId, juce::Colour (0x00ffffff));
-    look.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xff282828));
-    look.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0x00ffffff));
-    look.setColour (juce::Slider::trackColourId, juce::Colour (0xffcccccc));
-    look.setColour (juce::Slider::thumbColourId, juce::Colour (0xff336699));
-    look.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff282828));
+    look.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (OlvaneColours::grey28));
+    look.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    look.setColour (juce::Slider::textBoxHighlightColourId, juce::Colour (OlvaneColours::grey0f));
+    look.setColour (juce::Label::textWhenEditingColourId, juce::Colour (OlvaneColours::greyCC));
+    look.setColour (juce::Label::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    look.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (OlvaneColours::grey28));
+    look.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (OlvaneColours::transparentWhite));
+    look.setColour (juce::Slider::trackColourId, juce::Colour (OlvaneColours::greyCC));
+    look.setColour (juce::Slider::thumbColourId, juce::Colour (OlvaneColours::denim));
+    look.setColour (juce::Slider::backgroundColourId, juce::Colour (OlvaneColours::grey28));
 }
 
 void fillRoundedTextEditor (juce::Graphics& g, int width, int height, juce::TextEditor& editor, float uiScale)
@@ -40,7 +40,7 @@ void fillRoundedTextEditor (juce::Graphics& g, int width, int height, juce::Text
 
 void drawDarkBubble (juce::Graphics& g, const juce::Rectangle<float>& body)
 {
-    g.setColour (juce::Colours::black.withAlpha (0.7f));
+    g.setColour (juce::Colour (OlvaneColours::black).withAlpha (0.7f));
     g.fillRect (body);
 }
 
@@ -175,11 +175,11 @@ void drawSquareAlertBox (juce::LookAndFeel& look, juce::Graphics& g, juce::Alert
                               (float)iconRect.getRight(), (float)iconRect.getBottom(), (float)iconRect.getX(),
                               (float)iconRect.getBottom());
             icon = icon.createPathWithRoundedCorners (5.0f);
-            colour = juce::Colour (0x66ff2a00);
+            colour = juce::Colour (OlvaneColours::withAlpha (OlvaneColours::scarlet, 0x66));
         }
         else
         {
-            colour = juce::Colour (0xff00b0b9).withAlpha (0.4f);
+            colour = juce::Colour (OlvaneColours::lagoon).withAlpha (0.4f);
             character = alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
             icon.addEllipse (iconRect.toFloat());
         }
@@ -233,7 +233,7 @@ void drawFlatComboBox (juce::Graphics& g, int width, int height, juce::ComboBox&
 // JUCE's classic placeholder drawing in a faded light grey.
 void drawFadedPlaceholder (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
 {
-    g.setColour (juce::Colour (0xffcccccc).withAlpha (0.5f));
+    g.setColour (juce::Colour (OlvaneColours::greyCC).withAlpha (0.5f));
     const auto font = label.getLookAndFeel().getLabelFont (label);
     g.setFont (font);
     const auto textArea = label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
@@ -282,8 +282,31 @@ KnobGeometry knobGeometry (int x, int y, int width, int height, float sliderPos,
 DriveLookAndFeel::DriveLookAndFeel()
 {
     setSharedColours (*this);
-    setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xff0f0f0f).withBrightness (0.8f));
-    setColour (juce::Label::textColourId, juce::Colour (0xff646464));
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::grey0f).withBrightness (0.8f));
+    setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::grey64));
+}
+
+EditorPanelLook::EditorPanelLook()
+{
+    setColour (juce::Slider::thumbColourId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::orange));
+    setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (OlvaneColours::yellowGreen));
+    setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (OlvaneColours::orange));
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (OlvaneColours::orange));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::denim));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::ComboBox::textColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::ComboBox::buttonColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (OlvaneColours::gainsboro));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (OlvaneColours::orchid));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (OlvaneColours::black));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (OlvaneColours::transparentBlack));
 }
 
 juce::Font DriveLookAndFeel::getTextButtonFont (juce::TextButton&, int)
@@ -306,7 +329,7 @@ void DriveLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert
                                      juce::TextLayout& textLayout)
 {
     // The editor's message boxes keep their sea green whatever colour the alert carries.
-    drawSquareAlertBox (*this, g, alert, textArea, textLayout, juce::Colour (0xff6f9a97));
+    drawSquareAlertBox (*this, g, alert, textArea, textLayout, juce::Colour (OlvaneColours::sage));
 }
 
 juce::Font DriveLookAndFeel::getPopupMenuFont()
@@ -381,7 +404,7 @@ void DriveLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     const auto k = knobGeometry (x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle);
     const auto enabled = slider.isEnabled();
 
-    g.setColour (juce::Colour (0xff282828));
+    g.setColour (juce::Colour (OlvaneColours::grey28));
     g.strokePath (centredArc (k.cx, k.cy, k.arcR, rotaryStartAngle, rotaryEndAngle), arcStroke (k.lineW));
 
     juce::Path groove;
@@ -393,8 +416,9 @@ void DriveLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 
     if (enabled)
     {
-        juce::ColourGradient glow (juce::Colour (0xffff0000), k.cx, k.cy - k.arcR, juce::Colour (0xffcccccc),
-                                   k.cx + 100.0f * uiScale, k.cy - k.arcR + 100.0f * uiScale, true);
+        juce::ColourGradient glow (juce::Colour (OlvaneColours::red), k.cx, k.cy - k.arcR,
+                                   juce::Colour (OlvaneColours::greyCC), k.cx + 100.0f * uiScale,
+                                   k.cy - k.arcR + 100.0f * uiScale, true);
         g.setGradientFill (glow);
         g.strokePath (centredArc (k.cx, k.cy, k.arcR, rotaryStartAngle, k.toAngle), arcStroke (k.lineW));
     }
@@ -402,12 +426,12 @@ void DriveLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     // The cap's gradient ends at (r, r) of the slider's own space, so its dark centre depends on where the
     // knob sits in its component.
     const auto r = k.capRadius;
-    juce::ColourGradient dome (juce::Colour (0xff000000), k.kx, k.ky,
-                               juce::Colour (0xffffffff).withBrightness (enabled ? 0.9f : 0.5f), r, r, true);
+    juce::ColourGradient dome (juce::Colour (OlvaneColours::black), k.kx, k.ky,
+                               juce::Colour (OlvaneColours::white).withBrightness (enabled ? 0.9f : 0.5f), r, r, true);
     g.setGradientFill (dome);
     g.fillEllipse (k.kx - r, k.ky - r, k.capDiameter, k.capDiameter);
 
-    auto innerCap = juce::Colour (0xff0f0f0f).withBrightness (enabled ? 0.8f : 0.5f);
+    auto innerCap = juce::Colour (OlvaneColours::grey0f).withBrightness (enabled ? 0.8f : 0.5f);
     if (enabled && slider.isMouseOverOrDragging())
         innerCap = innerCap.brighter (0.4f);
     g.setColour (innerCap);
@@ -416,7 +440,7 @@ void DriveLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     juce::Path pointer;
     pointer.addRectangle (0.0f, -r, 0.1f * r, 0.3f * r);
     pointer.applyTransform (juce::AffineTransform::rotation (k.toAngle).translated (k.kx, k.ky));
-    g.setColour (juce::Colour (0xffd3d3d3).withBrightness (enabled ? 0.5f : 0.2f));
+    g.setColour (juce::Colour (OlvaneColours::lightGrey).withBrightness (enabled ? 0.5f : 0.2f));
     g.fillPath (pointer);
 }
 
@@ -431,23 +455,23 @@ void DriveLookAndFeel::drawDropShadow (juce::Graphics& g, juce::Path path)
     surround.setUsingNonZeroWinding (false);
 
     g.reduceClipRegion (path);
-    juce::DropShadow (juce::Colour (0xff0f0f0f), 5, { 0, 0 }).drawForPath (g, surround);
+    juce::DropShadow (juce::Colour (OlvaneColours::grey0f), 5, { 0, 0 }).drawForPath (g, surround);
 }
 
 //==============================================================================
 OtherLookAndFeel::OtherLookAndFeel()
 {
     setSharedColours (*this);
-    setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffadff2f));
-    setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00ffffff));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xfff4f4d2));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffcccccc));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff336699));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00ffffff));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xfff5f5f5));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xfff5f5f5));
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::greenYellow));
+    setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (OlvaneColours::cream));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (OlvaneColours::denim));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::textColourId, juce::Colour (OlvaneColours::whiteSmoke));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (OlvaneColours::whiteSmoke));
 }
 
 void OtherLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
@@ -487,7 +511,7 @@ void OtherLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& componen
 {
     // The component's own mouse state, not the flags JUCE passes, so a held or hovered power button
     // always answers.
-    auto colour = ticked ? component.findColour (juce::ToggleButton::tickColourId) : juce::Colour (0xff808080);
+    auto colour = ticked ? component.findColour (juce::ToggleButton::tickColourId) : juce::Colour (OlvaneColours::grey);
     if (component.isMouseButtonDown())
         colour = colour.darker (0.4f);
     else if (component.isMouseOver())
@@ -525,7 +549,7 @@ void OtherLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert
 
 void OtherLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (juce::Colour (0xff282828));
+    g.fillAll (juce::Colour (OlvaneColours::grey28));
     g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.6f));
     g.drawRect (0, 0, width, height);
 }
@@ -549,7 +573,7 @@ void OtherLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectang
 
     if (isHighlighted && isActive)
     {
-        g.setColour (juce::Colour (0xff336699));
+        g.setColour (juce::Colour (OlvaneColours::denim));
         g.fillRoundedRectangle (r.toFloat(), 10.0f);
         g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
     }
@@ -648,7 +672,7 @@ void OtherLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     const auto enabled = slider.isEnabled();
     const auto fill = findColour (juce::Slider::rotarySliderFillColourId);
 
-    g.setColour (knobTrackGrey);
+    g.setColour (juce::Colour (OlvaneColours::knobTrackGrey));
     g.strokePath (centredArc (k.cx, k.cy, k.arcR, rotaryStartAngle, rotaryEndAngle), arcStroke (k.lineW));
 
     if (enabled)
@@ -657,7 +681,7 @@ void OtherLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
         g.strokePath (centredArc (k.cx, k.cy, k.arcR, rotaryStartAngle, k.toAngle), arcStroke (k.lineW));
     }
 
-    auto cap = juce::Colour (0xff0f0f0f).withBrightness (enabled ? 0.8f : 0.5f);
+    auto cap = juce::Colour (OlvaneColours::grey0f).withBrightness (enabled ? 0.8f : 0.5f);
     if (enabled && slider.isMouseOverOrDragging())
         cap = cap.brighter (0.4f);
     const auto r = k.capRadius;
@@ -676,9 +700,9 @@ void OtherLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 CustomKnob::CustomKnob()
 {
     setSharedColours (*this);
-    setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffadff2f));
-    setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00ffffff));
+    setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::greenYellow));
+    setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::transparentWhite));
 }
 
 juce::Font CustomKnob::getTextButtonFont (juce::TextButton&, int)
@@ -744,6 +768,6 @@ void CustomKnob::drawRotarySlider (juce::Graphics& g, int x, int y, int width, i
     pointer.addRectangle (-1.0f, -(radius - 4.0f), 2.0f, (radius - 4.0f) * 1.33f);
     pointer.applyTransform (juce::AffineTransform::rotation (toAngle).translated ((float)x + (float)width * 0.5f,
                                                                                   (float)y + (float)height * 0.5f));
-    g.setColour (juce::Colour (0xffffff00));
+    g.setColour (juce::Colour (OlvaneColours::yellow));
     g.fillPath (pointer);
 }

@@ -41,6 +41,14 @@ private:
     SharedDefaultLook defaultLook;
 };
 
+// The editor's panel look: the drive look with the editor's colours for value boxes, text buttons, combo
+// boxes and menus, which the module panels, the spectrum and the editor itself are given.
+class EditorPanelLook : public DriveLookAndFeel
+{
+public:
+    EditorPanelLook();
+};
+
 // The caption look: flat knobs, a power-button toggle, flat menus and captions, all in "Futura".
 class OtherLookAndFeel : public juce::LookAndFeel_V4
 {

@@ -1,5 +1,7 @@
 #include "editor/LevelMeters.h"
 
+#include "editor/Colours.h"
+
 namespace Gui
 {
 
@@ -13,18 +15,18 @@ void horizanmeter::paint (juce::Graphics& g)
     const auto width = (float)getWidth();
     const auto height = (float)getHeight();
 
-    g.fillAll (juce::Colour (0xff555555));
+    g.fillAll (juce::Colour (OlvaneColours::knobTrackGrey));
     const auto x = width * (level + 60.0f) / 60.0f;
-    g.setColour (juce::Colour (0xfff39c12));
+    g.setColour (juce::Colour (OlvaneColours::orange));
     g.fillRect (juce::Rectangle<float> (x, 0.0f, width - x, height));
 }
 
 void VerticalGradientMeter::resized()
 {
     const auto height = (float)getHeight();
-    gradient
-        = juce::ColourGradient (juce::Colour (0xff008000), 0.0f, height, juce::Colour (0xffff0000), 0.0f, 0.0f, false);
-    gradient.addColour (0.5, juce::Colour (0xffffff00));
+    gradient = juce::ColourGradient (juce::Colour (OlvaneColours::green), 0.0f, height,
+                                     juce::Colour (OlvaneColours::red), 0.0f, 0.0f, false);
+    gradient.addColour (0.5, juce::Colour (OlvaneColours::yellow));
 }
 
 void VerticalGradientMeter::paint (juce::Graphics& g)
@@ -32,7 +34,7 @@ void VerticalGradientMeter::paint (juce::Graphics& g)
     const auto width = (float)getWidth();
     const auto height = (float)getHeight();
 
-    g.fillAll (juce::Colour (0xff555555));
+    g.fillAll (juce::Colour (OlvaneColours::knobTrackGrey));
 
     const auto fillHeight = juce::jmin (height, height * (level + 60.0f) / 72.0f);
     if (fillHeight > 0.0f)
@@ -42,7 +44,7 @@ void VerticalGradientMeter::paint (juce::Graphics& g)
     }
 
     // The 0 dB mark.
-    g.setColour (juce::Colour::fromFloatRGBA (0.9f, 0.9f, 0.9f, 0.5f).darker (0.2f));
+    g.setColour (OlvaneColours::meterHoldLine().darker (0.2f));
     g.drawLine (0.0f, height * 11.0f / 72.0f, width, height * 11.0f / 72.0f, 0.7f);
 }
 

@@ -35,7 +35,7 @@ template <typename Variant>
 OffsetKnobLook<Variant>::OffsetKnobLook (juce::RangedAudioParameter* macro, juce::RangedAudioParameter* offset)
     : macroParameter (macro), offsetParameter (offset)
 {
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0x00000000));
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::transparentBlack));
 }
 
 template <typename Variant>
@@ -77,7 +77,7 @@ void OffsetKnobLook<Variant>::drawRotarySlider (juce::Graphics& g, int x, int y,
 
     juce::Path travel;
     travel.addCentredArc (centreX, centreY, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
-    g.setColour (juce::Colour (0xff555555));
+    g.setColour (juce::Colour (OlvaneColours::knobTrackGrey));
     g.strokePath (travel, stroke);
 
     juce::Path difference;
@@ -95,7 +95,7 @@ void OffsetKnobLook<Variant>::drawRotarySlider (juce::Graphics& g, int x, int y,
         g.setColour (colour);
         g.fillPath (pointer);
     };
-    drawPointer (macroAngle, juce::Colour (0xffffffff));
+    drawPointer (macroAngle, juce::Colour (OlvaneColours::white));
     drawPointer (knobAngle, accent);
 
     g.setColour (accent);

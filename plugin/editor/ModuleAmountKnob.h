@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Colours.h"
 #include "editor/EmbeddedFonts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,8 +15,8 @@ namespace olvane
 struct CompressorAmountVariant
 {
     static constexpr const char* modulePrefix = "COMPRESSOR";
-    static constexpr juce::uint32 accentColour = 0xffee82ee;
-    static constexpr juce::uint32 resetTextColour = 0xffee82ee;
+    static constexpr juce::uint32 accentColour = OlvaneColours::violet;
+    static constexpr juce::uint32 resetTextColour = OlvaneColours::violet;
     static constexpr float resetButtonXFactor = 3.0f;
     static constexpr bool snapsMacroOnReset = false;
 };
@@ -23,8 +24,8 @@ struct CompressorAmountVariant
 struct GateAmountVariant
 {
     static constexpr const char* modulePrefix = "GATE";
-    static constexpr juce::uint32 accentColour = 0xff87ceeb;
-    static constexpr juce::uint32 resetTextColour = 0xff87ceeb;
+    static constexpr juce::uint32 accentColour = OlvaneColours::skyBlue;
+    static constexpr juce::uint32 resetTextColour = OlvaneColours::skyBlue;
     static constexpr float resetButtonXFactor = 2.8f;
     static constexpr bool snapsMacroOnReset = true;
 };
@@ -32,8 +33,8 @@ struct GateAmountVariant
 struct DeEsserAmountVariant
 {
     static constexpr const char* modulePrefix = "DEESSER";
-    static constexpr juce::uint32 accentColour = 0xffff4500;
-    static constexpr juce::uint32 resetTextColour = 0xff87ceeb;
+    static constexpr juce::uint32 accentColour = OlvaneColours::orangeRed;
+    static constexpr juce::uint32 resetTextColour = OlvaneColours::skyBlue;
     static constexpr float resetButtonXFactor = 2.8f;
     static constexpr bool snapsMacroOnReset = false;
 };

@@ -1,5 +1,6 @@
 #include "editor/ModulePanels.h"
 
+#include "editor/Colours.h"
 #include "processor/PluginProcessor.h"
 
 #include "OlvaneData.h"
@@ -33,7 +34,7 @@ juce::Image embeddedImage (const juce::String& name)
 void setButtonImages (juce::ImageButton& button, const juce::String& normal, const juce::String& down)
 {
     const auto normalImage = embeddedImage (normal);
-    const juce::Colour none (0x00000000);
+    const juce::Colour none (OlvaneColours::transparentBlack);
     button.setImages (false, true, true, normalImage, 1.0f, none, normalImage, 1.0f, none, embeddedImage (down), 1.0f,
                       none, 0.0f);
 }
@@ -268,9 +269,9 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
                 ratio->showsRatio = true;
         knob.setAlwaysOnTop (true);
         addAndMakeVisible (knob);
-        knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff336699));
-        knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xfff39c12));
-        knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff0f0f0f).withAlpha (0.5f));
+        knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (OlvaneColours::denim));
+        knob.setColour (juce::Slider::textBoxTextColourId, juce::Colour (OlvaneColours::orange));
+        knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (OlvaneColours::grey0f).withAlpha (0.5f));
         knob.setVelocityBasedMode (false);
         knob.setRotaryParameters (juce::MathConstants<float>::pi, juce::MathConstants<float>::pi * 2.99f, true);
 
@@ -279,7 +280,7 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
         const auto isDeEsserRange = ids[(size_t)i] == ParameterId::deEsserRange;
         label.setText (isDeEsserRange ? juce::String ("Ratio") : names[(size_t)i], juce::dontSendNotification);
         label.setFont (juce::Font (14.0f, juce::Font::plain));
-        label.setColour (juce::Label::textColourId, juce::Colour (0xff555555));
+        label.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::knobTrackGrey));
         label.setJustificationType (juce::Justification::centred);
         label.setLookAndFeel (&moduleKnobLook);
         label.setEditable (false);
@@ -325,7 +326,7 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
             processor.apvts, ParameterId::compressorKnee, kneeButton);
         kneeLabel.setText ("Knee", juce::dontSendNotification);
         kneeLabel.setFont (juce::Font (14.0f, juce::Font::plain));
-        kneeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff555555));
+        kneeLabel.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::knobTrackGrey));
         kneeLabel.setJustificationType (juce::Justification::centred);
         kneeLabel.setLookAndFeel (&moduleKnobLook);
         // The caption overlaps the lower part of the switch: clicks there belong to the switch.
@@ -450,9 +451,9 @@ template <typename Module> void ModulePanel<Module>::paint (juce::Graphics& g)
 {
     const auto W = (double)getWidth();
     const auto H = (float)getHeight();
-    g.fillAll (juce::Colour (0x00000000));
+    g.fillAll (juce::Colour (OlvaneColours::transparentBlack));
     g.setFont (juce::Font ("Futura", H * 8.0f / 280.0f, juce::Font::plain));
-    g.setColour (juce::Colour (0xff555555));
+    g.setColour (juce::Colour (OlvaneColours::knobTrackGrey));
     const auto meterX = (float)moduleMeter.getX();
     for (int i = 0; i < meterScaleTexts.size(); ++i)
         g.drawText (meterScaleTexts[i],

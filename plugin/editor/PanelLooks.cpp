@@ -5,10 +5,6 @@ namespace olvane
 
 namespace
 {
-const juce::Colour controlOrange { 0xffe67e22 };
-const juce::Colour knobTrackGrey { 0xff555555 };
-const juce::Colour knobTextGrey { 0xff979797 };
-const juce::Colour lightGrey { 0xffd3d3d3 };
 
 juce::PathStrokeType roundedStroke (float width, juce::PathStrokeType::JointStyle joint)
 {
@@ -21,9 +17,9 @@ template <typename Variant> PanelLook<Variant>::PanelLook()
     const auto accent = getAccentColour();
     // Popup windows stay see-through, so the rounded corners of their background show what lies behind.
     setColour (juce::PopupMenu::backgroundColourId, accent.withAlpha ((juce::uint8)0));
-    setColour (juce::TooltipWindow::textColourId, lightGrey);
+    setColour (juce::TooltipWindow::textColourId, juce::Colour (OlvaneColours::lightGrey));
     setColour (juce::BubbleComponent::backgroundColourId, accent);
-    setColour (juce::BubbleComponent::outlineColourId, lightGrey);
+    setColour (juce::BubbleComponent::outlineColourId, juce::Colour (OlvaneColours::lightGrey));
     bubbleShadow.setShadowProperties (juce::DropShadow (accent.withAlpha ((juce::uint8)0x80), 2, { 0, 1 }));
 }
 
@@ -149,7 +145,7 @@ template <typename Variant>
 void PanelLook<Variant>::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                        juce::ComboBox&)
 {
-    g.setColour (controlOrange);
+    g.setColour (juce::Colour (OlvaneColours::controlOrange));
     g.fillRoundedRectangle (0.0f, 0.0f, (float)width, (float)height, 2.0f);
 
     const auto h2 = height / 2;
@@ -260,7 +256,7 @@ void PanelLook<Variant>::drawLinearSlider (juce::Graphics& g, int x, int y, int 
         g.strokePath (track, stroke);
 
         const auto thumbSize = slider.isMouseOverOrDragging() ? 15.0f : 14.0f;
-        g.setColour (controlOrange);
+        g.setColour (juce::Colour (OlvaneColours::controlOrange));
         const auto value = horizontal ? juce::Point<float> (sliderPos, (float)y + (float)height / 2.0f)
                                       : juce::Point<float> ((float)x + (float)width / 2.0f, sliderPos);
 
@@ -306,7 +302,7 @@ void PanelLook<Variant>::drawRotarySlider (juce::Graphics& g, int x, int y, int 
 
     juce::Path track;
     track.addCentredArc (layout.centre.x, layout.centre.y, r, r, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
-    g.setColour (knobTrackGrey);
+    g.setColour (juce::Colour (OlvaneColours::knobTrackGrey));
     g.strokePath (track, stroke);
 
     juce::Path value;
@@ -315,7 +311,7 @@ void PanelLook<Variant>::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setColour (juce::Colour (Variant::valueArcColour));
     g.strokePath (value, stroke);
 
-    g.setColour (knobTextGrey);
+    g.setColour (juce::Colour (OlvaneColours::knobTextGrey));
     g.setFont (fontOn (typefaces->latoRegular, layout.textHeight));
     g.drawText (getKnobText (slider.getValue()), layout.square, juce::Justification::centred, true);
 }

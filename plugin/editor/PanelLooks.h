@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Colours.h"
 #include "editor/EmbeddedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,25 +14,25 @@ namespace olvane
 struct CustomLookVariant
 {
     static constexpr const char* lookName = "CompCustomLook";
-    static constexpr juce::uint32 valueArcColour = 0xff87ceeb;
+    static constexpr juce::uint32 valueArcColour = OlvaneColours::skyBlue;
     static constexpr float strokeWidth = 2.2f, hoveredStrokeWidth = 2.5f;
     static constexpr bool hasOwnLinearSliderAndBoxes = true;
 };
 
 struct CompCustomLookVariant : CustomLookVariant
 {
-    static constexpr juce::uint32 valueArcColour = 0xffee82ee;
+    static constexpr juce::uint32 valueArcColour = OlvaneColours::violet;
 };
 
 struct DsCustomLookVariant : CustomLookVariant
 {
-    static constexpr juce::uint32 valueArcColour = 0xffff4500;
+    static constexpr juce::uint32 valueArcColour = OlvaneColours::orangeRed;
 };
 
 struct CoTLookVariant
 {
     static constexpr const char* lookName = "CoTLook";
-    static constexpr juce::uint32 valueArcColour = 0xfff4f4d2;
+    static constexpr juce::uint32 valueArcColour = OlvaneColours::cream;
     static constexpr float strokeWidth = 5.0f * 0.6f * 0.88f, hoveredStrokeWidth = 5.0f * 0.6f;
     static constexpr bool hasOwnLinearSliderAndBoxes = false;
 };
@@ -63,10 +64,10 @@ public:
     void fillRoundedBox (juce::Graphics&, const juce::Rectangle<float>& area);
 
     virtual juce::Image& getImage() { return lookImage; }
-    virtual juce::Colour getForegroundColour() { return juce::Colour (0xffffffff); }
-    virtual juce::Colour getTextColour() { return juce::Colour (0xffffffff); }
-    virtual juce::Colour getNeutralColour() { return juce::Colour (0xff808080); }
-    virtual juce::Colour getAccentColour() { return juce::Colour (0xff000000); }
+    virtual juce::Colour getForegroundColour() { return juce::Colour (OlvaneColours::white); }
+    virtual juce::Colour getTextColour() { return juce::Colour (OlvaneColours::white); }
+    virtual juce::Colour getNeutralColour() { return juce::Colour (OlvaneColours::grey); }
+    virtual juce::Colour getAccentColour() { return juce::Colour (OlvaneColours::black); }
     virtual juce::Font getRegularFont();
     virtual juce::Font getLightFont();
     virtual juce::Font getMediumFont();

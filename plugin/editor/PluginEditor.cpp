@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "OlvaneData.h"
+#include "editor/Colours.h"
 
 #include <cmath>
 
@@ -94,34 +95,15 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     volumeKnob.setTextValueSuffix (" dB");
     addAndMakeVisible (volumeKnob);
 
-    panelLook.setColour (juce::Slider::thumbColourId, juce::Colour (0xffdcdcdc));
-    panelLook.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xfff39c12));
-    panelLook.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff9acd32));
-    panelLook.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colour (0xfff39c12));
-    panelLook.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xfff39c12));
-    panelLook.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff336699));
-    panelLook.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff000000));
-    panelLook.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdcdcdc));
-    panelLook.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffdcdcdc));
-    panelLook.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff000000));
-    panelLook.setColour (juce::ComboBox::textColourId, juce::Colour (0xffcccccc));
-    panelLook.setColour (juce::ComboBox::buttonColourId, juce::Colour (0x00ffffff));
-    panelLook.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
-    panelLook.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0x00ffffff));
-    panelLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff000000));
-    panelLook.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffdcdcdc));
-    panelLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xffda70d6));
-    panelLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff000000));
-
     addAndMakeVisible (presetBrowser);
     presetBrowser.addActionListener (this);
 
     // The mode buttons: a radio pair whose clicks go through setProMode.
     for (auto* button : { &easyButton, &proButton })
     {
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff008000));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
+        button->setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::green));
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::transparentBlack));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::transparentBlack));
         button->setClickingTogglesState (true);
     }
     easyButton.setButtonText ("Easy");
@@ -150,7 +132,7 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     controlModeLabel.setLookAndFeel (&labelLook);
     controlModeLabel.setText ("Control Mode", juce::dontSendNotification);
     controlModeLabel.setJustificationType (juce::Justification::centred);
-    controlModeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff555555));
+    controlModeLabel.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::knobTrackGrey));
     // The caption's strip is 0.06 W by 0.02 H: no inner border, and letters may narrow to fit.
     controlModeLabel.setBorderSize ({});
     controlModeLabel.setMinimumHorizontalScale (0.5f);
@@ -222,7 +204,6 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     setResizable (false, false);
 
     setWindowSizeMenuPropsAndUpdateFromState();
-    panelLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (0x00000000));
     // The preset bars scan their folders when a menu opens, so a large folder does not slow the opening.
 }
 

@@ -153,7 +153,7 @@ private:
     SharedDefaultLook defaultLook;
 
     OtherLookAndFeel labelLook;
-    DriveLookAndFeel panelLook;
+    EditorPanelLook panelLook;
     juce::CoTLook volumeLook;
     CustomKnob macroKnobLook;
     juce::TextButton easyButton, proButton;

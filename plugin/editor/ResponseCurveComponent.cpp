@@ -1,6 +1,7 @@
 #include "editor/ResponseCurveComponent.h"
 
 #include "editor/BandPopups.h"
+#include "editor/Colours.h"
 #include "editor/SparseCachedComponentImage.h"
 #include "processor/PluginProcessor.h"
 
@@ -16,7 +17,8 @@ double sampleRateOf (const juce::AudioProcessor& processor)
 
 juce::Colour bandColour (size_t band)
 {
-    static const juce::uint32 colours[] = { 0xffff0000, 0xff40e0d0, 0xff008000, 0xffffff00, 0xff800080 };
+    static const juce::uint32 colours[] = { OlvaneColours::red, OlvaneColours::turquoise, OlvaneColours::green,
+                                            OlvaneColours::yellow, OlvaneColours::purple };
     return juce::Colour (colours[juce::jmin (band, (size_t)4)]);
 }
 } // namespace EqualizerDisplay
@@ -288,7 +290,7 @@ void ResponseCurveComponent::paint (juce::Graphics& g)
         g.strokePath (bandStrokePaths[band], bandStroke);
     }
 
-    g.setColour (juce::Colour (0xffffffff));
+    g.setColour (juce::Colour (OlvaneColours::white));
     g.strokePath (totalPath, juce::PathStrokeType (1.8f));
 
     for (size_t band = 0; band < (size_t)numBands; ++band)
@@ -296,7 +298,7 @@ void ResponseCurveComponent::paint (juce::Graphics& g)
         const auto handle = bandHandles[band].toFloat();
         g.setColour (EqualizerDisplay::bandColour (band).withAlpha ((juce::uint8)0x80));
         g.fillEllipse (handle);
-        g.setColour (juce::Colour (0xfff5f5f5));
+        g.setColour (juce::Colour (OlvaneColours::whiteSmoke));
         g.fillEllipse (handle.withSizeKeepingCentre (10.0f, 10.0f));
     }
 }

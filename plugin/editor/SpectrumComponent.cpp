@@ -1,5 +1,6 @@
 #include "editor/SpectrumComponent.h"
 
+#include "editor/Colours.h"
 #include "editor/ResponseCurveComponent.h"
 #include "processor/PluginProcessor.h"
 
@@ -7,14 +8,14 @@
 
 namespace
 {
-const juce::Colour background { 0xff181818 };
-const juce::Colour gridLine { 0x4cc0c0c0 };
-const juce::Colour gridText { 0xccc0c0c0 };
-const juce::Colour previousFill { 0x1ac0c0c0 };
-const juce::Colour previousOutline { 0x66c0c0c0 };
-const juce::Colour currentFill { 0x80c0c0c0 };
-const juce::Colour currentOutline { 0xccc0c0c0 };
-const juce::Colour peakColour { 0xfff4f4d2 };
+const juce::Colour background { OlvaneColours::grey18 };
+const juce::Colour gridLine { OlvaneColours::withAlpha (OlvaneColours::silver, 0x4c) };
+const juce::Colour gridText { OlvaneColours::withAlpha (OlvaneColours::silver, 0xcc) };
+const juce::Colour previousFill { OlvaneColours::withAlpha (OlvaneColours::silver, 0x1a) };
+const juce::Colour previousOutline { OlvaneColours::withAlpha (OlvaneColours::silver, 0x66) };
+const juce::Colour currentFill { OlvaneColours::withAlpha (OlvaneColours::silver, 0x80) };
+const juce::Colour currentOutline { OlvaneColours::withAlpha (OlvaneColours::silver, 0xcc) };
+const juce::Colour peakColour { OlvaneColours::cream };
 
 constexpr float minimumLevel = -100.0f;
 constexpr float maximumLevel = 24.0f;

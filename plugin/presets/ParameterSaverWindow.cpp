@@ -1,5 +1,6 @@
 #include "presets/ParameterSaverWindow.h"
 
+#include "editor/Colours.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -58,8 +59,8 @@ ParameterSaverWindow::ParameterSaverWindow (OlvaneAudioProcessor& processor)
     setTextButtonsProps();
     buildTexts();
 
-    titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xff181818));
-    titleLabel.setColour (juce::Label::backgroundColourId, juce::Colour (0xff74c103));
+    titleLabel.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::grey18));
+    titleLabel.setColour (juce::Label::backgroundColourId, juce::Colour (OlvaneColours::appleGreen));
     titleLabel.setJustificationType (juce::Justification::centred);
     addChildComponent (titleLabel);
 
@@ -118,7 +119,8 @@ void ParameterSaverWindow::buildColumnHeaders()
         for (const auto* text : { "Enable Scaling", "Min", "Max" })
         {
             auto* header = columnHeaders.add (new juce::Label ({}, text));
-            header->setColour (juce::Label::textColourId, juce::Colour (0xbf989898));
+            header->setColour (juce::Label::textColourId,
+                               juce::Colour (OlvaneColours::withAlpha (OlvaneColours::grey98, 0xbf)));
             header->setJustificationType (juce::Justification::centred);
             header->setEditable (false);
             addChildComponent (header);
@@ -130,18 +132,18 @@ void ParameterSaverWindow::setTextButtonsProps()
     const auto makeAction = [this] (const char* text, juce::Colour textColour)
     {
         auto* button = actionButtons.add (new juce::TextButton (text));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff333333));
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff74c103));
-        button->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff333333));
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::grey33));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::appleGreen));
+        button->setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::grey33));
         button->setColour (juce::TextButton::textColourOffId, textColour);
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff333333));
+        button->setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::grey33));
         button->setLookAndFeel (&buttonLook);
         addAndMakeVisible (button);
         return button;
     };
-    makeAction ("Discard changes", juce::Colour (0xccff0000))->onClick
+    makeAction ("Discard changes", juce::Colour (OlvaneColours::withAlpha (OlvaneColours::red, 0xcc)))->onClick
         = [this] { sendActionMessage ("closeParamChooserWindow"); };
-    makeAction ("Apply", juce::Colour (0xff74c103))->onClick = [this]
+    makeAction ("Apply", juce::Colour (OlvaneColours::appleGreen))->onClick = [this]
     {
         sendActionMessage ("applyAllNodes");
         sendActionMessage ("closeParamChooserWindow");
@@ -150,11 +152,11 @@ void ParameterSaverWindow::setTextButtonsProps()
     for (const auto* text : { "EQ", "Gate", "Comp", "De-Esser" })
     {
         auto* button = pageButtons.add (new juce::TextButton (text));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff181818));
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff74c103));
-        button->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff181818));
-        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff979797));
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff333333));
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::grey18));
+        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::appleGreen));
+        button->setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::grey18));
+        button->setColour (juce::TextButton::textColourOffId, juce::Colour (OlvaneColours::knobTextGrey));
+        button->setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::grey33));
         button->setClickingTogglesState (true);
         button->setRadioGroupId (pageRadioGroup);
         button->setLookAndFeel (&buttonLook);
@@ -166,11 +168,11 @@ void ParameterSaverWindow::setTextButtonsProps()
 void ParameterSaverWindow::buildTexts()
 {
     auto* heading = texts.add (new juce::Label ({}, "1-Knob Parameter Setup"));
-    heading->setColour (juce::Label::textColourId, juce::Colour (0xff74c103));
+    heading->setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::appleGreen));
     heading->setJustificationType (juce::Justification::centredBottom);
     auto* explanation
         = texts.add (new juce::Label ({}, "Selected parameters will scale when the Easy Mode knob is adjusted"));
-    explanation->setColour (juce::Label::textColourId, juce::Colour (0xffd3d3d3));
+    explanation->setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::lightGrey));
     explanation->setJustificationType (juce::Justification::centredTop);
     for (auto* text : texts)
         addAndMakeVisible (text);
@@ -242,7 +244,7 @@ void ParameterSaverWindow::resized()
 
 void ParameterSaverWindow::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff222222));
+    g.fillAll (juce::Colour (OlvaneColours::grey22));
 }
 
 void ParameterSaverWindow::paintOverChildren (juce::Graphics& g)
@@ -251,7 +253,7 @@ void ParameterSaverWindow::paintOverChildren (juce::Graphics& g)
         return;
     const auto W = (double)getWidth();
     const auto H = (double)getHeight();
-    g.setColour (juce::Colour (0xff2a2a2a));
+    g.setColour (juce::Colour (OlvaneColours::grey2a));
     for (const auto x : dividerPositions)
         g.fillRect (juce::Rectangle<float> ((float)(int)(x * W), (float)(int)(0.33 * H), 1.0f,
                                             (float)((int)(0.81 * H) - (int)(0.33 * H))));

@@ -78,11 +78,11 @@ TextButton::~TextButton()
 
 void TextButton::setColours()
 {
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff2a2a2a));
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0xff121418));
-    setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffc471ed));
-    setColour (juce::TextButton::textColourOnId, juce::Colour (0xffd0d0d0));
-    setColour (juce::TextButton::textColourOffId, juce::Colour (0xffd0d0d0));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::grey2a));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::midnight));
+    setColour (juce::TextButton::buttonOnColourId, juce::Colour (OlvaneColours::lilac));
+    setColour (juce::TextButton::textColourOnId, juce::Colour (OlvaneColours::greyD0));
+    setColour (juce::TextButton::textColourOffId, juce::Colour (OlvaneColours::greyD0));
     setLookAndFeel (&look);
     repaint();
 }
@@ -114,9 +114,9 @@ void CustomMenu::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int
     {
         auto r = area.reduced (5, 0);
         r.removeFromTop (r.getHeight() / 2 - 1);
-        g.setColour (juce::Colour (0x33000000));
+        g.setColour (juce::Colour (OlvaneColours::withAlpha (OlvaneColours::black, 0x33)));
         g.fillRect (r.removeFromTop (1));
-        g.setColour (juce::Colour (0x66ffffff));
+        g.setColour (juce::Colour (OlvaneColours::withAlpha (OlvaneColours::white, 0x66)));
         g.fillRect (r.removeFromTop (1));
         return;
     }
@@ -236,27 +236,27 @@ Menu::Menu() : juce::ComboBox (juce::String())
 {
     setLookAndFeel (&look);
 
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xffcccccc));
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffcccccc));
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0x00000000));
-    setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
-    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0x00ffffff));
-    setColour (juce::ComboBox::buttonColourId, juce::Colour (0x00ffffff));
+    setColour (juce::ComboBox::textColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (OlvaneColours::greyCC));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (OlvaneColours::transparentBlack));
+    setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    setColour (juce::ComboBox::buttonColourId, juce::Colour (OlvaneColours::transparentWhite));
     setColour (juce::PopupMenu::backgroundColourId, popupBackground);
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xff336699));
-    setColour (juce::TextButton::buttonColourId, juce::Colour (0x00ffffff));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (OlvaneColours::denim));
+    setColour (juce::TextButton::buttonColourId, juce::Colour (OlvaneColours::transparentWhite));
 
     // The popup is drawn by the look from its own colour table.
     auto& popupLook = getLookAndFeel();
-    popupLook.setColour (juce::ComboBox::textColourId, juce::Colour (0xffd0d0d0));
-    popupLook.setColour (juce::ComboBox::buttonColourId, juce::Colour (0xffe67e22));
-    popupLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffd0d0d0));
-    popupLook.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xff202020));
-    popupLook.setColour (juce::ComboBox::outlineColourId, juce::Colour (0x00ffffff));
-    popupLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff1d1f22));
-    popupLook.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffd0d0d0));
-    popupLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xfff5f5f5));
-    popupLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff336699));
+    popupLook.setColour (juce::ComboBox::textColourId, juce::Colour (OlvaneColours::greyD0));
+    popupLook.setColour (juce::ComboBox::buttonColourId, juce::Colour (OlvaneColours::controlOrange));
+    popupLook.setColour (juce::ComboBox::arrowColourId, juce::Colour (OlvaneColours::greyD0));
+    popupLook.setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (OlvaneColours::grey20));
+    popupLook.setColour (juce::ComboBox::outlineColourId, juce::Colour (OlvaneColours::transparentWhite));
+    popupLook.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (OlvaneColours::slate));
+    popupLook.setColour (juce::PopupMenu::textColourId, juce::Colour (OlvaneColours::greyD0));
+    popupLook.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (OlvaneColours::whiteSmoke));
+    popupLook.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (OlvaneColours::denim));
 }
 
 Menu::~Menu()

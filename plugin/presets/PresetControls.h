@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/Colours.h"
 #include "editor/EmbeddedFonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,7 +86,7 @@ public:
 
 private:
     CustomMenu look;
-    juce::Colour popupBackground { 0xff000000 };
+    juce::Colour popupBackground { OlvaneColours::black };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Menu)
 };

@@ -2,9 +2,9 @@
 
 namespace
 {
-const juce::Colour green (0xff9dcc55);
-const juce::Colour grey (0xff979797);
-const juce::Colour buttonBackground (0xff333333);
+const juce::Colour green (OlvaneColours::leafGreen);
+const juce::Colour grey (OlvaneColours::knobTextGrey);
+const juce::Colour buttonBackground (OlvaneColours::grey33);
 } // namespace
 
 const juce::String PresetSaveModal::promptText
@@ -17,11 +17,11 @@ PresetSaveModal::PresetSaveModal()
 
     messageLabel.setEditable (false);
     messageLabel.setJustificationType (juce::Justification::centred);
-    messageLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcccccc));
-    messageLabel.setColour (juce::Label::textWhenEditingColourId, juce::Colour (0xffcccccc));
-    messageLabel.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    messageLabel.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
-    messageLabel.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::transparentBlack);
+    messageLabel.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::greyCC));
+    messageLabel.setColour (juce::Label::textWhenEditingColourId, juce::Colour (OlvaneColours::greyCC));
+    messageLabel.setColour (juce::Label::outlineColourId, juce::Colour (OlvaneColours::transparentBlack));
+    messageLabel.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (OlvaneColours::transparentBlack));
+    messageLabel.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (OlvaneColours::transparentBlack));
     messageLabel.setText (promptText, juce::dontSendNotification);
 
     setButtonsProps();
@@ -48,12 +48,12 @@ void PresetSaveModal::setInputLabelProps()
 {
     // Edits on a single click; leaving the field keeps what was typed.
     nameInput.setEditable (true, false, false);
-    nameInput.setColour (juce::Label::backgroundColourId, juce::Colour (0xffd9d9d9));
-    nameInput.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xffd9d9d9));
-    nameInput.setColour (juce::Label::textColourId, juce::Colours::black);
-    nameInput.setColour (juce::Label::textWhenEditingColourId, juce::Colours::black);
-    nameInput.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    nameInput.setColour (juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
+    nameInput.setColour (juce::Label::backgroundColourId, juce::Colour (OlvaneColours::greyD9));
+    nameInput.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (OlvaneColours::greyD9));
+    nameInput.setColour (juce::Label::textColourId, juce::Colour (OlvaneColours::black));
+    nameInput.setColour (juce::Label::textWhenEditingColourId, juce::Colour (OlvaneColours::black));
+    nameInput.setColour (juce::Label::outlineColourId, juce::Colour (OlvaneColours::transparentBlack));
+    nameInput.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (OlvaneColours::transparentBlack));
     // Each text editor the label opens gets this dialog as its filter; the dialog stays the filter's owner.
     nameInput.onEditorShow = [this]
     {
@@ -171,7 +171,7 @@ void PresetSaveModal::resized()
 
 void PresetSaveModal::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff222222));
+    g.setColour (juce::Colour (OlvaneColours::grey22));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
 
     if (!headingShown)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ButtonLooks.h"
+#include "editor/Colours.h"
 #include "presets/PresetFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,7 +67,8 @@ private:
     void onNoUseDefaults() { showNameInput(); }
     void onYesGoToSettings();
 
-    juce::DropShadower shadow { juce::DropShadow (juce::Colour (0x40000000), 10, {}) };
+    juce::DropShadower shadow { juce::DropShadow (juce::Colour (OlvaneColours::withAlpha (OlvaneColours::black, 0x40)),
+                                                  10, {}) };
     CustomTextButton buttonLook;
     juce::String settingsMessage;
     bool headingShown = true;

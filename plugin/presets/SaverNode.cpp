@@ -8,9 +8,9 @@
 
 namespace
 {
-const juce::Colour nameColour (0xff989898);
-const juce::Colour fieldTextColour (0xbf989898);
-const juce::Colour fieldOutlineColour (0x59989898);
+const juce::Colour nameColour (OlvaneColours::grey98);
+const juce::Colour fieldTextColour (OlvaneColours::withAlpha (OlvaneColours::grey98, 0xbf));
+const juce::Colour fieldOutlineColour (OlvaneColours::withAlpha (OlvaneColours::grey98, 0x59));
 
 juce::Font helvetica (float height)
 {
@@ -128,8 +128,9 @@ void SaverNode::setRows (const std::map<juce::String, juce::String>& names,
     {
         auto* toggle = toggles.add (new juce::ToggleButton());
         toggle->setName (id);
-        toggle->setColour (juce::ToggleButton::tickColourId, juce::Colour (0xff9dcc55));
-        toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0x59989898));
+        toggle->setColour (juce::ToggleButton::tickColourId, juce::Colour (OlvaneColours::leafGreen));
+        toggle->setColour (juce::ToggleButton::tickDisabledColourId,
+                           juce::Colour (OlvaneColours::withAlpha (OlvaneColours::grey98, 0x59)));
         toggle->setLookAndFeel (&toggleLook);
         const auto flag = enabled.find (id);
         toggle->setToggleState (flag != enabled.end() && flag->second, juce::dontSendNotification);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ButtonLooks.h"
+#include "editor/Colours.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,7 +55,7 @@ public:
     // The field's type: a number's, or for a notice two narrowed lines that fit the field.
     void fitFieldText (juce::Label& field);
     static constexpr float noticeHorizontalScale = 0.55f;
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff222222)); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (OlvaneColours::grey22)); }
 
     const juce::String& getTitle() const { return title; }
     int getNumRows() const { return (int)rowNames.size(); }

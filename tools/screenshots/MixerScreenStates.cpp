@@ -181,8 +181,7 @@ void finish(Look look, QWidget &widget)
         ColorDialog &dialog = *screen.messageDialog();
         dialog.clear();
         dialog.setText(AppMixerScreen::MonitoringRefusedText);
-        dialog.addButton(QStringLiteral("Ok"),
-                         ColorSet(QColor(160, 160, 160), QColor(105, 105, 105), QColor(51, 51, 51)));
+        dialog.addButton(QStringLiteral("Ok"), ColorStyle::light());
         dialog.relayout();
         dialog.raise();
         dialog.show();

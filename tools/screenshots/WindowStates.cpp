@@ -28,7 +28,7 @@ public:
         QPixmap icon(QStringLiteral(":/resources/running_man.png"));
         QPainter tint(&icon);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(icon.rect(), QColor(156, 204, 86));
+        tint.fillRect(icon.rect(), Palette::Green);
         tint.end();
         setWindowIcon(QIcon(icon));
     }
@@ -39,7 +39,7 @@ protected:
         QPainter painter(this);
         PaintText caption(QStringLiteral("Content 1040 x 640"));
         caption.rect = rect();
-        caption.color = QColor(105, 105, 105);
+        caption.color = Palette::Grey105;
         caption.pixelSize = 14;
         caption.draw(painter, true);
     }

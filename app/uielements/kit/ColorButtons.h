@@ -146,8 +146,7 @@ private:
 
 struct ColorSwitchProperties : ColorStyle
 {
-    ColorSet circleColors{QColor(255, 255, 255), QColor(160, 160, 160),
-                          QColor(105, 105, 105)}; // knob while on
+    ColorSet circleColors{Palette::White, Palette::Grey160, Palette::Grey105}; // knob while on
     ColorSet negativeCircleColors = ColorStyle::light(); // knob while off
     int switchWidth = 30;
     int switchHeight = 15;

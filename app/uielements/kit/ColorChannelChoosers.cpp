@@ -84,10 +84,7 @@ bool ColorNameInput::acceptsName(const QString &text) const
 
 std::array<QColor, 16> ColorChoserProperties::standardPalette()
 {
-    return {QColor(234, 26, 91),  QColor(241, 95, 93),   QColor(238, 53, 36),   QColor(240, 88, 42),
-            QColor(249, 164, 43), QColor(255, 201, 9),   QColor(246, 236, 59),  QColor(156, 204, 86),
-            QColor(78, 185, 108), QColor(133, 204, 169), QColor(33, 186, 172),  QColor(100, 203, 229),
-            QColor(27, 169, 213), QColor(46, 112, 183),  QColor(162, 118, 179), QColor(133, 77, 158)};
+    return Palette::Swatches;
 }
 
 ColorChoser::ColorChoser()

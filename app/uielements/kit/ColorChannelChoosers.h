@@ -50,7 +50,7 @@ private:
 struct ColorChoserProperties : ColorStyle
 {
     QPixmap choseIcon;
-    QColor defaultColor = QColor(105, 105, 105);
+    QColor defaultColor = Palette::Grey105;
     float choseIconScaleFactor = 0.7f; // stored; the drawing uses 0.7
     std::array<QColor, 16> palette = standardPalette();
     float gridSize = 3.0f;

@@ -20,7 +20,7 @@ const QString NameLabelKey = QStringLiteral("ColorChannelSettingsDialog::Custom 
 const QString ColorLabelKey = QStringLiteral("ColorChannelSettingsDialog::Channel Color");
 const QString IconLabelKey = QStringLiteral("ColorChannelSettingsDialog::Channel Icon");
 
-const ColorSet OkButtonColors(QColor(160, 160, 160), QColor(105, 105, 105), QColor(51, 51, 51));
+const ColorSet OkButtonColors = ColorStyle::light();
 
 } // namespace
 
@@ -39,7 +39,7 @@ ColorChannelSettingsDialog::ColorChannelSettingsDialog()
     setWindowTitle(QStringLiteral("channel settings dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
 
-    nameInput->props.textColors.regular = QColor(255, 255, 255);
+    nameInput->props.textColors.regular = Palette::White;
     nameInput->applyPalette();
     nameInput->show();
     connect(nameInput, &QLineEdit::returnPressed, this, &ColorChannelSettingsDialog::commit);
@@ -48,10 +48,10 @@ ColorChannelSettingsDialog::ColorChannelSettingsDialog()
         chooser->setParent(this);
     colorChoser->setTransparency(false);
     colorChoser->props.backgroundColor = props.baseColors.faded;
-    colorChoser->props.lightColors.regular = QColor(255, 255, 255);
+    colorChoser->props.lightColors.regular = Palette::White;
     iconChoser->setTransparency(false);
     iconChoser->props.backgroundColor = props.baseColors.faded;
-    iconChoser->props.lightColors.regular = QColor(255, 255, 255);
+    iconChoser->props.lightColors.regular = Palette::White;
     colorChoser->show();
     iconChoser->show();
 
@@ -203,7 +203,7 @@ void ColorChannelSettingsDialog::paintEvent(QPaintEvent *)
     if (m_translucent) {
         // Nearly invisible, but every pixel of the translucent window then takes the mouse, so
         // presses outside the frame reach the popup.
-        painter.fillRect(rect(), QColor(0, 0, 0, 1));
+        painter.fillRect(rect(), Palette::withAlpha(Palette::Black, 1));
 
         PaintShadow shadow;
         shadow.rect = m_innerRect;

@@ -22,7 +22,7 @@ struct ColorChannelSettingsDialogProperties : ColorStyle
     ColorChannelSettingsDialogProperties() { lightColors = ColorStyle::green(); }
 
     ColorDialog *dial = nullptr; // shows the duplicate-name message; not owned
-    QColor shadowColor = Qt::black;
+    QColor shadowColor = Palette::Black;
     int width = 180; // the window is width + 2 x sideMargin wide
     int topTriangleHeight = 10;
     int radius = 5;
@@ -36,7 +36,7 @@ struct ColorChannelSettingsDialogProperties : ColorStyle
     int shadowIntensivity = 255;
     int shadowRadius = 15;
     QString name; // the channel's name when the popup opened; the key of every store call
-    QColor color = QColor(105, 105, 105);
+    QColor color = Palette::Grey105;
     QPixmap icon;
     QString selectedIcon; // path of the chosen custom icon file
 };

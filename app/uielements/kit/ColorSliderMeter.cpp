@@ -13,10 +13,10 @@
 
 namespace {
 
-const QColor TickColor(105, 105, 105);
-const QColor GradientLow(156, 204, 86);
-const QColor GradientHigh(246, 236, 59);
-const QColor OverscaleRed(238, 53, 36);
+const QColor TickColor = Palette::Grey105;
+const QColor GradientLow = Palette::Green;
+const QColor GradientHigh = Palette::Yellow;
+const QColor OverscaleRed = Palette::Red;
 
 void fill(QPainter &painter, const QRect &rect, const QBrush &brush)
 {
@@ -267,12 +267,12 @@ void ColorVUMeter::paintEvent(QPaintEvent *)
         fill(painter, QRect(0, h - a, w, a), m_gradient);
         if (b < a)
             fill(painter, QRect(0, h - a, w, a - b), OverscaleRed);
-        fill(painter, QRect(0, h - c, w, marker), QColor(Qt::white));
+        fill(painter, QRect(0, h - c, w, marker), Palette::White);
     } else {
         fill(painter, QRect(0, 0, a, h), m_gradient);
         if (b < a)
             fill(painter, QRect(b, 0, a - b, h), OverscaleRed);
-        fill(painter, QRect(c, 0, marker, h), QColor(Qt::white));
+        fill(painter, QRect(c, 0, marker, h), Palette::White);
     }
     m_paintedBar = a;
     m_paintedPeak = c;

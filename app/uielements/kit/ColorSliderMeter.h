@@ -14,7 +14,7 @@ struct ColorSliderFloatProperties : ColorStyle
 {
     ColorSliderFloatProperties() { lightColors = ColorStyle::green(); }
 
-    QColor shadowColor = QColor(0, 0, 0);
+    QColor shadowColor = Palette::Black;
     int shadowIntensivity = 21; // alpha of the shadow at the handle's edge
     int shadowRadius = 8;
     int barWidth = 10; // handle size along the travel axis
@@ -93,7 +93,7 @@ struct ColorVUMeterProperties : ColorStyle
     ColorVUMeterProperties()
     {
         lightColors = ColorStyle::green();
-        negativeLightColors = ColorSet(QColor(238, 53, 36), QColor(238, 53, 36), QColor(238, 53, 36));
+        negativeLightColors = ColorStyle::uniform(Palette::Red);
     }
 
     uint indicatorWidth = 2; // exposed only

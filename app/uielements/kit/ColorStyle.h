@@ -4,6 +4,8 @@
 // expose it (and a widget's own settings) as Qt properties. moc expands these macros, so the
 // properties they declare are real meta-object properties.
 
+#include "common/Palette.h"
+
 #include <QColor>
 #include <QMetaType>
 #include <QString>
@@ -52,11 +54,20 @@ struct ColorStyle
     ColorSet neutralContrastLightColors = black();
 
     // The standard sets the class defaults are made of.
-    static ColorSet grey() { return {QColor(51, 51, 51), QColor(34, 34, 34), QColor(24, 24, 24)}; }
-    static ColorSet light() { return {QColor(160, 160, 160), QColor(105, 105, 105), QColor(51, 51, 51)}; }
-    static ColorSet black() { return {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)}; }
+    static ColorSet grey() { return {Palette::Grey51, Palette::Grey34, Palette::Grey24}; }
+    static ColorSet light() { return {Palette::Grey160, Palette::Grey105, Palette::Grey51}; }
+    static ColorSet black() { return uniform(Palette::Black); }
     // The green of the slider's handle and the meter's level.
-    static ColorSet green() { return {QColor(156, 204, 86), QColor(78, 185, 108), QColor(78, 185, 108)}; }
+    static ColorSet green() { return {Palette::Green, Palette::Emerald, Palette::Emerald}; }
+    // Brighter greys: the presets dialog's button labels and the mixer screen's output fader.
+    static ColorSet bright() { return {Palette::Grey195, Palette::Grey160, Palette::Grey105}; }
+    // The red of destructive actions, fading with the button's state.
+    static ColorSet red()
+    {
+        return {Palette::Red, Palette::withAlpha(Palette::Red, 192), Palette::withAlpha(Palette::Red, 128)};
+    }
+    // One colour whatever the drawing state.
+    static ColorSet uniform(const QColor &color) { return {color, color, color}; }
 };
 
 namespace kit {

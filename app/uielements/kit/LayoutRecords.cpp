@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr int AlignLeft = 1;
-constexpr int AlignRight = 2;
-constexpr int AlignTop = 32;
-constexpr int AlignBottom = 64;
-constexpr int AlignCentre = 132;
+constexpr int AlignLeft = Qt::AlignLeft;
+constexpr int AlignRight = Qt::AlignRight;
+constexpr int AlignTop = Qt::AlignTop;
+constexpr int AlignBottom = Qt::AlignBottom;
+constexpr int AlignCentre = Qt::AlignCenter;
 
 } // namespace
 

@@ -6,7 +6,7 @@
 #include <QRect>
 
 // Places *target next to (or, with inside, within) the anchor against the named edge.
-// Alignment along the other axis: 1 left, 2 right, 32 top, 64 bottom, 132 centre; any other
+// Alignment along the other axis: Qt::AlignLeft, AlignRight, AlignTop, AlignBottom or AlignCenter; any other
 // value puts the target at coordinate 0. A null anchor leaves the target untouched.
 struct RectAnchor
 {
@@ -37,8 +37,8 @@ struct RectBetween
     QRect *target = nullptr;
     QRect a;
     QRect b;
-    int vAlignment = 0; // 32 top, 64 bottom, 132 centre
-    int hAlignment = 0; // 1 left, 2 right, 132 centre
+    int vAlignment = 0; // Qt::AlignTop, AlignBottom or AlignCenter
+    int hAlignment = 0; // Qt::AlignLeft, AlignRight or AlignCenter
     bool fillHeight = false;
     bool fillWidth = false;
     int vMargin = 0;

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QColor OfflineColor(51, 51, 51);
-const QColor OfflineDevnameColor(238, 53, 36);
+const QColor OfflineColor = Palette::Grey51;
+const QColor OfflineDevnameColor = Palette::Red;
 const QString EmptyText = QStringLiteral("--");
 constexpr float IconScale = 0.7f;
 

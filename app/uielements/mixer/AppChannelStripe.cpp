@@ -7,12 +7,12 @@
 
 namespace {
 
-const QColor ChildBackground(0, 0, 0, 255);
-const QColor DisconnectedTint(105, 105, 105);
-const ColorSet SoloLight(QColor(255, 201, 9), QColor(255, 201, 9), QColor(255, 201, 9));
-const ColorSet MuteLight(QColor(238, 53, 36), QColor(238, 53, 36), QColor(238, 53, 36));
+const QColor ChildBackground = Palette::Black;
+const QColor DisconnectedTint = Palette::Grey105;
+const ColorSet SoloLight = ColorStyle::uniform(Palette::Amber);
+const ColorSet MuteLight = ColorStyle::uniform(Palette::Red);
 const ColorSet LinkBase(Qt::transparent, Qt::transparent, Qt::transparent);
-const ColorSet LinkLight(QColor(133, 204, 169), QColor(33, 186, 172), QColor(33, 186, 172));
+const ColorSet LinkLight(Palette::Mint, Palette::Teal, Palette::Teal);
 constexpr int LinkSide = 35;
 constexpr int LinkShiftLeft = 4;
 constexpr int FaderAreaExtraWidth = 10;

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QColor AddTileInk(105, 105, 105, 255);
-const QColor TileHeaderColor(85, 85, 85, 160);
+const QColor AddTileInk = Palette::Grey105;
+const QColor TileHeaderColor = Palette::withAlpha(Palette::Grey85, 160);
 
 void drawItemFrame(QPainter &painter, const QRect &bounds, int inset, int radius, const QColor &color)
 {

@@ -48,10 +48,10 @@ const QString VirtualMix1DestinationKey = QStringLiteral("AppMixerScreen::Virtua
 const QString VirtualMix2DestinationKey = QStringLiteral("AppMixerScreen::Virtual Mix 2");
 const QString OutputLevelKey = QStringLiteral("AppMixerScreen::Output Level");
 
-const ColorSet HeaderButtonColors(QColor(34, 34, 34), QColor(34, 34, 34), QColor(24, 24, 24));
-const QColor HeaderColor(34, 34, 34);
-const QColor GlobalStripeColor(51, 51, 51);
-const QColor LabelColor(105, 105, 105);
+const ColorSet HeaderButtonColors(Palette::Grey34, Palette::Grey34, Palette::Grey24);
+const QColor HeaderColor = Palette::Grey34;
+const QColor GlobalStripeColor = Palette::Grey51;
+const QColor LabelColor = Palette::Grey105;
 
 void styleHeaderButton(ColorLightPushButton *button, const QString &icon, float scale, const QString &hint)
 {
@@ -151,23 +151,21 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
 
     monitorButton->setTransparency(false);
     monitorButton->setBackgroundColor(GlobalStripeColor);
-    const QColor amber(255, 201, 9);
-    monitorButton->props.lightColors = ColorSet(amber, amber, amber);
-    monitorButton->props.baseColors.regular = QColor(34, 34, 34);
+    monitorButton->props.lightColors = ColorStyle::uniform(Palette::Amber);
+    monitorButton->props.baseColors.regular = Palette::Grey34;
     monitorButton->props.onPixmap = QPixmap(QStringLiteral(":/resources/phones.png"));
     monitorButton->props.offPixmap = monitorButton->props.onPixmap;
     monitorButton->setHint(QStringLiteral("mixerScreen/monitorButton"));
 
     for (ColorVUMeter *meter : {leftMeter, rightMeter}) {
-        meter->props.baseColors.regular = QColor(34, 34, 34);
+        meter->props.baseColors.regular = Palette::Grey34;
         meter->props.orientation = Qt::Horizontal;
     }
 
     outputFader->setTransparency(false);
     outputFader->setBackgroundColor(GlobalStripeColor);
-    outputFader->props.lightColors
-        = ColorSet(QColor(195, 195, 195), QColor(160, 160, 160), QColor(105, 105, 105));
-    outputFader->props.baseColors.regular = QColor(34, 34, 34);
+    outputFader->props.lightColors = ColorStyle::bright();
+    outputFader->props.baseColors.regular = Palette::Grey34;
     outputFader->props.orientation = Qt::Horizontal;
     outputFader->setHint(QStringLiteral("mixerScreen/volumeSlider"));
 
@@ -187,7 +185,7 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     connectFaderRelease(samples->fader);
 
     samplePad->setTransparency(false);
-    samplePad->setBackgroundColor(QColor(0, 0, 0));
+    samplePad->setBackgroundColor(Palette::Black);
 
     setMinimumSize(metrics.minimumWh, metrics.minimumHt);
 
@@ -388,7 +386,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         anchor.target = &r.settingsButton;
         anchor.anchor = r.menuButton;
         anchor.hGap = m.headerStripeBorderHl;
-        anchor.alignment = 132;
+        anchor.alignment = Qt::AlignCenter;
         anchor.placeLeft();
     }
 
@@ -399,7 +397,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
     r.currentMixSelector
         = QRect(r.currentMixLabel.left(), r.currentMixLabel.bottom() + 1 + m.globalStripeLabelBorderVl,
                 r.currentMixLabel.width(), m.controlsHt);
-    r.panel1 = r.currentMixSelector.adjusted(0, 0, 0, 10);
+    r.panel1 = r.currentMixSelector.adjusted(0, 0, 0, MixerScreenMetrics::SelectorPanelExtension);
     r.mixEffectsLabel = QRect(r.currentMixLabel.right() + 1 + m.globalStripeBorderHl, r.currentMixLabel.top(),
                               m.globalStripeMixEffectsMenuWh, r.currentMixLabel.height());
     r.teqButton = QRect(r.mixEffectsLabel.left(), r.currentMixSelector.top(), r.mixEffectsLabel.width(),
@@ -409,7 +407,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
     r.destinationLabel.moveRight(r.globalStripe.right() - m.globalStripeBorderHl);
     r.destinationSelector = QRect(r.destinationLabel.left(), r.teqButton.top(), r.destinationLabel.width(),
                                   r.teqButton.height());
-    r.panel2 = r.destinationSelector.adjusted(0, 0, 0, 10);
+    r.panel2 = r.destinationSelector.adjusted(0, 0, 0, MixerScreenMetrics::SelectorPanelExtension);
     {
         const int side = r.destinationSelector.height();
         r.monitorButton = QRect(0, 0, side, side);
@@ -417,7 +415,7 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         anchor.target = &r.monitorButton;
         anchor.anchor = r.destinationSelector;
         anchor.hGap = m.globalStripeBorderHl;
-        anchor.alignment = 32;
+        anchor.alignment = Qt::AlignTop;
         anchor.placeLeft();
     }
     {
@@ -428,9 +426,9 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         between.b = r.monitorButton;
         between.fillWidth = true;
         between.hMargin = MixerScreenMetrics::OutputMeterInset;
-        between.hAlignment = 1;
-        between.vMargin = -10;
-        between.vAlignment = 32;
+        between.hAlignment = Qt::AlignLeft;
+        between.vMargin = -MixerScreenMetrics::OutputMeterRaise;
+        between.vAlignment = Qt::AlignTop;
         between.place();
     }
     r.rightMeter = QRect(r.leftMeter.left(), r.leftMeter.bottom() + 1 + m.globalStripeVUMetersBorderVl,
@@ -440,23 +438,26 @@ void AppMixerScreen::resizeEvent(QResizeEvent *event)
         RectAnchor anchor;
         anchor.target = &r.outputLevelLabel;
         anchor.anchor = r.leftMeter;
-        anchor.vGap = 17;
-        anchor.alignment = 1;
+        anchor.vGap = MixerScreenMetrics::OutputLabelGap;
+        anchor.alignment = Qt::AlignLeft;
         anchor.placeAbove();
     }
     r.outputFader = QRect(r.rightMeter.left(), r.rightMeter.bottom() + 1 + m.globalStripeVUMetersBorderVl,
                           r.rightMeter.width(),
-                          r.teqButton.bottom() - r.rightMeter.bottom() - m.globalStripeVUMetersHt + 12);
-    r.outputFader.translate(0, -3);
+                          r.teqButton.bottom() - r.rightMeter.bottom() - m.globalStripeVUMetersHt
+                              + MixerScreenMetrics::OutputFaderExtraHeight);
+    r.outputFader.translate(0, -MixerScreenMetrics::OutputFaderRaise);
 
     r.body = QRect(0, r.globalStripe.bottom() + 1, w, h - m.headerStripeHt - m.globalStripeHt);
     r.container
         = QRect(r.body.left(), r.body.top(), w - m.channelSettingsWh - m.samplePaletteWh, r.body.height());
-    r.samples
-        = QRect(r.container.right() - 20, r.container.top(), m.channelSettingsWh + 20, r.container.height());
+    r.samples = QRect(r.container.right() - MixerScreenMetrics::SamplesShadowWidth, r.container.top(),
+                      m.channelSettingsWh + MixerScreenMetrics::SamplesShadowWidth, r.container.height());
     r.pads = QRect(r.samples.right() + 1, r.samples.top(), m.samplePaletteWh, r.samples.height());
     // The pad editor opens beside the pads.
-    m_padEditorArea = QRect(0, r.pads.top() + 5, 200, r.pads.height() - 10);
+    m_padEditorArea
+        = QRect(0, r.pads.top() + MixerScreenMetrics::PadEditorInset, MixerScreenMetrics::PadEditorWidth,
+                r.pads.height() - 2 * MixerScreenMetrics::PadEditorInset);
     m_padEditorArea.moveRight(r.pads.left() - 1);
 
     stripContainer->setGeometry(r.container);
@@ -486,9 +487,9 @@ void AppMixerScreen::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
-    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect(), Palette::Black);
     painter.fillRect(m_rects.headerStripe, HeaderColor);
-    painter.setPen(QPen(Qt::black, 5));
+    painter.setPen(QPen(Palette::Black, 5));
     painter.drawLine(m_rects.headerStripe.bottomLeft(), m_rects.headerStripe.bottomRight());
     painter.setPen(Qt::NoPen);
     painter.fillRect(m_rects.globalStripe, GlobalStripeColor);
@@ -496,7 +497,7 @@ void AppMixerScreen::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     PaintPixmap logo(QPixmap(QStringLiteral(":/resources/stravon_logo.png")));
     logo.rect = m_rects.logo;
-    logo.color = QColor(51, 51, 51);
+    logo.color = Palette::Grey51;
     logo.tint = true;
     logo.scale = 0.6f;
     logo.draw(painter, static_cast<float>(devicePixelRatioF()), true);

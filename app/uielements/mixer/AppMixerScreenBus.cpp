@@ -536,9 +536,7 @@ void AppMixerScreen::onMonitor(bool on)
             const QPointer<AppMixerScreen> alive(this);
             m_messageDialog->clear();
             m_messageDialog->setText(MonitoringRefusedText);
-            m_messageDialog->addButton(
-                QStringLiteral("Ok"),
-                ColorSet(QColor(160, 160, 160), QColor(105, 105, 105), QColor(51, 51, 51)));
+            m_messageDialog->addButton(QStringLiteral("Ok"), ColorStyle::light());
             m_messageDialog->exec();
             if (!alive)
                 return;

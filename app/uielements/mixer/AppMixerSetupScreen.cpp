@@ -116,7 +116,7 @@ AppMixerSetupScreen::AppMixerSetupScreen(QWidget *parent)
     logic.loadFromSettings();
 
     startButton.props.textSize = StartTextSize;
-    startButton.props.baseColors = ColorSet(QColor(78, 185, 108), QColor(156, 204, 86), QColor(156, 204, 86));
+    startButton.props.baseColors = ColorSet(Palette::Emerald, Palette::Green, Palette::Green);
 }
 
 AppMixerSetupScreen::~AppMixerSetupScreen()
@@ -268,7 +268,7 @@ void AppMixerSetupScreen::paintEvent(QPaintEvent *)
 
     PaintText title(AppTextTable::text(TitleKey));
     title.rect = m_titleRect;
-    title.color = QColor(255, 255, 255, 255);
+    title.color = Palette::White;
     title.bold = true;
     title.fitPixelSize = true;
     title.draw(painter, true);
@@ -277,7 +277,7 @@ void AppMixerSetupScreen::paintEvent(QPaintEvent *)
          {std::pair{ContainerLabelKey, m_channelLabelRect}, std::pair{DevicesLabelKey, m_deviceLabelRect}}) {
         PaintText label(AppTextTable::text(key));
         label.rect = area;
-        label.color = QColor(255, 255, 255, 255);
+        label.color = Palette::White;
         label.fitPixelSize = true;
         label.draw(painter, true);
     }

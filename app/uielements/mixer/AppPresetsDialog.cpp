@@ -53,8 +53,8 @@ const QString DamagedFileText
     = QStringLiteral("Import failed: preset file is damaged or has unknown format.");
 
 const ColorSet GreyButtonColors = ColorStyle::light();
-const ColorSet RedButtonColors{QColor(238, 53, 36, 255), QColor(238, 53, 36, 192), QColor(238, 53, 36, 128)};
-const QColor SeparatorColor(51, 51, 51);
+const ColorSet RedButtonColors = ColorStyle::red();
+const QColor SeparatorColor = Palette::Grey51;
 constexpr int SeparatorHeight = 2;
 constexpr int SeparatorRadius = 2;
 constexpr int BoxPixmapHeight = 40;
@@ -101,7 +101,7 @@ void styleTextButton(ColorButton &button, const QString &label, const ColorSet &
     button.props.label = label;
     button.props.icon = QPixmap();
     button.props.textSize = 15;
-    button.props.baseColors = ColorSet(QColor(105, 105, 105), QColor(51, 51, 51), QColor(39, 39, 39));
+    button.props.baseColors = ColorSet(Palette::Grey105, Palette::Grey51, Palette::Grey39);
     button.props.textColors = textColors;
     button.props.align = Qt::AlignCenter;
 }
@@ -134,13 +134,12 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
     , m_bus(std::make_shared<BusHolder>(this))
 {
     kit::registerColorSet();
-    const ColorSet dark(QColor(34, 34, 34), QColor(34, 34, 34), QColor(34, 34, 34));
+    const ColorSet dark = ColorStyle::uniform(Palette::Grey34);
     createNewButton.props.label = CreateNewLabel;
     createNewButton.props.icon = QPixmap(QStringLiteral(":/resources/add.png"));
     createNewButton.props.iconAlign = Qt::AlignLeft;
     createNewButton.props.baseColors = dark;
-    createNewButton.props.textColors
-        = ColorSet(QColor(195, 195, 195), QColor(160, 160, 160), QColor(105, 105, 105));
+    createNewButton.props.textColors = ColorStyle::bright();
     createNewButton.props.textSize = 15;
     createNewButton.props.underscored = true;
     createNewButton.props.bold = false;
@@ -150,7 +149,7 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
     closeButton.props.baseColors = dark;
     closeButton.props.align = Qt::AlignCenter;
 
-    const ColorSet lightText(QColor(195, 195, 195), QColor(160, 160, 160), QColor(105, 105, 105));
+    const ColorSet lightText = ColorStyle::bright();
     styleTextButton(recallButton, RecallLabel, lightText);
     styleTextButton(replaceButton, ReplaceLabel, lightText);
     styleTextButton(renameButton, RenameLabel, lightText);
@@ -326,7 +325,7 @@ void AppPresetsDialog::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     PaintRoundedRect shade;
     shade.rect = rect();
-    shade.brush = QBrush(QColor(0, 0, 0, 128), Qt::SolidPattern);
+    shade.brush = QBrush(Palette::withAlpha(Palette::Black, 128), Qt::SolidPattern);
     shade.draw(painter);
 
     PaintRoundedRect panel;

@@ -19,7 +19,7 @@ const QString FactoryHeader = QStringLiteral("Factory Presets");
 const QString UserHeader = QStringLiteral("User Presets");
 // A name starts with neither white space nor a path separator and holds no separator.
 const QString NamePattern = QStringLiteral("^([^\\s/\\\\]+)[^/\\\\]*");
-const QColor EditorHighlight(78, 185, 108);
+const QColor EditorHighlight = Palette::Emerald;
 constexpr int NamePixelSize = 12;
 
 } // namespace

@@ -17,12 +17,12 @@ AppSampleChannel::AppSampleChannel(QWidget *parent)
     AppTextTable::registerWidget(this);
     AppTextTable::add(HeaderTextKey, QStringLiteral("Samples"));
     strip->setTransparency(false);
-    strip->setBackgroundColor(QColor(0, 0, 0));
+    strip->setBackgroundColor(Palette::Black);
     strip->setParent(this);
     strip->show();
     strip->header->setEditEnable(false);
     strip->setIcon(QPixmap(QStringLiteral(":/resources/samples.png")));
-    strip->setColor(QColor(238, 53, 36));
+    strip->setColor(Palette::Red);
     const QString text = AppTextTable::text(HeaderTextKey);
     strip->setName(text);
     strip->setDevname(text);
@@ -59,7 +59,7 @@ void AppSampleChannel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     QLinearGradient shade(m_shadowRect.topRight(), m_shadowRect.topLeft());
-    shade.setColorAt(0.0, QColor(0, 0, 0, 255));
-    shade.setColorAt(1.0, QColor(0, 0, 0, 0));
+    shade.setColorAt(0.0, Palette::Black);
+    shade.setColorAt(1.0, Palette::withAlpha(Palette::Black, 0));
     painter.fillRect(m_shadowRect, shade);
 }

@@ -12,12 +12,12 @@
 
 namespace {
 
-const QColor TickColor(105, 105, 105);
-const QColor MutedColor(238, 53, 36);
-const QColor PlainHandleHovered(156, 204, 86);
-const QColor PlainHandle(78, 102, 43);
-const QColor GhostOutline(78, 102, 43);
-const QColor ShadowColor(0, 0, 0);
+const QColor TickColor = Palette::Grey105;
+const QColor MutedColor = Palette::Red;
+const QColor PlainHandleHovered = Palette::Green;
+const QColor PlainHandle = Palette::Olive;
+const QColor GhostOutline = Palette::Olive;
+const QColor ShadowColor = Palette::Black;
 constexpr int ShadowAlpha = 21;
 constexpr int ShadowWidth = 10;
 constexpr int GhostLineWidth = 2;

@@ -10,6 +10,21 @@ struct MixerScreenMetrics
     static constexpr int SamplePaletteMinHeight = 437;
     // How far the output meters stay from the T-EQ and monitor buttons.
     static constexpr int OutputMeterInset = 50;
+    // The output meters start this far above the controls' top.
+    static constexpr int OutputMeterRaise = 10;
+    // The gap between the "Output Level" label and the left meter below it.
+    static constexpr int OutputLabelGap = 17;
+    // The output fader is this much taller than the room below the right meter, and sits this
+    // far higher.
+    static constexpr int OutputFaderExtraHeight = 12;
+    static constexpr int OutputFaderRaise = 3;
+    // The transparent panels behind the two selectors reach this far below them.
+    static constexpr int SelectorPanelExtension = 10;
+    // The Samples strip's shadow: its first columns overlap the strip container's last ones.
+    static constexpr int SamplesShadowWidth = 20;
+    // The pad editor's place beside the pads: its width, and its inset from their top and bottom.
+    static constexpr int PadEditorWidth = 200;
+    static constexpr int PadEditorInset = 5;
 
     int channelSettingsWh = 124;
     int channelSettingsMinHt = 300;

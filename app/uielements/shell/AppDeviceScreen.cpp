@@ -109,7 +109,7 @@ void AppDeviceScreen::paintEvent(QPaintEvent *)
     const QRect textRect(0, (height() - 60) / 2, width(), 60);
     PaintText text(m_text);
     text.rect = textRect;
-    text.color = Qt::white;
+    text.color = Palette::White;
     text.alignment = Qt::AlignCenter;
     text.pixelSize = 20;
     text.draw(painter, true);

@@ -1,5 +1,6 @@
 #include "uielements/shell/AppMainWindow.h"
 
+#include "common/Palette.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
 #include "uielements/mixer/AppMixerScreen.h"
@@ -20,7 +21,7 @@ QIcon tintedRunningMan()
     if (!picture.isNull()) {
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(picture.rect(), QColor(156, 204, 86));
+        painter.fillRect(picture.rect(), Palette::Green);
     }
     return QIcon(picture);
 }

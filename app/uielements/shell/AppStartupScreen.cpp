@@ -15,7 +15,7 @@ const QString AppStartupScreen::ConnectDevicesKey = QStringLiteral("AppStartupSc
 const QString AppStartupScreen::NextButtonKey = QStringLiteral("AppStartupScreen::NextBtn::Text");
 
 namespace {
-const QColor EmblemColor(156, 204, 86);
+const QColor EmblemColor = Palette::Green;
 
 // A rectangle of the given size, horizontally centred on `above`, `gap` below its bottom edge.
 QRect placedBelow(const QRect &above, int gap, int width, int height)
@@ -42,7 +42,7 @@ AppStartupScreen::AppStartupScreen(QWidget *parent)
     m_nextButton->setAlign(Qt::AlignCenter);
     m_nextButton->setTextSize(20);
     m_nextButton->setIcon(QPixmap());
-    m_nextButton->setTextColors(ColorSet(Qt::white, Qt::white, Qt::white));
+    m_nextButton->setTextColors(ColorStyle::uniform(Palette::White));
     connect(m_nextButton, &ColorButton::clicked, this, &AppStartupScreen::clicked);
 
     writeFirstRunDefaults();
@@ -112,13 +112,13 @@ void AppStartupScreen::paintEvent(QPaintEvent *)
 
     PaintPixmap logo(QPixmap(QStringLiteral(":/resources/stravon_logo.png")));
     logo.rect = m_logoRect;
-    logo.color = Qt::white;
+    logo.color = Palette::White;
     logo.tint = true;
     logo.draw(painter, ratio, true);
 
     PaintText text(AppTextTable::text(ConnectDevicesKey));
     text.rect = m_textRect;
-    text.color = Qt::white;
+    text.color = Palette::White;
     text.alignment = Qt::AlignCenter;
     text.pixelSize = 10;
     text.fitPixelSize = true;

@@ -66,7 +66,7 @@ void AppBlockingFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     PaintRoundedRect shade;
     shade.rect = rect();
-    shade.brush = QBrush(QColor(0, 0, 0, intensity), Qt::SolidPattern);
+    shade.brush = QBrush(Palette::withAlpha(Palette::Black, intensity), Qt::SolidPattern);
     shade.draw(painter);
 }
 

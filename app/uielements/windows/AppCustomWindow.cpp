@@ -206,14 +206,14 @@ void AppCustomWindow::paintEvent(QPaintEvent *)
         }
         fill(painter, rect, button.hovered ? regular : faded);
         if (button.area == MaximizeButton && m_maximized)
-            fill(painter, rect, QColor(156, 204, 86, 192));
+            fill(painter, rect, Palette::withAlpha(Palette::Green, 192));
         if (button.area == CloseButton && closeHovered)
-            fill(painter, rect, QColor(238, 53, 36, 192));
+            fill(painter, rect, Palette::withAlpha(Palette::Red, 192));
         PaintPixmap picture{QPixmap(QString::fromLatin1(button.picture))};
         picture.rect = rect;
         picture.scale = 0.3f;
         picture.tint = true;
-        picture.color = Qt::white;
+        picture.color = Palette::White;
         picture.draw(painter, dpr, true);
     }
 
@@ -240,7 +240,7 @@ void AppCustomWindow::paintTitle(QPainter &painter)
         imagePainter.setFont(painter.font());
         PaintText text(windowTitle());
         text.rect = image.rect();
-        text.color = Qt::white;
+        text.color = Palette::White;
         text.alignment = Qt::AlignLeft;
         text.pixelSize = 10;
         text.fitPixelSize = true;
@@ -250,7 +250,7 @@ void AppCustomWindow::paintTitle(QPainter &painter)
     PaintPixmap picture(QPixmap::fromImage(image));
     picture.rect = box;
     picture.tint = true;
-    picture.color = Qt::white;
+    picture.color = Palette::White;
     picture.draw(painter, dpr, false);
 }
 

@@ -130,7 +130,7 @@ void AppCustomWindowActiveArea::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     PaintRoundedRect cover;
     cover.rect = rect();
-    cover.brush = QBrush(QColor(0, 0, 0, 1), Qt::SolidPattern);
+    cover.brush = QBrush(Palette::withAlpha(Palette::Black, 1), Qt::SolidPattern);
     cover.draw(painter);
 }
 

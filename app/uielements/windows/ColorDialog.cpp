@@ -276,7 +276,7 @@ void ColorDialog::paintEvent(QPaintEvent *)
 
     PaintRoundedRect shade;
     shade.rect = rect();
-    shade.brush = QBrush(QColor(0, 0, 0, props.shadowIntensivity), Qt::SolidPattern);
+    shade.brush = QBrush(Palette::withAlpha(Palette::Black, props.shadowIntensivity), Qt::SolidPattern);
     shade.draw(painter);
 
     PaintRoundedRect box;

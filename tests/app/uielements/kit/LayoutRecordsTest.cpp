@@ -30,23 +30,29 @@ TEST(LayoutRecords, PlaceRectanglesByTheirRules)
     const QRect tall(QPoint(0, 0), QPoint(49, 100));
     const Case cases[] = {
         {"below, left aligned with gaps", QRect(0, 0, 30, 8),
-         anchored(anchor, 5, 2, false, 1, &RectAnchor::placeBelow), QRect(QPoint(12, 75), QPoint(41, 82))},
+         anchored(anchor, 5, 2, false, Qt::AlignLeft, &RectAnchor::placeBelow),
+         QRect(QPoint(12, 75), QPoint(41, 82))},
         {"left of it, bottom aligned ends one row above the anchor's bottom", QRect(0, 0, 20, 10),
-         anchored(tall, 0, 0, false, 64, &RectAnchor::placeLeft), QRect(QPoint(-20, 90), QPoint(-1, 99))},
+         anchored(tall, 0, 0, false, Qt::AlignBottom, &RectAnchor::placeLeft),
+         QRect(QPoint(-20, 90), QPoint(-1, 99))},
         {"below, right aligned: right edges meet", QRect(0, 0, 30, 8),
-         anchored(anchor, 0, 0, false, 2, &RectAnchor::placeBelow), QRect(QPoint(80, 70), QPoint(109, 77))},
+         anchored(anchor, 0, 0, false, Qt::AlignRight, &RectAnchor::placeBelow),
+         QRect(QPoint(80, 70), QPoint(109, 77))},
         {"unknown alignment puts the left at 0", QRect(50, 50, 30, 8),
-         anchored(anchor, 0, 0, false, 4, &RectAnchor::placeAbove), QRect(QPoint(0, 12), QPoint(29, 19))},
+         anchored(anchor, 0, 0, false, Qt::AlignHCenter, &RectAnchor::placeAbove),
+         QRect(QPoint(0, 12), QPoint(29, 19))},
         {"unknown alignment puts the top at 0", QRect(50, 50, 30, 8),
-         anchored(anchor, 0, 0, false, 1, &RectAnchor::placeRight), QRect(QPoint(110, 0), QPoint(139, 7))},
+         anchored(anchor, 0, 0, false, Qt::AlignLeft, &RectAnchor::placeRight),
+         QRect(QPoint(110, 0), QPoint(139, 7))},
         {"inside at the right, centred", QRect(0, 0, 5, 5),
-         anchored(anchor, 0, 3, true, 132, &RectAnchor::placeRight), QRect(QPoint(102, 42), QPoint(106, 46))},
+         anchored(anchor, 0, 3, true, Qt::AlignCenter, &RectAnchor::placeRight),
+         QRect(QPoint(102, 42), QPoint(106, 46))},
         {"null anchor leaves the target", QRect(7, 8, 9, 10),
          [](QRect *target) {
              RectAnchor record;
              record.target = target;
              record.widthFromAnchor = record.heightFromAnchor = true;
-             record.alignment = 1;
+             record.alignment = Qt::AlignLeft;
              record.placeBelow();
          },
          QRect(7, 8, 9, 10)},
@@ -57,8 +63,8 @@ TEST(LayoutRecords, PlaceRectanglesByTheirRules)
              record.a = QRect(QPoint(0, 0), QPoint(99, 49));
              record.b = QRect(QPoint(200, 0), QPoint(299, 49));
              record.fillWidth = true;
-             record.hAlignment = 1;
-             record.vAlignment = 32;
+             record.hAlignment = Qt::AlignLeft;
+             record.vAlignment = Qt::AlignTop;
              record.place();
          },
          QRect(QPoint(99, 0), QPoint(199, 9))},
@@ -70,8 +76,8 @@ TEST(LayoutRecords, PlaceRectanglesByTheirRules)
              record.b = QRect(QPoint(0, 100), QPoint(49, 149));
              record.fillHeight = true;
              record.vMargin = -10;
-             record.vAlignment = 32;
-             record.hAlignment = 1;
+             record.vAlignment = Qt::AlignTop;
+             record.hAlignment = Qt::AlignLeft;
              record.place();
          },
          QRect(QPoint(0, 39), QPoint(9, 109))},
@@ -81,8 +87,8 @@ TEST(LayoutRecords, PlaceRectanglesByTheirRules)
              record.target = target;
              record.a = QRect(QPoint(-10, 0), QPoint(0, 0));
              record.b = QRect(QPoint(10, 0), QPoint(20, 0));
-             record.hAlignment = 132;
-             record.vAlignment = 32;
+             record.hAlignment = Qt::AlignCenter;
+             record.vAlignment = Qt::AlignTop;
              record.place();
          },
          QRect(3, 0, 5, 1)},
