@@ -113,8 +113,9 @@ TEST_F(AppMainWindowTest, TheStoredScreenDecidesWhatOpens)
         for (QWidget *screen :
              {static_cast<QWidget *>(main.startupScreen()), static_cast<QWidget *>(main.mixerSetupScreen()),
               static_cast<QWidget *>(main.mixerScreen())})
-            if (screen)
+            if (screen) {
                 EXPECT_EQ(screen->geometry(), main.rect());
+            }
         window.reset();
     }
 }
