@@ -73,6 +73,10 @@ QColor withAlpha(QColor colour, int alpha)
 
 constexpr int PanelAlpha = 190;
 
+// DejaVu, the program's face, is too wide for "-12.00 dB" in the readout's 60 pixels: the sign
+// would be cut off. Liberation Sans fits it at the same size.
+const QString ReadoutFamily = QStringLiteral("Liberation Sans");
+
 } // namespace
 
 // EqBandToolTipConfig
@@ -244,9 +248,10 @@ EqSignalToolTipConfig::EqSignalToolTipConfig(QWidget *parent, const QColor &back
     , m_background(background)
     , m_text(text)
 {
-    QFont textFont = font();
-    textFont.setPointSize(TextPointSize);
-    m_lineHeight = QFontMetrics(textFont).height();
+    m_textFont = font();
+    m_textFont.setFamily(ReadoutFamily);
+    m_textFont.setPointSize(TextPointSize);
+    m_lineHeight = QFontMetrics(m_textFont).height();
     setFixedSize(Width, 3 * m_lineHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -266,16 +271,19 @@ void EqSignalToolTipConfig::placeNear(QPointF anchor, const QRect &area, int off
     move(at);
 }
 
+QRect EqSignalToolTipConfig::textArea() const
+{
+    return m_placement.body(size());
+}
+
 void EqSignalToolTipConfig::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     m_placement.paint(painter, size(), withAlpha(m_background, PanelAlpha));
-    QFont textFont = font();
-    textFont.setPointSize(TextPointSize);
-    painter.setFont(textFont);
+    painter.setFont(m_textFont);
     painter.setPen(m_text);
-    const QRect body = m_placement.body(size()).adjusted(0, 0, -4, 0);
+    const QRect body = textArea();
     const QString lines[] = {m_frequencyLine, m_gainLine, m_qLine};
     for (int i = 0; i < 3; ++i)
         painter.drawText(QRect(body.left(), body.top() + i * m_lineHeight, body.width(), m_lineHeight),

@@ -7,6 +7,7 @@
 #include "settings/EqRecords.h"
 #include "uielements/kit/ColorStyle.h"
 
+#include <QFont>
 #include <QPointF>
 #include <QRect>
 #include <QString>
@@ -118,12 +119,16 @@ public:
     QString gainLine() const { return m_gainLine; }
     QString qLine() const { return m_qLine; }
     const EqPanelPlacement &placement() const { return m_placement; }
+    const QFont &textFont() const { return m_textFont; }
+    // Where the lines are written, right-aligned.
+    QRect textArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_background;
+    QFont m_textFont;
     QColor m_text;
     EqPanelPlacement m_placement;
     int m_lineHeight = 0;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -64,6 +65,11 @@ TEST(EqSignalToolTipConfig, ReadsFrequencyGainAndQWithTwoDecimals)
         EXPECT_EQ(readout.gainLine(), c.gain);
         EXPECT_EQ(readout.qLine(), c.width);
     }
+    // The widest lines fit beside the pointer, sign and unit included.
+    const QFontMetrics metrics(readout.textFont());
+    for (const char *widest : {"-12.00 dB", "+12.00 dB", "22.00 kHz", "20.00 Q"})
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(widest)), readout.textArea().width()) << widest;
+
     readout.placeNear(QPointF(900, 100), QRect(0, 0, 1000, 400), 8);
     EXPECT_EQ(readout.placement().side, 2);
     EXPECT_EQ(readout.pos(), QPoint(900 - 66 - 8, int(100 - readout.height() * 0.5)));
