@@ -86,6 +86,7 @@ void EqSignalSpectrumCurveConfig::setSource(SubmixID submix, const QString &outp
     if (engine)
         engine->disableSpectrumTap(m_sourceSubmix, m_sourceDevice);
     m_analyser.reset();
+    m_pathStale = true;
     m_sourceSubmix = submix;
     m_sourceDevice = outputDevice;
     if (engine) {
@@ -108,7 +109,8 @@ void EqSignalSpectrumCurveConfig::monoChannelSamplesReady(SubmixID s, QString d)
     if (!engine)
         return;
     // The block stays valid until the next read of this tap, which only this layer makes.
-    m_analyser.pushSamples(engine->readSpectrumTap(s, d));
+    if (m_analyser.pushSamples(engine->readSpectrumTap(s, d)))
+        m_pathStale = true; // a hop crossed: a new spectrum
 }
 
 void EqSignalSpectrumCurveConfig::onTimerEvent()
@@ -118,44 +120,53 @@ void EqSignalSpectrumCurveConfig::onTimerEvent()
 
 void EqSignalSpectrumCurveConfig::buildPath()
 {
-    m_path.clear();
-    if (!m_transform)
+    if (!m_transform) {
+        m_path.clear();
         return;
+    }
     const EqGridTransform &t = *m_transform;
     const int n = m_analyser.fftSize();
     const double rate = m_analyser.sampleRate();
+    const bool moved = t.pixelFrom() != m_builtFrom || t.pixelTo() != m_builtTo || m_binX.size() != size_t(n);
+    if (!moved && !m_pathStale)
+        return;
+    if (moved) {
+        m_binX.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_binX[size_t(i)] = t.mapX(float(double(float(i)) * rate / double(n)));
+        m_builtFrom = t.pixelFrom();
+        m_builtTo = t.pixelTo();
+    }
+    m_pathStale = false;
+    m_path.clear();
     const float *data = m_analyser.spectrum().getReadPointer(0);
     const float floorY
         = t.mapYInRange(EqGraphScale::SpectrumFloor, EqGraphScale::SpectrumTop, EqGraphScale::SpectrumFloor);
     m_path.moveTo(t.mapX(0.0f), floorY);
 
     // Many bins share a pixel column at the top of the scale: each column keeps the point of
-    // its highest level, which draws the same outline with far fewer points.
-    bool open = false;
-    int column = 0;
-    QPointF best;
-    for (int i = 0; i < n; ++i) {
-        const float frequency = float(double(float(i)) * rate / double(n));
-        const float level = data[i] / float(n) * 0.5f;
+    // its highest level, which draws the same outline with far fewer points (and decibels).
+    const auto pointOf = [&t](float x, float magnitude, int size) {
+        const float level = magnitude / float(size) * 0.5f;
         float db = EqGraphScale::SpectrumFloor;
         if (level > 0.0f)
             db = std::max(EqGraphScale::SpectrumFloor, 20.0f * std::log10(level));
-        const QPointF point(t.mapX(frequency),
-                            t.mapYInRange(EqGraphScale::SpectrumFloor, EqGraphScale::SpectrumTop, db));
-        const int pointColumn = int(std::floor(point.x()));
-        if (open && pointColumn == column) {
-            if (point.y() < best.y()) // higher on screen
-                best = point;
+        return QPointF(x, t.mapYInRange(EqGraphScale::SpectrumFloor, EqGraphScale::SpectrumTop, db));
+    };
+    int column = int(std::floor(m_binX[0]));
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+        const int binColumn = int(std::floor(m_binX[size_t(i)]));
+        if (binColumn == column) {
+            if (data[i] > data[best])
+                best = i;
             continue;
         }
-        if (open)
-            m_path.lineTo(best);
-        open = true;
-        column = pointColumn;
-        best = point;
+        m_path.lineTo(pointOf(m_binX[size_t(best)], data[best], n));
+        column = binColumn;
+        best = i;
     }
-    if (open)
-        m_path.lineTo(best);
+    m_path.lineTo(pointOf(m_binX[size_t(best)], data[best], n));
     m_path.lineTo(t.mapX(float(double(n - 1) * rate / double(n))), floorY);
     m_path.closeSubpath();
 }

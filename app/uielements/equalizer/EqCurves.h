@@ -16,6 +16,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <vector>
+
 class EqFilterCurveConfig : public EqGraphLayer
 {
 public:
@@ -71,6 +73,8 @@ public Q_SLOTS:
     void onTimerEvent();
 
 private:
+    // Builds the outline again when the spectrum or the transform's pixel corners changed
+    // since it was last built.
     void buildPath();
 
     QColor m_colour;
@@ -78,6 +82,11 @@ private:
     QString m_sourceDevice;
     FftTransform m_analyser;
     QTimer m_repaintTimer;
-    // Reused from frame to frame so that a repaint allocates nothing once it has run.
+    // The outline and the bins' x positions, kept from repaint to repaint: the spectrum changes
+    // once per hop of the analyser, about every 21 ms, the picture is drawn every 33 ms.
     QPainterPath m_path;
+    bool m_pathStale = true;
+    std::vector<float> m_binX;
+    QPointF m_builtFrom;
+    QPointF m_builtTo;
 };

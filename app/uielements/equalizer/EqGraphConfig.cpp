@@ -207,6 +207,10 @@ EqGraphConfig::EqGraphConfig(QWidget *parent)
     m_scene.addItem(&m_spectrum);
     m_scene.addItem(&m_grid);
     m_scene.addItem(&m_curve);
+    // The spectrum repaints the whole view 30 times a second; the grid and the curve change only
+    // with the size or a band, so each is drawn once into a picture of its own and laid from it.
+    m_grid.setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    m_curve.setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 
     for (int k = 0; k < BandCount; ++k)
         m_handles[size_t(k)] = std::make_unique<EqCircleGraphConfig>(EqGraphColours::band(k), HandleDiameter);

@@ -68,7 +68,8 @@ TEST(EqSignalToolTipConfig, ReadsFrequencyGainAndQWithTwoDecimals)
     // The widest lines fit beside the pointer, sign and unit included.
     const QFontMetrics metrics(readout.textFont());
     for (const char *widest : {"-12.00 dB", "+12.00 dB", "22.00 kHz", "20.00 Q"})
-        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(widest)), readout.textArea().width()) << widest;
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(widest)), readout.textArea().width())
+            << widest;
 
     readout.placeNear(QPointF(900, 100), QRect(0, 0, 1000, 400), 8);
     EXPECT_EQ(readout.placement().side, 2);
