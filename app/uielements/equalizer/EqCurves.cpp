@@ -6,6 +6,7 @@
 #include "uielements/equalizer/EqGridTransform.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <cmath>
 
@@ -58,9 +59,11 @@ void EqFilterCurveConfig::paint(QPainter *painter, const QStyleOptionGraphicsIte
 {
     if (!m_transform)
         return;
-    painter->setPen(QPen(QBrush(m_colour), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(curvePath());
+    // Qt's thin-line stroker dims every joint of the 705 short segments, which shows as a dotted
+    // line: the outline of the same pen, filled, draws it evenly.
+    const QPainterPathStroker stroker(
+        QPen(QBrush(m_colour), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->fillPath(stroker.createStroke(curvePath()), m_colour);
 }
 
 // EqSignalSpectrumCurveConfig

@@ -107,7 +107,9 @@ TEST_F(EqGraphViewTest, AShortClickTogglesTheBandsPopupAndAReleaseOnEmptySpaceCl
     EqBandToolTipConfig *popup = graph->popup(2);
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->placement().anchorX, double(graph->handle(2)->scenePos().x()));
-    click(at + QPoint(2, 0)); // under 3 pixels from its own press
+    // Released 2 pixels from its press: still a click.
+    QTest::mousePress(viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(2, 0));
     EXPECT_FALSE(popup->isVisible());
 
     // A press and release 3 pixels apart is no click.
