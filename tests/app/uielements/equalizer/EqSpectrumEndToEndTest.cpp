@@ -273,6 +273,13 @@ TEST_F(EqSpectrumEndToEndTest, TheShownWindowEqualsAFreshPaintAfterLiveChanges)
     QApplication::sendEvent(viewport, &away);
     settle();
     ASSERT_FALSE(view->readout()->isVisible());
+    // The last frames, of another tone, reach the window through the spectrum's own repaints
+    // alone.
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(2500.0, ToneAmplitude);
+    for (int frame = 0; frame < 3; ++frame) {
+        play(90);
+        settle();
+    }
     ASSERT_TRUE(view->popup(0)->isVisible());
     ASSERT_FALSE(view->popup(4)->isVisible());
 
