@@ -110,6 +110,19 @@ void EqCircleGraphConfig::moveTo(QPointF scenePos)
     setBandConfig(b);
 }
 
+void EqCircleGraphConfig::replace()
+{
+    if (!m_transform)
+        return;
+    const QPointF at = m_transform->toPixel(QPointF(m_band.freq, m_band.gain));
+    const bool inside = m_band.freq >= MinFrequency && m_band.freq <= MaxFrequency
+        && m_band.gain >= EqGraphScale::MinGain && m_band.gain <= EqGraphScale::MaxGain;
+    if (inside)
+        setPos(at);
+    else
+        moveTo(at);
+}
+
 void EqCircleGraphConfig::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (!isEnabled())
@@ -262,6 +275,7 @@ EqGraphConfig::~EqGraphConfig()
     m_scene.removeItem(&m_curve);
     for (auto &handle : m_handles)
         m_scene.removeItem(handle.get());
+    setScene(nullptr);
     for (auto &handle : m_handles)
         handle.reset();
     m_transform.reset();
@@ -446,10 +460,8 @@ void EqGraphConfig::resizeEvent(QResizeEvent *event)
         m_spectrum.setBounds(whole);
         m_grid.setBounds(whole);
         m_curve.setBounds(whole);
-        for (auto &handle : m_handles) {
-            const EqBand &b = handle->band();
-            handle->moveTo(m_transform->toPixel(QPointF(b.freq, b.gain)));
-        }
+        for (auto &handle : m_handles)
+            handle->replace();
     }
     QGraphicsView::resizeEvent(event);
 }

@@ -63,6 +63,10 @@ public:
 
     // The drop path: the band at that scene position, clamped to 25 to 22000 Hz and +-12 dB.
     void moveTo(QPointF scenePos);
+    // After the transform changed: a band inside the limits stays as it is and the handle
+    // moves to its point (a round trip through the pixels would change it by a float's
+    // error); one outside them is pulled in through moveTo.
+    void replace();
 
 Q_SIGNALS:
     void bandConfigChanged(EqBand b);

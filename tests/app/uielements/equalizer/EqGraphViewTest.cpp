@@ -127,21 +127,34 @@ TEST_F(EqGraphViewTest, AShortClickTogglesTheBandsPopupAndAReleaseOnEmptySpaceCl
         EXPECT_FALSE(graph->popup(k)->isVisible()) << k;
 }
 
-TEST_F(EqGraphViewTest, AResizePullsABandBelow25HzUpAndReportsIt)
+TEST_F(EqGraphViewTest, AResizePullsABandBelow25HzUpAndReportsItAndLeavesTheOthersExactlyAsTheyAre)
 {
     EqPreset preset = factoryPreset();
     preset.bands[0].freq = 20.0f;
+    preset.bands[2].freq = 1234.567f;
+    preset.bands[2].gain = 0.3f;
     graph->setFilter(preset);
     QSignalSpy changed(graph.get(), &EqGraphConfig::bandChanged);
     graph->resize(800, 300);
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(graph->handle(0)->band().freq, 25.0f);
-    bool reported = false;
-    for (const EqBand &b : bandsOf(changed))
-        reported = reported || (b.idx == 0 && b.freq == 25.0f);
-    EXPECT_TRUE(reported);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(bandsOf(changed).first().idx, 0);
+    EXPECT_EQ(bandsOf(changed).first().freq, 25.0f);
     EXPECT_EQ(graph->handle(0)->scenePos(), graph->gridTransform()->toPixel(QPointF(25.0, 0.0)));
     EXPECT_EQ(graph->grid()->bounds(), QRect(0, 0, 800, 300));
+
+    for (const QSize size : {QSize(801, 299), QSize(957, 254), QSize(640, 211)}) {
+        graph->resize(size);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(changed.size(), 1);
+    for (int k = 1; k < 5; ++k) {
+        EXPECT_EQ(graph->handle(k)->band(), preset.bands[size_t(k)]) << k;
+        const EqBand &b = preset.bands[size_t(k)];
+        EXPECT_EQ(graph->handle(k)->scenePos(), graph->gridTransform()->toPixel(QPointF(b.freq, b.gain)))
+            << k;
+    }
 }
 
 TEST_F(EqGraphViewTest, SwitchingTheEqualiserOffDisablesTheViewAndHidesThePopups)
