@@ -515,6 +515,42 @@ void drawMixer(QPainter &p)
     }
 }
 
+// The equaliser's band shapes: a bell (peak), and a step down to the right (low shelf) or up
+// to the right (high shelf), each over a faint base line.
+void drawEqShape(QPainter &p, const std::function<qreal(qreal)> &level)
+{
+    p.setPen(strokePen(2));
+    p.setOpacity(0.5);
+    p.drawLine(QPointF(6, 48), QPointF(58, 48));
+    p.setOpacity(1.0);
+    QPainterPath path;
+    for (int x = 6; x <= 58; ++x) {
+        const QPointF point(x, 48 - 30 * level((x - 6) / 52.0));
+        if (x == 6)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
+    }
+    p.setPen(strokePen(5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void drawWave(QPainter &p)
+{
+    drawEqShape(p, [](qreal t) { return std::exp(-std::pow((t - 0.5) / 0.16, 2.0)); });
+}
+
+void drawStep(QPainter &p)
+{
+    drawEqShape(p, [](qreal t) { return 1.0 / (1.0 + std::exp((t - 0.5) * 14.0)); });
+}
+
+void drawReverseStep(QPainter &p)
+{
+    drawEqShape(p, [](qreal t) { return 1.0 / (1.0 + std::exp(-(t - 0.5) * 14.0)); });
+}
+
 // Three bars: the side menu.
 void drawMenu(QPainter &p)
 {
@@ -869,6 +905,9 @@ int main(int argc, char *argv[])
         {"book.png", drawBook},
         {"support.png", drawSupport},
         {"privacy.png", drawPrivacy},
+        {"wave.png", drawWave},
+        {"step.png", drawStep},
+        {"rstep.png", drawReverseStep},
     };
 
     for (const auto &[name, draw, size] : icons) {

@@ -3,6 +3,7 @@
 #include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -40,6 +41,11 @@ ColorValueInput::ColorValueInput(ColorCircleSlider *owner)
         return;
     }
     setPalette(owner->inputPalette(palette(), false));
+    // The value is shown and read in the C locale whatever the user's: the field takes only
+    // what it can read back ("1,5" under a German locale would otherwise pass and read as 0).
+    QLocale numbers = QLocale::c();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    m_validator->setLocale(numbers);
 
     setFocusPolicy(Qt::StrongFocus);
     setFrame(false);

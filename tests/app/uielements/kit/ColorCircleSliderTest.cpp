@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,39 @@ TEST(ColorCircleSlider, TypedTextIsCommittedByReturnFocusLossAndHiding)
         EXPECT_FLOAT_EQ(dial.value(), c.committed);
         EXPECT_EQ(dial.input()->text(), QString::number(double(c.committed), 'f', 1));
     }
+}
+
+TEST(ColorCircleSlider, TypedTextIsReadInTheLocaleItIsShownInWhateverTheUsersLocale)
+{
+    const QLocale userLocale;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case
+    {
+        const char *typed;
+        const char *field; // what the field holds once typed
+        float committed;
+    };
+    // The comma is no decimal point in the shown format: the field refuses it, so it never
+    // holds text that would read as something else than it shows.
+    for (const Case &c : {Case{"1.5", "1.5", 1.5f}, Case{"1,5", "15", 15.0f}, Case{"0.7", "0.7", 0.7f}}) {
+        SCOPED_TRACE(c.typed);
+        QWidget window;
+        ColorCircleSlider dial(&window);
+        dial.props.scaleMin = 0.2f;
+        dial.props.scaleMax = 20.0f;
+        dial.setDecimals(1);
+        dial.setGeometry(0, 0, 80, 100);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        dial.input()->setFocus();
+        dial.input()->clear();
+        QTest::keyClicks(dial.input(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(dial.input()->text(), c.field);
+        QTest::keyClick(dial.input(), Qt::Key_Return);
+        EXPECT_FLOAT_EQ(dial.value(), c.committed);
+        EXPECT_EQ(dial.input()->text(), QString::number(double(c.committed), 'f', 1));
+    }
+    QLocale::setDefault(userLocale);
 }
 
 TEST(ColorCircleSlider, ADisabledDialStaysFaded)

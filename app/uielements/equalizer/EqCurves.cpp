@@ -1,0 +1,192 @@
+#include "uielements/equalizer/EqCurves.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/LevelMeter.h"
+#include "engine/OutputEqBandCall.h"
+#include "uielements/equalizer/EqGridTransform.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <cmath>
+
+// EqFilterCurveConfig
+
+EqFilterCurveConfig::EqFilterCurveConfig(const QColor &colour)
+    : m_colour(colour)
+    , m_bank(48000.0f, true)
+{
+    m_bank.initBands();
+}
+
+void EqFilterCurveConfig::setBankBand(const EqBand &band, bool enabled)
+{
+    // A band outside 0 to 4 is refused by the bank and changes nothing.
+    m_bank.setBand(band.idx, enabled, OutputEqBandCall::filterTypeOf(band.mode), band.freq, band.width,
+                   gainFromDb(band.gain));
+}
+
+void EqFilterCurveConfig::updateCurve(const EqPreset &preset)
+{
+    for (const EqBand &band : preset.bands)
+        setBankBand(band, preset.enabled && band.enabled);
+    update();
+}
+
+void EqFilterCurveConfig::updateCurveBand(const EqBand &band)
+{
+    setBankBand(band, band.enabled);
+    update();
+}
+
+QPainterPath EqFilterCurveConfig::curvePath() const
+{
+    QPainterPath path;
+    if (!m_transform)
+        return path;
+    const std::vector<double> &frequencies = m_bank.frequencies();
+    const std::vector<double> &response = m_bank.response();
+    const size_t count = std::min(frequencies.size(), response.size());
+    if (count == 0)
+        return path;
+    path.moveTo(m_transform->mapX(float(frequencies[0])), m_transform->mapY(float(response[0])));
+    for (size_t i = 1; i < count; ++i)
+        path.lineTo(m_transform->toPixel(QPointF(frequencies[i], response[i])));
+    return path;
+}
+
+void EqFilterCurveConfig::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!m_transform)
+        return;
+    // Qt's thin-line stroker dims every joint of the 705 short segments, which shows as a dotted
+    // line: the outline of the same pen, filled, draws it evenly.
+    const QPainterPathStroker stroker(
+        QPen(QBrush(m_colour), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->fillPath(stroker.createStroke(curvePath()), m_colour);
+}
+
+// EqSignalSpectrumCurveConfig
+
+EqSignalSpectrumCurveConfig::EqSignalSpectrumCurveConfig(const QColor &colour)
+    : m_colour(colour)
+{
+    m_colour.setAlphaF(0.1f);
+    m_repaintTimer.setInterval(RepaintIntervalMs);
+    connect(&m_repaintTimer, &QTimer::timeout, this, &EqSignalSpectrumCurveConfig::onTimerEvent);
+    m_repaintTimer.start();
+}
+
+EqSignalSpectrumCurveConfig::~EqSignalSpectrumCurveConfig()
+{
+    if (AudioEngine *engine = AudioEngine::instance())
+        engine->disableSpectrumTap(m_sourceSubmix, m_sourceDevice);
+}
+
+void EqSignalSpectrumCurveConfig::setSource(SubmixID submix, const QString &outputDevice)
+{
+    AudioEngine *engine = AudioEngine::instance();
+    if (engine)
+        engine->disableSpectrumTap(m_sourceSubmix, m_sourceDevice);
+    m_analyser.reset();
+    m_pathStale = true;
+    m_sourceSubmix = submix;
+    m_sourceDevice = outputDevice;
+    if (engine) {
+        engine->enableSpectrumTap(submix, outputDevice);
+        // Queued even where the emitting thread is this one (the simulated hardware's manual
+        // clock runs the audio callbacks on whoever steps it): the slot takes the engine lock
+        // and allocates, which an audio callback must never do. Connected once per layer.
+        connect(engine, &AudioEngine::monoBufferReady, this,
+                &EqSignalSpectrumCurveConfig::monoChannelSamplesReady,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+    }
+    update();
+}
+
+void EqSignalSpectrumCurveConfig::monoChannelSamplesReady(SubmixID s, QString d)
+{
+    if (s != m_sourceSubmix || d != m_sourceDevice)
+        return;
+    AudioEngine *engine = AudioEngine::instance();
+    if (!engine)
+        return;
+    // The block stays valid until the next read of this tap, which only this layer makes.
+    if (m_analyser.pushSamples(engine->readSpectrumTap(s, d)))
+        m_pathStale = true; // a hop crossed: a new spectrum
+}
+
+void EqSignalSpectrumCurveConfig::onTimerEvent()
+{
+    update();
+}
+
+void EqSignalSpectrumCurveConfig::buildPath()
+{
+    if (!m_transform) {
+        m_path.clear();
+        return;
+    }
+    const EqGridTransform &t = *m_transform;
+    const int n = m_analyser.fftSize();
+    const double rate = m_analyser.sampleRate();
+    const bool moved = t.pixelFrom() != m_builtFrom || t.pixelTo() != m_builtTo || m_binX.size() != size_t(n);
+    if (!moved && !m_pathStale)
+        return;
+    if (moved) {
+        m_binX.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_binX[size_t(i)] = t.mapX(float(double(float(i)) * rate / double(n)));
+        m_builtFrom = t.pixelFrom();
+        m_builtTo = t.pixelTo();
+    }
+    m_pathStale = false;
+    m_path.clear();
+    const float *data = m_analyser.spectrum().getReadPointer(0);
+    const float floorY
+        = t.mapYInRange(EqGraphScale::SpectrumFloor, EqGraphScale::SpectrumTop, EqGraphScale::SpectrumFloor);
+    m_path.moveTo(t.mapX(0.0f), floorY);
+
+    // Many bins share a pixel column at the top of the scale: each column keeps the point of
+    // its highest level, which draws the same outline with far fewer points (and decibels).
+    const auto pointOf = [&t](float x, float magnitude, int size) {
+        const float level = magnitude / float(size) * 0.5f;
+        float db = EqGraphScale::SpectrumFloor;
+        if (level > 0.0f)
+            db = std::max(EqGraphScale::SpectrumFloor, 20.0f * std::log10(level));
+        return QPointF(x, t.mapYInRange(EqGraphScale::SpectrumFloor, EqGraphScale::SpectrumTop, db));
+    };
+    int column = int(std::floor(m_binX[0]));
+    int best = 0;
+    for (int i = 1; i < n; ++i) {
+        const int binColumn = int(std::floor(m_binX[size_t(i)]));
+        if (binColumn == column) {
+            if (data[i] > data[best])
+                best = i;
+            continue;
+        }
+        m_path.lineTo(pointOf(m_binX[size_t(best)], data[best], n));
+        column = binColumn;
+        best = i;
+    }
+    m_path.lineTo(pointOf(m_binX[size_t(best)], data[best], n));
+    m_path.lineTo(t.mapX(float(double(n - 1) * rate / double(n))), floorY);
+    m_path.closeSubpath();
+}
+
+const QPainterPath &EqSignalSpectrumCurveConfig::spectrumPath()
+{
+    buildPath();
+    return m_path;
+}
+
+void EqSignalSpectrumCurveConfig::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!m_transform)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing);
+    buildPath();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(m_colour);
+    painter->drawPath(m_path);
+}
