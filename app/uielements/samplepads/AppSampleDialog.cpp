@@ -134,7 +134,6 @@ AppSampleDialog::AppSampleDialog(QWidget *parent)
         else if (bleepSampleButton->props.selected)
             m_mode = BleepFile;
         updatePage();
-        update();
     });
     connect(toneButton, &AppSampleDialogButton::clicked, this, [this] { changeMode(BleepTone); });
     connect(bleepSampleButton, &AppSampleDialogButton::clicked, this, [this] { changeMode(BleepFile); });
@@ -209,7 +208,6 @@ void AppSampleDialog::changeMode(int mode)
 {
     m_mode = mode;
     updatePage();
-    update();
 }
 
 void AppSampleDialog::updatePage()
@@ -219,6 +217,8 @@ void AppSampleDialog::updatePage()
     for (int i = 0; i < ElementCount; ++i)
         m_flags[size_t(i)] = (VisibleModes[size_t(i)] >> m_mode) & 1;
     applyVisibility();
+    // The captions drawn follow the flags.
+    update();
 }
 
 void AppSampleDialog::applyVisibility()

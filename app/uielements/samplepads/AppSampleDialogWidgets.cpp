@@ -249,6 +249,7 @@ void AppSampleDialogFileSelector::loadFile()
             m_previousPath = props.filePath;
             m_loadingPath = chosen;
             m_loading = true;
+            ++m_pendingLoads;
             props.filePath = chosen;
             if (AudioEngine *engine = AudioEngine::instance()) {
                 connect(engine, &AudioEngine::audioSampleLoaded, this, &AppSampleDialogFileSelector::onSampleLoaded,
@@ -271,7 +272,11 @@ void AppSampleDialogFileSelector::loadFile()
 
 void AppSampleDialogFileSelector::onSampleLoaded(const QString &id, bool ok)
 {
-    if (!m_loading || id != sampleId())
+    // The engine answers in the order it was asked: only the answer to the latest request of
+    // this field counts.
+    if (m_pendingLoads == 0 || id != sampleId())
+        return;
+    if (--m_pendingLoads > 0 || !m_loading)
         return;
     m_loading = false;
     if (ok)
@@ -279,8 +284,18 @@ void AppSampleDialogFileSelector::onSampleLoaded(const QString &id, bool ok)
     // The header looked right but the file did not load: back to the previous file.
     const QString failed = m_loadingPath;
     props.filePath = m_previousPath;
-    if (AudioEngine *engine = AudioEngine::instance(); engine && !m_previousPath.isEmpty())
-        engine->loadSample(id, m_previousPath);
+    if (AudioEngine *engine = AudioEngine::instance()) {
+        {
+            // Whatever holds the id now gives way to the previous file.
+            QMutexLocker lock(&engine->engineLock());
+            if (AudioMixer *mixer = engine->mixer())
+                mixer->unloadSample(id);
+        }
+        if (!m_previousPath.isEmpty()) {
+            ++m_pendingLoads;
+            engine->loadSample(id, m_previousPath);
+        }
+    }
     hideButtons();
     showButtons();
     refuse(failed, QStringLiteral("It could not be loaded."));

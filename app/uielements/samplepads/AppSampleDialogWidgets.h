@@ -193,6 +193,7 @@ private:
     QString m_loadingPath;
     QString m_previousPath;
     bool m_loading = false;
+    int m_pendingLoads = 0; // loads asked of the engine and not answered yet
 };
 
 // The record / stop / preview / stop-preview button.
