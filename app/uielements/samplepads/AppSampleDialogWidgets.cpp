@@ -462,9 +462,15 @@ AppSampleDialogRecordFileChoser::AppSampleDialogRecordFileChoser(QWidget *parent
     connect(m_edit, &QLineEdit::editingFinished, this, &AppSampleDialogRecordFileChoser::finishEditing);
 }
 
+AppSampleDialogRecordFileChoser::~AppSampleDialogRecordFileChoser()
+{
+    // The line edit reports its end of editing when it loses the focus on its way out.
+    disconnect(m_edit, nullptr, this, nullptr);
+}
+
 QString AppSampleDialogRecordFileChoser::applicationFolder()
 {
-    return SettingsStore::loadAppSettings().app_folder;
+    return SettingsStore::instance() ? SettingsStore::loadAppSettings().app_folder : QString();
 }
 
 QString AppSampleDialogRecordFileChoser::nextRecordFileName(const QString &folder)

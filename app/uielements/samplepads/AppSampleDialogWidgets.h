@@ -274,6 +274,7 @@ public:
     static constexpr int MaxNameLength = 251; // with ".wav" within 255
 
     explicit AppSampleDialogRecordFileChoser(QWidget *parent = nullptr);
+    ~AppSampleDialogRecordFileChoser() override;
 
     AppSampleDialogRecordFileChoserProperties props;
 

@@ -15,6 +15,8 @@ struct AppSampleHotkeySelectorProperties : ColorStyle
     {
         baseColors.regular = PadEditorColours::field();
         baseColors.faded = PadEditorColours::field();
+        // The capture's green, which the field fills itself with while it records.
+        lightColors.regular = ColorStyle::green().regular;
     }
     int fontSize = 15; // the text line's height and the icon's side
     int spacing = 5;
