@@ -77,6 +77,7 @@ void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> 
 {
     m_source = source ? std::move(source) : std::make_unique<platform::UnavailableKeyboardState>();
     m_message = message;
+    m_told = false;
 }
 
 void AppSampleHotkeys::tellUserOnce()

@@ -432,6 +432,24 @@ TEST_F(PadEditorFilesTest, ALoadThatFailsAfterTheCheckIsReportedAndThePreviousFi
     EXPECT_EQ(loadedFrames(), 4800);
 }
 
+// Where the desktop has no global keyboard state, the first capture says so in the mixer
+// screen's message dialog; later captures go ahead without it, and chords are kept as usual.
+TEST_F(PadEditorFilesTest, TheFirstCaptureOnADesktopWithoutHotkeysTellsTheUserOnce)
+{
+    AppSampleHotkeys::instance()->setSource(std::make_unique<platform::UnavailableKeyboardState>(),
+                                            platform::WaylandHotkeysMessage);
+    AppSampleHotkeySelector *field = editor->hotkeySelector;
+    for (int capture = 0; capture < 2; ++capture) {
+        click(field, field->iconRect().center());
+        EXPECT_TRUE(field->isCapturing());
+        QTest::keyPress(field, Qt::Key_G);
+        QTest::keyRelease(field, Qt::Key_G);
+    }
+    EXPECT_EQ(messages, QStringList({platform::WaylandHotkeysMessage}));
+    EXPECT_EQ(field->hotkey(), int(Qt::Key_G));
+    AppSampleHotkeys::instance()->setSource(nullptr);
+}
+
 // The editor in a window after a run of changes: what the window shows (its backing store, the
 // sum of every partial repaint) equals one fresh paint of the same state.
 TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
