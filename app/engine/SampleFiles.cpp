@@ -101,7 +101,8 @@ QString headerFault(const juce::AudioFormatReader &reader, SampleFormat format, 
     // A WAV header that claims more frames than the file holds is damaged (cut short, say):
     // the rest would be made up of zeros.
     if (format == SampleFormat::Wav
-        && length > wavFramesPresent(head, fileSize, static_cast<int>(reader.numChannels) * reader.bitsPerSample / 8))
+        && length > wavFramesPresent(head, fileSize,
+                                     static_cast<int>(reader.numChannels) * reader.bitsPerSample / 8))
         return QStringLiteral("It is damaged: it holds less audio than its header says.");
     return QString();
 }

@@ -116,7 +116,8 @@ std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &disp
     const auto open = reinterpret_cast<X11KeyboardState::OpenDisplay>(x11.resolve("XOpenDisplay"));
     const auto close = reinterpret_cast<X11KeyboardState::CloseDisplay>(x11.resolve("XCloseDisplay"));
     const auto query = reinterpret_cast<X11KeyboardState::QueryKeymap>(x11.resolve("XQueryKeymap"));
-    const auto toKeycode = reinterpret_cast<X11KeyboardState::KeysymToKeycode>(x11.resolve("XKeysymToKeycode"));
+    const auto toKeycode
+        = reinterpret_cast<X11KeyboardState::KeysymToKeycode>(x11.resolve("XKeysymToKeycode"));
     if (!open || !close || !query || !toKeycode)
         return nullptr;
     Display *connection = open(display.constData());
@@ -127,8 +128,8 @@ std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &disp
 
 std::unique_ptr<KeyboardStateSource> systemKeyboardState(QString *message)
 {
-    const KeyboardStateChoice choice = chooseKeyboardState(
-        qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"), QGuiApplication::platformName());
+    const KeyboardStateChoice choice = chooseKeyboardState(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+                                                           QGuiApplication::platformName());
     if (message)
         *message = choice.message;
     if (choice.kind == KeyboardStateChoice::Kind::X11)

@@ -39,7 +39,7 @@ public:
     bool read(KeyStateTable &keys) override;
 
 private:
-    KeyStateTable m_keys {};
+    KeyStateTable m_keys{};
 };
 
 // No global keyboard state on this desktop: every read fails, so the poll sees an idle keyboard.

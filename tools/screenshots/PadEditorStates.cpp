@@ -81,9 +81,10 @@ AppSampleDialog *editorIn(Backdrop &page, int mode)
     }
     editor->recordingTimer->setSeconds(73);
     editor->recordFileChooser->setName(QStringLiteral("record_0003"));
-    editor->playButton->setState(mode == AppSampleDialog::Recording  ? AppSampleDialogPlayButton::RecordStop
-                                 : mode == AppSampleDialog::Recorded ? AppSampleDialogPlayButton::PlayStart
-                                                                     : AppSampleDialogPlayButton::RecordStart);
+    editor->playButton->setState(mode == AppSampleDialog::Recording ? AppSampleDialogPlayButton::RecordStop
+                                     : mode == AppSampleDialog::Recorded
+                                     ? AppSampleDialogPlayButton::PlayStart
+                                     : AppSampleDialogPlayButton::RecordStart);
     editor->setMode(mode);
     editor->updatePage();
     editor->show();
@@ -121,11 +122,11 @@ void capture(QWidget &page, bool holdChord)
 }
 
 const screenshots::Registrar padEditorStates([] {
-    const char *modeNames[] = {"mode-0-record", "mode-1-recording", "mode-2-recorded",
+    const char *modeNames[] = {"mode-0-record", "mode-1-recording",  "mode-2-recorded",
                                "mode-3-sample", "mode-4-bleep-tone", "mode-5-bleep-file"};
     for (int mode = 0; mode <= 5; ++mode) {
-        screenshots::State state {"pad-editor", QString::fromLatin1(modeNames[mode]), EditorSize,
-                                  [mode] { return editorPage(mode); }};
+        screenshots::State state{"pad-editor", QString::fromLatin1(modeNames[mode]), EditorSize,
+                                 [mode] { return editorPage(mode); }};
         if (mode == AppSampleDialog::Recorded)
             state.beforeGrab = [](QWidget &page) {
                 auto *editor = page.findChild<AppSampleDialog *>();
@@ -135,10 +136,10 @@ const screenshots::Registrar padEditorStates([] {
     }
 
     screenshots::add({"pad-editor", "hotkey-idle", FieldPage, [] { return hotkeyPage(); }});
-    screenshots::State capturing {"pad-editor", "hotkey-capturing", FieldPage, [] { return hotkeyPage(); }};
+    screenshots::State capturing{"pad-editor", "hotkey-capturing", FieldPage, [] { return hotkeyPage(); }};
     capturing.beforeGrab = [](QWidget &page) { capture(page, false); };
     screenshots::add(capturing);
-    screenshots::State holding {"pad-editor", "hotkey-holding-chord", FieldPage, [] { return hotkeyPage(); }};
+    screenshots::State holding{"pad-editor", "hotkey-holding-chord", FieldPage, [] { return hotkeyPage(); }};
     holding.beforeGrab = [](QWidget &page) { capture(page, true); };
     screenshots::add(holding);
 

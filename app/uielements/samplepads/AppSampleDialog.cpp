@@ -19,12 +19,34 @@ constexpr int BleepFileOnly = 0b100000;
 
 constexpr std::array<int, AppSampleDialog::ElementCount> VisibleModes = {
     All, // title
-    Settings, Settings, Settings, Settings, Settings, Settings, Settings, Settings, Settings,
-    SampleOnly, SampleOnly, SampleOnly, SampleOnly, SampleOnly, SampleOnly, SampleOnly, SampleOnly,
-    Bleep, Bleep, Bleep,
-    BleepFileOnly, BleepFileOnly,
-    0b000100, 0b000100, 0b000100, 0b000100, 0b000100, // recorded: preview, file name, save, delete
-    0b000010, // timer while recording
+    Settings, // "Pad Name"
+    Settings, // name input
+    Settings, // "Pad Color"
+    Settings, // colour selector
+    Settings, // "Pad Mode"
+    Settings, // "Hotkey Assign"
+    Settings, // hotkey selector
+    Settings, // "Sample" mode button
+    Settings, // "Bleep" mode button
+    SampleOnly, // "Play Style"
+    SampleOnly, // "Stop"
+    SampleOnly, // "Pause"
+    SampleOnly, // "Replay"
+    SampleOnly, // "Sample File"
+    SampleOnly, // sample file selector
+    SampleOnly, // "Looping"
+    SampleOnly, // loop switch
+    Bleep, // "Bleep Style"
+    Bleep, // "1kHz Tone"
+    Bleep, // bleep-style "Sample"
+    BleepFileOnly, // "Sample File" of the bleep page
+    BleepFileOnly, // bleep file selector
+    0b000100, // "Click to preview recording"
+    0b000100, // "File Name"
+    0b000100, // record file chooser
+    0b000100, // "Save"
+    0b000100, // "Delete"
+    0b000010, // recording timer
     0b000111, // play button
     0b000011, // "Cancel"
     0b000001, // "Click to start recording"
@@ -276,26 +298,27 @@ void AppSampleDialog::layoutRects()
 
     const int pw = m_pageArea.width();
     r[PlayStyleCaption] = atTop(m_pageArea, 10, pw, caption);
-    const GridCells styles {below(r[PlayStyleCaption], 5, pw, 30), 3, 1};
+    const GridCells styles{below(r[PlayStyleCaption], 5, pw, 30), 3, 1};
     r[StopButton] = styles.cell(0, 0);
     r[PauseButton] = styles.cell(1, 0);
     r[ReplayButton] = styles.cell(2, 0);
     r[SampleFileCaption] = below(styles.area, 10, pw, caption);
     r[SampleFileSelector] = below(r[SampleFileCaption], 5, pw, input);
-    const GridCells looping {below(r[SampleFileSelector], 10, pw, 30), 2, 1};
+    const GridCells looping{below(r[SampleFileSelector], 10, pw, 30), 2, 1};
     const QRect left = looping.cell(0, 0);
     r[LoopingCaption] = QRect(left.left(), left.top() + (left.height() - caption) / 2, left.width(), caption);
     r[LoopSwitch] = looping.cell(1, 0);
 
     r[BleepStyleCaption] = atTop(m_pageArea, 10, pw, caption);
-    const GridCells bleepStyles {below(r[BleepStyleCaption], 5, pw, 30), 2, 1};
+    const GridCells bleepStyles{below(r[BleepStyleCaption], 5, pw, 30), 2, 1};
     r[ToneButton] = bleepStyles.cell(0, 0);
     r[BleepSampleButton] = bleepStyles.cell(1, 0);
     m_bleepFileArea = below(bleepStyles.area, 0, pw, m_pageArea.height() - 52);
     r[BleepFileCaption] = atTop(m_bleepFileArea, 10, pw, caption);
     r[BleepFileSelector] = below(r[BleepFileCaption], 5, pw, input);
 
-    r[PlayButton] = QRect(m_content.left() + (cw - 60) / 2, m_content.top() + (m_content.height() - 60) / 2, 60, 60);
+    r[PlayButton]
+        = QRect(m_content.left() + (cw - 60) / 2, m_content.top() + (m_content.height() - 60) / 2, 60, 60);
     const QRect contentColumn(m_content.left(), r[PlayButton].top(), cw, 60);
     r[StartRecordingCaption] = above(contentColumn, 5, cw, caption);
     r[PreviewCaption] = r[StartRecordingCaption];
@@ -344,7 +367,8 @@ void AppSampleDialog::paintEvent(QPaintEvent *)
         caption.rect = m_rects[size_t(i)];
         caption.color = props.textColors.regular;
         caption.fitPixelSize = true;
-        caption.alignment = (i == StartRecordingCaption || i == PreviewCaption ? Qt::AlignHCenter : Qt::AlignLeft)
+        caption.alignment
+            = (i == StartRecordingCaption || i == PreviewCaption ? Qt::AlignHCenter : Qt::AlignLeft)
             | Qt::AlignVCenter;
         caption.draw(painter, true);
     }

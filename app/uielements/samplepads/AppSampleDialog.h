@@ -38,12 +38,39 @@ public:
 
     // The elements the page flags switch, in flag order.
     enum Element {
-        Title, PadNameCaption, NameInput, PadColorCaption, ColorSelector, PadModeCaption, HotkeyCaption,
-        HotkeySelector, SampleModeButton, BleepModeButton, PlayStyleCaption, StopButton, PauseButton,
-        ReplayButton, SampleFileCaption, SampleFileSelector, LoopingCaption, LoopSwitch, BleepStyleCaption,
-        ToneButton, BleepSampleButton, BleepFileCaption, BleepFileSelector, PreviewCaption, FileNameCaption,
-        RecordFileChooser, SaveButton, DeleteButton, RecordingTimer, PlayButton, CancelButton,
-        StartRecordingCaption, ElementCount
+        Title,
+        PadNameCaption,
+        NameInput,
+        PadColorCaption,
+        ColorSelector,
+        PadModeCaption,
+        HotkeyCaption,
+        HotkeySelector,
+        SampleModeButton,
+        BleepModeButton,
+        PlayStyleCaption,
+        StopButton,
+        PauseButton,
+        ReplayButton,
+        SampleFileCaption,
+        SampleFileSelector,
+        LoopingCaption,
+        LoopSwitch,
+        BleepStyleCaption,
+        ToneButton,
+        BleepSampleButton,
+        BleepFileCaption,
+        BleepFileSelector,
+        PreviewCaption,
+        FileNameCaption,
+        RecordFileChooser,
+        SaveButton,
+        DeleteButton,
+        RecordingTimer,
+        PlayButton,
+        CancelButton,
+        StartRecordingCaption,
+        ElementCount
     };
 
     static constexpr int Margin = 10;
@@ -111,7 +138,7 @@ private:
 
     std::array<QRect, ElementCount> m_rects;
     QRect m_box, m_shadow, m_content, m_modeArea, m_pageArea, m_bleepFileArea;
-    std::array<bool, ElementCount> m_flags {};
+    std::array<bool, ElementCount> m_flags{};
     int m_mode = SampleMode;
     int m_savedMode = SampleMode;
 };

@@ -130,8 +130,8 @@ void AppSampleDialogColorSelector::paintEvent(QPaintEvent *)
     const int cellWidth = int((float(width()) - 3 * gap) / 4);
     const int cellHeight = int((float(height()) - 3 * gap) / 4);
     const auto cellRect = [&](int column, int row) {
-        return QRect(int(float(column) * (float(cellWidth) + gap)), int(float(row) * (float(cellHeight) + gap)),
-                     cellWidth, cellHeight);
+        return QRect(int(float(column) * (float(cellWidth) + gap)),
+                     int(float(row) * (float(cellHeight) + gap)), cellWidth, cellHeight);
     };
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
@@ -189,7 +189,8 @@ AppSampleDialogFileSelector::AppSampleDialogFileSelector(QWidget *parent)
 {
     kit::registerColorSet();
     props.editIcon = QPixmap(QStringLiteral(":/resources/cross.png"));
-    connect(m_load, &AppSampleDialogFileSelectorButton::clicked, this, &AppSampleDialogFileSelector::loadFile);
+    connect(m_load, &AppSampleDialogFileSelectorButton::clicked, this,
+            &AppSampleDialogFileSelector::loadFile);
     connect(m_record, &AppSampleDialogFileSelectorButton::clicked, this, [this] {
         hideButtons();
         Q_EMIT recordClicked();
@@ -252,8 +253,8 @@ void AppSampleDialogFileSelector::loadFile()
             ++m_pendingLoads;
             props.filePath = chosen;
             if (AudioEngine *engine = AudioEngine::instance()) {
-                connect(engine, &AudioEngine::audioSampleLoaded, this, &AppSampleDialogFileSelector::onSampleLoaded,
-                        Qt::UniqueConnection);
+                connect(engine, &AudioEngine::audioSampleLoaded, this,
+                        &AppSampleDialogFileSelector::onSampleLoaded, Qt::UniqueConnection);
                 {
                     QMutexLocker lock(&engine->engineLock());
                     if (AudioMixer *mixer = engine->mixer())
@@ -303,8 +304,8 @@ void AppSampleDialogFileSelector::onSampleLoaded(const QString &id, bool ok)
 
 void AppSampleDialogFileSelector::refuse(const QString &path, const QString &reason)
 {
-    const QString message = QStringLiteral("\"%1\" can't be used as a sample. %2")
-                                .arg(QFileInfo(path).fileName(), reason);
+    const QString message
+        = QStringLiteral("\"%1\" can't be used as a sample. %2").arg(QFileInfo(path).fileName(), reason);
     const QPointer<AppSampleDialogFileSelector> alive(this);
     Q_EMIT fileRefused(message);
     if (!alive)

@@ -13,8 +13,8 @@ namespace {
 
 bool isChordKey(int key)
 {
-    return key == Qt::Key_Space || (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)
-        || (key >= Qt::Key_F1 && key <= Qt::Key_F12);
+    return key == Qt::Key_Space || (key >= Qt::Key_0 && key <= Qt::Key_9)
+        || (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_F1 && key <= Qt::Key_F12);
 }
 
 } // namespace
@@ -136,7 +136,8 @@ void AppSampleHotkeySelector::resizeEvent(QResizeEvent *event)
     const int w = width();
     m_textRect = QRect(props.spacing, (height() - props.fontSize) / 2, w - 3 * props.spacing - props.fontSize,
                        props.fontSize);
-    m_iconRect = QRect(m_textRect.right() + props.spacing + 1, m_textRect.top(), props.fontSize, props.fontSize);
+    m_iconRect
+        = QRect(m_textRect.right() + props.spacing + 1, m_textRect.top(), props.fontSize, props.fontSize);
     QWidget::resizeEvent(event);
 }
 

@@ -73,7 +73,8 @@ void AppSampleHotkeys::removeHotkey(AppSampleHotkey *hotkey)
     m_hotkeys.removeAll(hotkey);
 }
 
-void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> source, const QString &message)
+void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> source,
+                                 const QString &message)
 {
     m_source = source ? std::move(source) : std::make_unique<platform::UnavailableKeyboardState>();
     m_message = message;
@@ -129,7 +130,7 @@ int AppSampleHotkeys::chordOf(const platform::KeyStateTable &keys, bool readOk)
 
 void AppSampleHotkeys::poll()
 {
-    platform::KeyStateTable keys {};
+    platform::KeyStateTable keys{};
     const bool ok = m_source->read(keys);
     const int chord = chordOf(keys, ok);
     // A pad's action runs inside the signal and may destroy hotkeys: walk a copy and skip

@@ -99,13 +99,13 @@ TEST_F(HotkeyPollTest, TheChordOfAKeyboardFollowsModifierPriorityAndKeyOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        platform::KeyStateTable table {};
+        platform::KeyStateTable table{};
         for (int key : c.down)
             table[size_t(key)] = 0x80;
         EXPECT_EQ(AppSampleHotkeys::chordOf(table, true), c.chord);
     }
     // A lit Caps Lock (the toggle bit alone) is not a key held; a failed read is an idle keyboard.
-    platform::KeyStateTable toggled {};
+    platform::KeyStateTable toggled{};
     toggled[VkA] = 0x01;
     EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, true), NoKey);
     toggled[VkA] = 0x81;
@@ -245,7 +245,10 @@ TEST_F(HotkeyCaptureTest, KeysPressedDuringACaptureMakeTheChordAndTheFirstReleas
          Ctrl,
          F5},
         {"a later modifier replaces the earlier",
-         {{Press, Qt::Key_Control, {}}, {Press, Qt::Key_Alt, {}}, {Press, Qt::Key_F5, {}}, {Release, Qt::Key_F5, {}}},
+         {{Press, Qt::Key_Control, {}},
+          {Press, Qt::Key_Alt, {}},
+          {Press, Qt::Key_F5, {}},
+          {Release, Qt::Key_F5, {}}},
          Alt,
          F5},
         {"Control alone", {{Press, Qt::Key_Control, {}}, {Release, Qt::Key_Control, {}}}, 0, NoKey},
@@ -254,8 +257,14 @@ TEST_F(HotkeyCaptureTest, KeysPressedDuringACaptureMakeTheChordAndTheFirstReleas
          {{Press, Qt::Key_Shift, {}}, {Press, Qt::Key_Q, {}}, {Press, Qt::Key_Enter, Qt::KeypadModifier}},
          0,
          NoKey},
-        {"a keypad digit is the digit", {{Press, Qt::Key_5, Qt::KeypadModifier}, {Release, Qt::Key_5, {}}}, 0, 0x35},
-        {"focus lost while Control is held", {{Press, Qt::Key_Control, {}}, {FocusLost, Qt::Key_unknown, {}}}, 0, NoKey},
+        {"a keypad digit is the digit",
+         {{Press, Qt::Key_5, Qt::KeypadModifier}, {Release, Qt::Key_5, {}}},
+         0,
+         0x35},
+        {"focus lost while Control is held",
+         {{Press, Qt::Key_Control, {}}, {FocusLost, Qt::Key_unknown, {}}},
+         0,
+         NoKey},
         {"a key that cannot be a hotkey", {{Press, Qt::Key_Control, {}}, {Press, Qt::Key_Tab, {}}}, 0, NoKey},
     };
     for (const auto &c : cases) {
@@ -318,7 +327,8 @@ TEST(KeyboardSourceChoice, X11WhereADisplayOpensUnavailableOnWaylandOrWithoutADi
     } cases[] = {
         {"an X display", ":0", "", "xcb", Kind::X11, {}},
         {"an X display, drawing offscreen", ":0", "", "offscreen", Kind::X11, {}},
-        {"the Wayland platform", "", "wayland-0", "wayland", Kind::Unavailable, platform::WaylandHotkeysMessage},
+        {"the Wayland platform", "", "wayland-0", "wayland", Kind::Unavailable,
+         platform::WaylandHotkeysMessage},
         {"the Wayland platform beside XWayland", ":1", "wayland-0", "wayland", Kind::Unavailable,
          platform::WaylandHotkeysMessage},
         {"XWayland", ":1", "wayland-0", "xcb", Kind::X11, platform::XWaylandHotkeysMessage},
@@ -332,7 +342,8 @@ TEST(KeyboardSourceChoice, X11WhereADisplayOpensUnavailableOnWaylandOrWithoutADi
         EXPECT_EQ(choice.message, c.message);
     }
     EXPECT_EQ(platform::WaylandHotkeysMessage,
-              QStringLiteral("Global hotkeys are not available under Wayland. The pads still play with the mouse."));
+              QStringLiteral(
+                  "Global hotkeys are not available under Wayland. The pads still play with the mouse."));
     // A display that does not open gives no X11 source.
     EXPECT_EQ(platform::openX11KeyboardState(":4711"), nullptr);
 }

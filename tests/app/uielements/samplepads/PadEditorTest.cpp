@@ -57,16 +57,17 @@ QUILLON_TEST_LABELS(PadEditorTest, gui);
 
 TEST_F(PadEditorTest, EachModeShowsItsOwnElementsAndAnUnknownModeIsTheSamplePage)
 {
-    const std::set<E> settings = {E::Title, E::PadNameCaption, E::NameInput, E::PadColorCaption, E::ColorSelector,
-                                  E::PadModeCaption, E::HotkeyCaption, E::HotkeySelector, E::SampleModeButton,
-                                  E::BleepModeButton};
+    const std::set<E> settings
+        = {E::Title,          E::PadNameCaption, E::NameInput,      E::PadColorCaption,  E::ColorSelector,
+           E::PadModeCaption, E::HotkeyCaption,  E::HotkeySelector, E::SampleModeButton, E::BleepModeButton};
     const auto with = [](std::set<E> base, std::initializer_list<E> more) {
         base.insert(more);
         return base;
     };
     const std::set<E> samplePage
-        = with(settings, {E::PlayStyleCaption, E::StopButton, E::PauseButton, E::ReplayButton, E::SampleFileCaption,
-                          E::SampleFileSelector, E::LoopingCaption, E::LoopSwitch});
+        = with(settings,
+               {E::PlayStyleCaption, E::StopButton, E::PauseButton, E::ReplayButton, E::SampleFileCaption,
+                E::SampleFileSelector, E::LoopingCaption, E::LoopSwitch});
     const std::set<E> tonePage = with(settings, {E::BleepStyleCaption, E::ToneButton, E::BleepSampleButton});
     const struct
     {
@@ -76,9 +77,10 @@ TEST_F(PadEditorTest, EachModeShowsItsOwnElementsAndAnUnknownModeIsTheSamplePage
     } cases[] = {
         {0, 0, {E::Title, E::PlayButton, E::CancelButton, E::StartRecordingCaption}},
         {1, 1, {E::Title, E::RecordingTimer, E::PlayButton, E::CancelButton}},
-        {2, 2,
-         {E::Title, E::PreviewCaption, E::FileNameCaption, E::RecordFileChooser, E::SaveButton, E::DeleteButton,
-          E::PlayButton}},
+        {2,
+         2,
+         {E::Title, E::PreviewCaption, E::FileNameCaption, E::RecordFileChooser, E::SaveButton,
+          E::DeleteButton, E::PlayButton}},
         {3, 3, samplePage},
         {4, 4, tonePage},
         {5, 5, with(tonePage, {E::BleepFileCaption, E::BleepFileSelector})},
@@ -175,11 +177,11 @@ TEST_F(PadEditorTest, TheLayoutAt200By427)
 
 TEST(PadEditorWidgets, GridCellsCutEqualCellsAndLeaveTheRestRightAndBottom)
 {
-    const GridCells three {QRect(0, 0, 100, 30), 3, 1};
+    const GridCells three{QRect(0, 0, 100, 30), 3, 1};
     EXPECT_EQ(three.cell(0, 0), QRect(0, 0, 33, 30));
     EXPECT_EQ(three.cell(1, 0), QRect(33, 0, 33, 30));
     EXPECT_EQ(three.cell(2, 0), QRect(66, 0, 33, 30));
-    const GridCells offset {QRect(10, 20, 41, 21), 2, 2};
+    const GridCells offset{QRect(10, 20, 41, 21), 2, 2};
     EXPECT_EQ(offset.cell(1, 1), QRect(30, 30, 20, 10));
 }
 
@@ -239,9 +241,11 @@ TEST(PadEditorWidgets, TheNextRecordingNameCountsOnFromTheHighestRecordFile)
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    EXPECT_EQ(AppSampleDialogRecordFileChoser::nextRecordFileName(folder.path()), QStringLiteral("record_0011"));
+    EXPECT_EQ(AppSampleDialogRecordFileChoser::nextRecordFileName(folder.path()),
+              QStringLiteral("record_0011"));
     QTemporaryDir empty;
-    EXPECT_EQ(AppSampleDialogRecordFileChoser::nextRecordFileName(empty.path()), QStringLiteral("record_0001"));
+    EXPECT_EQ(AppSampleDialogRecordFileChoser::nextRecordFileName(empty.path()),
+              QStringLiteral("record_0001"));
 }
 
 // The editor over a mixer screen, with the real engine loading its files.
@@ -383,15 +387,16 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        rusage before {};
+        rusage before{};
         getrusage(RUSAGE_SELF, &before);
         loadFile(c.path, c.frames >= 0 ? 1 : 0);
-        rusage after {};
+        rusage after{};
         getrusage(RUSAGE_SELF, &after);
         EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB more at the peak";
         if (c.frames < 0) {
             ASSERT_EQ(messages.size(), 1);
-            EXPECT_TRUE(messages.front().contains(QFileInfo(c.path).fileName())) << messages.front().toStdString();
+            EXPECT_TRUE(messages.front().contains(QFileInfo(c.path).fileName()))
+                << messages.front().toStdString();
             EXPECT_EQ(selector->filePath(), previous);
             EXPECT_EQ(loadedFrames(), 4800);
         } else {
@@ -401,10 +406,10 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
         }
     }
     // The engine's own reading gives up on the large file before reading it.
-    rusage before {};
+    rusage before{};
     getrusage(RUSAGE_SELF, &before);
     EXPECT_EQ(SampleFiles::decode(sparse), nullptr);
-    rusage after {};
+    rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
@@ -491,7 +496,8 @@ TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown
+        = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), fresh.size());
     int differing = 0;
