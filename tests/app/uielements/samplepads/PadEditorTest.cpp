@@ -311,6 +311,27 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count() >= results; }, 20000));
     }
 
+    // One second of a quiet tone as an Ogg Vorbis file at 44100 Hz.
+    QString writeOgg(const QString &name)
+    {
+        const QString path = filePath(name);
+        auto stream
+            = std::make_unique<juce::FileOutputStream>(juce::File(juce::String::fromUTF8(path.toUtf8())));
+        juce::OggVorbisAudioFormat ogg;
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            ogg.createWriterFor(stream.get(), 44100.0, 1, 16, {}, 5));
+        EXPECT_NE(writer, nullptr);
+        if (writer == nullptr)
+            return path;
+        stream.release();
+        std::vector<float> tone(44100);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.1f * std::sin(float(i) * 0.1f);
+        const float *channels[] = {tone.data()};
+        EXPECT_TRUE(writer->writeFromFloatArrays(channels, 1, 44100));
+        return path;
+    }
+
     // A good file, loaded as the pad's sound.
     void loadPrevious()
     {
@@ -382,7 +403,9 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
         {"cut in half", write(QStringLiteral("half.wav"), whole.left(whole.size() / 2)), -1},
         {"11 minutes", write(QStringLiteral("long.wav"), handMadeWav(8000, 8, 660 * 8000, 660 * 8000)), -1},
         {"a sparse 2 GiB file", sparse, -1},
+        {"random bytes named .ogg", write(QStringLiteral("noise.ogg"), noise), -1},
         {"blanks and accents", write(QStringLiteral("Fanfare für Élise 2.wav"), whole), 9600},
+        {"Ogg Vorbis at 44100 Hz", writeOgg(QStringLiteral("tone.ogg")), 48000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,7 +425,7 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
         } else {
             EXPECT_TRUE(messages.isEmpty());
             EXPECT_EQ(selector->filePath(), c.path);
-            EXPECT_EQ(loadedFrames(), c.frames);
+            EXPECT_NEAR(loadedFrames(), c.frames, 2);
         }
     }
     // The engine's own reading gives up on the large file before reading it.
