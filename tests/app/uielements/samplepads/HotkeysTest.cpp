@@ -6,8 +6,13 @@
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFocusEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -348,17 +353,39 @@ TEST(KeyboardSourceChoice, X11WhereADisplayOpensUnavailableOnWaylandOrWithoutADi
     EXPECT_EQ(platform::openX11KeyboardState(":4711"), nullptr);
 }
 
-// The real X11 source reads what XTest presses on the X server.
+// The real X11 source reads what XTest presses, on an X server of the test's own: keys pressed
+// on a shared one would reach the other tests' windows, and theirs would reach this poll.
 class X11HotkeysTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const QByteArray name = qgetenv("DISPLAY");
-        if (name.isEmpty())
-            GTEST_SKIP() << "no X server";
-        display = XOpenDisplay(name.constData());
-        ASSERT_NE(display, nullptr);
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            GTEST_SKIP() << "no Xvfb";
+        for (int number = 170; number < 230 && !display; ++number) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            name = QByteArray(":") + QByteArray::number(number);
+            server.start(xvfb,
+                         {QString::fromLatin1(name), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            if (!server.waitForStarted(10000))
+                continue;
+            // Up when it accepts a connection; gone when another process took the number first.
+            QElapsedTimer waited;
+            waited.start();
+            while (!display && server.state() == QProcess::Running && waited.elapsed() < 30000) {
+                display = XOpenDisplay(name.constData());
+                if (!display)
+                    QThread::msleep(20);
+            }
+            if (!display) {
+                server.kill();
+                server.waitForFinished(10000);
+            }
+        }
+        ASSERT_NE(display, nullptr) << "no X server of our own";
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(display, &event, &error, &major, &minor))
             GTEST_SKIP() << "no XTest";
@@ -368,12 +395,11 @@ protected:
     }
     void TearDown() override
     {
-        if (display) {
-            key(XK_F5, false);
-            key(XK_Control_L, false);
-            XCloseDisplay(display);
-        }
         AppSampleHotkeys::instance()->setSource(nullptr);
+        if (display)
+            XCloseDisplay(display);
+        server.terminate();
+        server.waitForFinished(10000);
     }
 
     // Presses or releases a key on the server; done once XSync returns.
@@ -383,6 +409,8 @@ protected:
         XSync(display, 0);
     }
 
+    QProcess server;
+    QByteArray name;
     Display *display = nullptr;
 };
 
