@@ -4,6 +4,7 @@
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 
 #include "engine/SampleFiles.h"
+#include "support/Sanitizers.h"
 #include "support/TestLabels.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
@@ -374,6 +375,8 @@ TEST_F(PadEditorFilesTest, AGoodFileIsLoadedBeforeTheEditorClosesAndACancelledDi
 TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched)
 {
     loadPrevious();
+    // Far below the 2 GiB a whole read would take; AddressSanitizer keeps freed memory a while.
+    const long peakBoundKb = testsupport::underAddressSanitizer() ? 512 * 1024 : 64 * 1024;
     const QByteArray whole = handMadeWav(48000, 16, 9600, 9600);
     std::mt19937 random(53);
     QByteArray noise(4096, '\0');
@@ -415,7 +418,7 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
         loadFile(c.path, c.frames >= 0 ? 1 : 0);
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024) << "kB more at the peak";
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, peakBoundKb) << "kB more at the peak";
         if (c.frames < 0) {
             ASSERT_EQ(messages.size(), 1);
             EXPECT_TRUE(messages.front().contains(QFileInfo(c.path).fileName()))
@@ -434,7 +437,7 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
     EXPECT_EQ(SampleFiles::decode(sparse), nullptr);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, peakBoundKb);
 }
 
 TEST_F(PadEditorFilesTest, ALoadThatFailsAfterTheCheckIsReportedAndThePreviousFileLoadsAgain)
