@@ -1,18 +1,15 @@
 // The pads' global hotkeys: the poll over a scripted keyboard, the capture field, the choice of
 // keyboard source, and the real X11 source under Xvfb driven through XTest.
+#include "OwnXServer.h"
+
 #include "settings/SamplePadSettings.h"
 #include "support/TestLabels.h"
 #include "uielements/samplepads/AppSampleHotkeySelector.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFocusEvent>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -360,32 +357,11 @@ class X11HotkeysTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            GTEST_SKIP() << "no Xvfb";
-        for (int number = 170; number < 230 && !display; ++number) {
-            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
-                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            name = QByteArray(":") + QByteArray::number(number);
-            server.start(xvfb,
-                         {QString::fromLatin1(name), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server.waitForStarted(10000))
-                continue;
-            // Up when it accepts a connection; gone when another process took the number first.
-            QElapsedTimer waited;
-            waited.start();
-            while (!display && server.state() == QProcess::Running && waited.elapsed() < 30000) {
-                display = XOpenDisplay(name.constData());
-                if (!display)
-                    QThread::msleep(20);
-            }
-            if (!display) {
-                server.kill();
-                server.waitForFinished(10000);
-            }
-        }
-        ASSERT_NE(display, nullptr) << "no X server of our own";
+        if (!server.start())
+            GTEST_SKIP() << "no X server of our own (Xvfb)";
+        name = server.name();
+        display = XOpenDisplay(name.constData());
+        ASSERT_NE(display, nullptr);
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(display, &event, &error, &major, &minor))
             GTEST_SKIP() << "no XTest";
@@ -398,8 +374,6 @@ protected:
         AppSampleHotkeys::instance()->setSource(nullptr);
         if (display)
             XCloseDisplay(display);
-        server.terminate();
-        server.waitForFinished(10000);
     }
 
     // Presses or releases a key on the server; done once XSync returns.
@@ -409,7 +383,7 @@ protected:
         XSync(display, 0);
     }
 
-    QProcess server;
+    OwnXServer server;
     QByteArray name;
     Display *display = nullptr;
 };

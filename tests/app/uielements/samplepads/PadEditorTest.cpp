@@ -1,5 +1,6 @@
 // The pad editor: its pages by mode, its widgets, "Load File" with files from outside, and its
 // window as shown after a run of changes.
+#include "OwnXServer.h"
 #include "app/engine/SampleTestSupport.h"
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 
@@ -13,8 +14,10 @@
 #include "uielements/samplepads/AppSampleHotkeys.h"
 #include "uielements/windows/ColorDialog.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -481,20 +484,11 @@ TEST_F(PadEditorFilesTest, TheFirstCaptureOnADesktopWithoutHotkeysTellsTheUserOn
     AppSampleHotkeys::instance()->setSource(nullptr);
 }
 
-// The editor in a window after a run of changes: what the window shows (its backing store, the
-// sum of every partial repaint) equals one fresh paint of the same state.
-TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
+// Drives an editor shown in a window through a run of changes: every mode and back, clicks on
+// the mode, play-style and colour controls, a captured hotkey, the recording timer running,
+// and at the end a page other than the one first painted, where stale captions would show.
+void driveThroughChanges(AppSampleDialog *editor)
 {
-    AppSampleHotkeys::instance()->setSource(nullptr);
-    loadPrevious();
-    QWidget window;
-    window.resize(200, 427);
-    editor->setParent(&window);
-    editor->setGeometry(0, 0, 200, 427);
-    editor->show();
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-
     for (int mode : {0, 1, 2, 3, 4, 5, 3}) {
         editor->setMode(mode);
         editor->updatePage();
@@ -516,23 +510,86 @@ TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
     editor->recordingTimer->timer.start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->recordingTimer->seconds() >= 3; }, 10000));
     editor->recordingTimer->timer.stop();
-    // Back to a page other than the one first painted: stale captions would show there.
     editor->setSavedMode(AppSampleDialog::BleepFile);
-    ASSERT_TRUE(editor->leaveRecordPage());
+    EXPECT_TRUE(editor->leaveRecordPage());
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    EXPECT_EQ(editor->hotkeySelector->chordText(), QStringLiteral("Ctrl+F5"));
+}
 
+// Pixels in which what the window shows differs from one fresh paint of it.
+int stalePixels(QWidget &window)
+{
     const QImage shown
         = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), fresh.size());
+    if (shown.size() != fresh.size()) {
+        ADD_FAILURE() << "grabbed " << shown.width() << "x" << shown.height();
+        return -1;
+    }
     int differing = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
             differing += shown.pixel(x, y) != fresh.pixel(x, y);
-    EXPECT_EQ(differing, 0);
-    EXPECT_EQ(editor->hotkeySelector->chordText(), QStringLiteral("Ctrl+F5"));
+    return differing;
+}
+
+// The editor with a loaded file, in a window of Qt's offscreen platform: the window's backing
+// store, the sum of every partial repaint, equals a fresh paint.
+TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
+{
+    AppSampleHotkeys::instance()->setSource(nullptr);
+    loadPrevious();
+    QWidget window;
+    window.resize(200, 427);
+    editor->setParent(&window);
+    editor->setGeometry(0, 0, 200, 427);
+    editor->show();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    driveThroughChanges(editor);
+    EXPECT_EQ(stalePixels(window), 0);
     EXPECT_EQ(selector->filePath(), previous);
+}
+
+// The same on an X server: the pixels the server holds for the window after the run. The test
+// program draws offscreen, so it runs this test again in a process of its own on Qt's X11
+// platform, against an X server of its own.
+TEST(PadEditorLiveWindow, TheWindowOnAnXServerEqualsAFreshPaintAfterARunOfChanges)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        OwnXServer server;
+        if (!server.start())
+            GTEST_SKIP() << "no X server of our own (Xvfb)";
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=PadEditorLiveWindow.*"), QStringLiteral("-platform"),
+                     QStringLiteral("xcb")});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    AppSampleHotkeys::instance()->setSource(nullptr);
+    QWidget window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setGeometry(0, 0, 200, 427);
+    auto *editor = new AppSampleDialog(&window);
+    editor->setPosition(QStringLiteral("C7"));
+    editor->sampleFileSelector->setFilePath(QStringLiteral("/home/user/Sounds/air horn.wav"));
+    editor->sampleFileSelector->hideButtons();
+    editor->setGeometry(0, 0, 200, 427);
+    editor->show();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    driveThroughChanges(editor);
+    EXPECT_EQ(stalePixels(window), 0);
 }
 
 } // namespace
