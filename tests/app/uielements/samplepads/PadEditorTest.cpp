@@ -565,6 +565,11 @@ TEST(PadEditorLiveWindow, TheWindowOnAnXServerEqualsAFreshPaintAfterARunOfChange
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // The child checks pixels; what Qt's X11 platform plug-in keeps until exit is not its
+        // business (this process's own leak check stays on).
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
