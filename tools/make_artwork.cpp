@@ -635,6 +635,25 @@ void drawNoOutput(QPainter &p, const QString &mixName)
     p.drawLine(centre + QPointF(-34, 34), centre + QPointF(34, -34));
 }
 
+// The pad editor's record and preview button, drawn in colour (it is shown untinted): a grey
+// ring around a red dot or square for recording, a green triangle or square for the preview.
+void drawRecordButton(QPainter &p, bool preview, bool running)
+{
+    const QColor red(226, 58, 48);
+    const QColor green(156, 204, 86);
+    p.setPen(QPen(QColor(200, 200, 200), 6));
+    p.setBrush(QColor(40, 40, 40));
+    p.drawEllipse(QRectF(5, 5, 110, 110));
+    p.setPen(Qt::NoPen);
+    p.setBrush(preview ? green : red);
+    if (running)
+        p.drawRoundedRect(QRectF(40, 40, 40, 40), 5, 5);
+    else if (preview)
+        p.drawPolygon(QPolygonF({QPointF(46, 34), QPointF(86, 60), QPointF(46, 86)}));
+    else
+        p.drawEllipse(QPointF(60, 60), 26, 26);
+}
+
 // The start-up screen's background: a dark green-grey gradient with soft light bands.
 QImage startupBackground()
 {
@@ -908,6 +927,10 @@ int main(int argc, char *argv[])
         {"wave.png", drawWave},
         {"step.png", drawStep},
         {"rstep.png", drawReverseStep},
+        {"record_start.png", [](QPainter &p) { drawRecordButton(p, false, false); }, QSize(120, 120)},
+        {"record_stop.png", [](QPainter &p) { drawRecordButton(p, false, true); }, QSize(120, 120)},
+        {"play_start.png", [](QPainter &p) { drawRecordButton(p, true, false); }, QSize(120, 120)},
+        {"play_stop.png", [](QPainter &p) { drawRecordButton(p, true, true); }, QSize(120, 120)},
     };
 
     for (const auto &[name, draw, size] : icons) {

@@ -63,23 +63,69 @@ std::unique_ptr<juce::AudioFormatReader> createReader(SampleFormat format, const
     return reader;
 }
 
-// How many sample frames of `frameBytes` bytes the file's bytes can hold: those after the
-// "data" chunk's header of a RIFF WAVE file, or at most the whole file for other layouts.
-juce::int64 wavFramesPresent(const QByteArray &data, int frameBytes)
+// How many sample frames of `frameBytes` bytes a file of `fileSize` bytes can hold: those after
+// the "data" chunk's header of a RIFF WAVE file, or at most the whole file for other layouts.
+// `head` is the file's start, as much of it as the caller read.
+juce::int64 wavFramesPresent(const QByteArray &head, qint64 fileSize, int frameBytes)
 {
     qint64 start = 0;
-    if (data.size() >= 12 && data.startsWith("RIFF") && data.mid(8, 4) == "WAVE") {
-        for (qint64 at = 12; at + 8 <= data.size();) {
-            const auto size = qFromLittleEndian<quint32>(data.constData() + at + 4);
-            if (std::memcmp(data.constData() + at, "data", 4) == 0) {
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
+        for (qint64 at = 12; at + 8 <= head.size();) {
+            const auto size = qFromLittleEndian<quint32>(head.constData() + at + 4);
+            if (std::memcmp(head.constData() + at, "data", 4) == 0) {
                 start = at + 8;
                 break;
             }
             at += 8 + static_cast<qint64>(size) + (size & 1);
         }
     }
-    return (data.size() - start) / std::max(frameBytes, 1);
+    return (fileSize - start) / std::max(frameBytes, 1);
 }
+
+// Why decode refuses what a reader found in a header (empty: nothing). The header's figures
+// come from outside: the rate, the length and (for WAV) the room the audio takes are checked
+// before anything is allocated for them.
+QString headerFault(const juce::AudioFormatReader &reader, SampleFormat format, const QByteArray &head,
+                    qint64 fileSize)
+{
+    const double rate = reader.sampleRate;
+    if (!(rate >= SampleFiles::MinFileRate && rate <= SampleFiles::MaxFileRate))
+        return QStringLiteral("Its sample rate (%1 Hz) is outside %2 to %3 Hz.")
+            .arg(rate)
+            .arg(SampleFiles::MinFileRate)
+            .arg(SampleFiles::MaxFileRate);
+    const juce::int64 length = reader.lengthInSamples;
+    if (length < 0
+        || static_cast<double>(length) * SampleTiming::SampleRate / rate > SampleFiles::MaxSampleSamples)
+        return QStringLiteral("It is longer than 10 minutes.");
+    // A WAV header that claims more frames than the file holds is damaged (cut short, say):
+    // the rest would be made up of zeros.
+    if (format == SampleFormat::Wav
+        && length > wavFramesPresent(head, fileSize,
+                                     static_cast<int>(reader.numChannels) * reader.bitsPerSample / 8))
+        return QStringLiteral("It is damaged: it holds less audio than its header says.");
+    return QString();
+}
+
+// A JUCE stream over a Qt file, so that headers are read without loading the file.
+class QtFileInputStream : public juce::InputStream
+{
+public:
+    explicit QtFileInputStream(QFile &file)
+        : m_file(file)
+    { }
+    juce::int64 getTotalLength() override { return m_file.size(); }
+    bool isExhausted() override { return m_file.atEnd(); }
+    int read(void *destBuffer, int maxBytesToRead) override
+    {
+        return static_cast<int>(m_file.read(static_cast<char *>(destBuffer), maxBytesToRead));
+    }
+    juce::int64 getPosition() override { return m_file.pos(); }
+    bool setPosition(juce::int64 newPosition) override { return m_file.seek(newPosition); }
+
+private:
+    QFile &m_file;
+};
 
 // What the interpolator makes of a steady signal of 1.
 float interpolatorGain()
@@ -143,6 +189,8 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     SampleFormat format;
     if (!formatFromSuffix(path, format))
         return nullptr;
+    if (file.size() > MaxFileBytes)
+        return nullptr;
     const QByteArray data = file.readAll();
     file.close();
     if (data.isEmpty())
@@ -151,20 +199,10 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     const std::unique_ptr<juce::AudioFormatReader> reader = createReader(format, data);
     if (reader == nullptr || reader->numChannels < 1)
         return nullptr;
-    // The header's figures come from outside: the rate, the length and (for WAV) the room the
-    // audio takes are checked before anything is allocated for them.
+    if (!headerFault(*reader, format, data, data.size()).isEmpty())
+        return nullptr;
     const double rate = reader->sampleRate;
-    if (!(rate >= SampleFiles::MinFileRate && rate <= SampleFiles::MaxFileRate))
-        return nullptr;
     const juce::int64 length = reader->lengthInSamples;
-    if (length < 0
-        || static_cast<double>(length) * SampleTiming::SampleRate / rate > SampleFiles::MaxSampleSamples)
-        return nullptr;
-    // A WAV header that claims more frames than the file holds is damaged (cut short, say):
-    // the rest would be made up of zeros.
-    if (format == SampleFormat::Wav
-        && length > wavFramesPresent(data, static_cast<int>(reader->numChannels) * reader->bitsPerSample / 8))
-        return nullptr;
 
     auto buffer = std::make_unique<juce::AudioBuffer<float>>(2, static_cast<int>(length));
     buffer->clear();
@@ -181,6 +219,57 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     converted->copyFrom(0, 0, left.data(), static_cast<int>(left.size()));
     converted->copyFrom(1, 0, right.data(), static_cast<int>(right.size()));
     return converted;
+}
+
+SampleFiles::ProbeResult SampleFiles::probe(const QString &path)
+{
+    ProbeResult result;
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
+        result.reason = QStringLiteral("The file does not exist.");
+        return result;
+    }
+    SampleFormat format;
+    if (!formatFromSuffix(path, format)) {
+        result.reason = QStringLiteral("Only .wav, .mp3 and .ogg files can be loaded.");
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.reason = QStringLiteral("The file cannot be read.");
+        return result;
+    }
+    if (file.size() > MaxFileBytes) {
+        result.reason = QStringLiteral("It is larger than 1 GB.");
+        return result;
+    }
+    // Enough of the start for the WAV chunks before the audio.
+    const QByteArray head = file.peek(65536);
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    {
+        auto *stream = new QtFileInputStream(file);
+        switch (format) {
+        case SampleFormat::Wav:
+            reader.reset(juce::WavAudioFormat().createReaderFor(stream, true));
+            break;
+        case SampleFormat::OggVorbis:
+            reader.reset(juce::OggVorbisAudioFormat().createReaderFor(stream, true));
+            if (reader != nullptr && !(reader->sampleRate > 0.0))
+                reader.reset();
+            break;
+        case SampleFormat::Mp3:
+            reader.reset(juce::MP3AudioFormat().createReaderFor(stream, true));
+            if (reader != nullptr && reader->lengthInSamples < 1)
+                reader.reset();
+            break;
+        }
+    }
+    if (reader == nullptr || reader->numChannels < 1) {
+        result.reason = QStringLiteral("It is not an audio file that can be played.");
+        return result;
+    }
+    result.reason = headerFault(*reader, format, head, file.size());
+    result.ok = result.reason.isEmpty();
+    return result;
 }
 
 bool SampleFiles::writeWav(const QString &path, const juce::AudioBuffer<float> &audio, int length)

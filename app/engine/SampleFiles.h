@@ -26,6 +26,20 @@ constexpr double MinFileRate = 8000.0;
 constexpr double MaxFileRate = 192000.0;
 // Ten minutes at 48000 Hz.
 constexpr int MaxSampleSamples = 600 * 48000;
+// decode reads a file whole: larger ones are refused before a byte is read.
+constexpr qint64 MaxFileBytes = qint64(1) << 30;
+
+// What a look at a file's header says about decoding it: ok, or why decode would refuse it.
+struct ProbeResult
+{
+    bool ok = false;
+    QString reason; // a sentence for the user; empty when ok
+};
+
+// Checks a file as decode would, reading only its header: it exists, its suffix is one decode
+// reads, it is at most MaxFileBytes, a reader accepts its header, and its rate and length lie
+// within decode's limits. Cheap enough for the GUI thread.
+ProbeResult probe(const QString &path);
 
 // Converts one channel from `sourceRate` to 48000 Hz (windowed-sinc interpolation, low-passed
 // first when the source rate is higher). The result has round(count × 48000 / rate) samples.

@@ -122,37 +122,6 @@ TEST_F(SampleLoadTest, FilesAtOtherRatesAreConvertedAndPlayAtTheirPitch)
     }
 }
 
-// A PCM WAV file made byte by byte: its header claims `claimedFrames` frames of `bits`-bit
-// mono audio at `rate`, and `presentFrames` frames of a quiet ramp follow.
-QByteArray handMadeWav(quint32 rate, quint16 bits, quint32 claimedFrames, quint32 presentFrames)
-{
-    const quint32 frameBytes = bits / 8u;
-    QByteArray bytes;
-    const auto put32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    const auto put16 = [&](quint16 v) {
-        bytes.append(static_cast<char>(v & 0xFF));
-        bytes.append(static_cast<char>(v >> 8));
-    };
-    bytes.append("RIFF");
-    put32(36u + claimedFrames * frameBytes);
-    bytes.append("WAVEfmt ");
-    put32(16);
-    put16(1); // PCM
-    put16(1); // mono
-    put32(rate);
-    put32(rate * frameBytes);
-    put16(static_cast<quint16>(frameBytes));
-    put16(bits);
-    bytes.append("data");
-    put32(claimedFrames * frameBytes);
-    for (quint32 i = 0; i < presentFrames * frameBytes; ++i)
-        bytes.append(static_cast<char>(bits == 8 ? 128 + (i % 16) : (i % 16)));
-    return bytes;
-}
-
 // Files from outside whose headers lie or ask too much: refused before the audio is allocated
 // (a 1 Hz file would become 48000 times longer, a claimed 2^31 frames several gigabytes);
 // the edges of the accepted rates load.

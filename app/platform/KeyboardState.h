@@ -1,0 +1,80 @@
+#pragma once
+
+// The whole keyboard's state as one table, for the pads' global hotkeys: 256 bytes indexed by
+// the virtual-key codes the hotkey poll reads (0x20 space, 0x30..0x39 digits, 0x41..0x5A
+// letters, 0x60..0x69 keypad digits, 0x70..0x7B F1..F12, 0xA0..0xA5 left and right Shift,
+// Control and Alt). A byte with bit 7 set is a key held down. GUI thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+using KeyStateTable = std::array<uint8_t, 256>;
+
+class KeyboardStateSource
+{
+public:
+    virtual ~KeyboardStateSource() = default;
+    // Fills the table (zeroed by the caller); false when the state cannot be read.
+    virtual bool read(KeyStateTable &keys) = 0;
+};
+
+// A keyboard that a test presses and releases by virtual-key code; its reads fail while
+// `failing` is set.
+class ScriptedKeyboardState : public KeyboardStateSource
+{
+public:
+    void press(int virtualKey) { m_keys[static_cast<uint8_t>(virtualKey)] = 0x80; }
+    void release(int virtualKey) { m_keys[static_cast<uint8_t>(virtualKey)] = 0; }
+    // Sets a byte as it stands (0x01 is a toggle bit alone: a lit Caps Lock).
+    void setByte(int virtualKey, uint8_t value) { m_keys[static_cast<uint8_t>(virtualKey)] = value; }
+    void releaseAll() { m_keys.fill(0); }
+    bool failing = false;
+
+    bool read(KeyStateTable &keys) override;
+
+private:
+    KeyStateTable m_keys{};
+};
+
+// No global keyboard state on this desktop: every read fails, so the poll sees an idle keyboard.
+class UnavailableKeyboardState : public KeyboardStateSource
+{
+public:
+    bool read(KeyStateTable &) override { return false; }
+};
+
+// Which source the poll gets, and what the user is told about it (empty: nothing to say).
+struct KeyboardStateChoice
+{
+    enum class Kind { X11, Unavailable };
+    Kind kind = Kind::Unavailable;
+    QString message;
+};
+
+// The rule: X11 when an X display is named and Qt's platform is not Wayland's; under a Wayland
+// session through XWayland X11 still works, but only while a window of the program has the
+// focus, which the user is told; on Wayland itself there is no global state. No display at
+// all (offscreen, a terminal) is unavailable without a word.
+KeyboardStateChoice chooseKeyboardState(const QByteArray &display, const QByteArray &waylandDisplay,
+                                        const QString &qtPlatform);
+
+// The messages of the choice.
+extern const QString WaylandHotkeysMessage;
+extern const QString XWaylandHotkeysMessage;
+
+// Reads the keyboard of an X server through a connection of its own (XQueryKeymap), libX11
+// being loaded at run time. Null when libX11 is missing or the display does not open.
+std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &display);
+
+// The source for this process: by chooseKeyboardState over the environment and Qt's
+// platform name; X11 that fails to open falls back to unavailable. message receives the choice's
+// message.
+std::unique_ptr<KeyboardStateSource> systemKeyboardState(QString *message);
+
+} // namespace platform

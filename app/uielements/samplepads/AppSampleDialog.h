@@ -1,0 +1,144 @@
+#pragma once
+
+// The editor of one sample pad, drawn over the mixer screen: the settings page (name, colour,
+// mode, hotkey, and per mode the play style, looping and file, or the bleep style and file)
+// and the record page (record, preview, name and save a new sample). The pad opens it and reads
+// every value back when it signals closed; the editor never touches the store. GUI thread.
+
+#include "uielements/samplepads/AppSampleDialogWidgets.h"
+#include "uielements/samplepads/AppSampleHotkeySelector.h"
+
+#include <QRect>
+
+#include <array>
+
+class ColorNameInput;
+class ColorSwitch;
+
+struct AppSampleDialogProperties : ColorStyle
+{
+    AppSampleDialogProperties() { negativeLightColors = ColorStyle::grey(); }
+    QString name;
+    int shadowIntensivity = 128;
+    QString position;
+};
+
+class AppSampleDialog : public QWidget
+{
+    Q_OBJECT
+    QUILLON_COLOR_STYLE
+    QUILLON_KIT_PROPERTY(QString, name, Name)
+    QUILLON_KIT_PROPERTY(int, shadowIntensivity, ShadowIntensivity)
+    QUILLON_KIT_PROPERTY(QString, position, Position)
+
+public:
+    // SampleEditorMode: 0 to 2 the record page (idle, recording, recorded), 3 Sample pad,
+    // 4 Bleep pad with the 1 kHz tone, 5 Bleep pad with a file.
+    enum Mode { RecordIdle = 0, Recording = 1, Recorded = 2, SampleMode = 3, BleepTone = 4, BleepFile = 5 };
+
+    // The elements the page flags switch, in flag order.
+    enum Element {
+        Title,
+        PadNameCaption,
+        NameInput,
+        PadColorCaption,
+        ColorSelector,
+        PadModeCaption,
+        HotkeyCaption,
+        HotkeySelector,
+        SampleModeButton,
+        BleepModeButton,
+        PlayStyleCaption,
+        StopButton,
+        PauseButton,
+        ReplayButton,
+        SampleFileCaption,
+        SampleFileSelector,
+        LoopingCaption,
+        LoopSwitch,
+        BleepStyleCaption,
+        ToneButton,
+        BleepSampleButton,
+        BleepFileCaption,
+        BleepFileSelector,
+        PreviewCaption,
+        FileNameCaption,
+        RecordFileChooser,
+        SaveButton,
+        DeleteButton,
+        RecordingTimer,
+        PlayButton,
+        CancelButton,
+        StartRecordingCaption,
+        ElementCount
+    };
+
+    static constexpr int Margin = 10;
+    static constexpr int Radius = 5;
+    static constexpr int Gap = 10;
+    static constexpr int RowUnit = 12;
+
+    explicit AppSampleDialog(QWidget *parent = nullptr);
+    ~AppSampleDialog() override;
+
+    AppSampleDialogProperties props;
+
+    // Children, in declaration order.
+    ColorNameInput *const nameInput;
+    AppSampleDialogColorSelector *const colorSelector;
+    AppSampleHotkeySelector *const hotkeySelector;
+    AppSampleDialogButton *const sampleModeButton;
+    AppSampleDialogButton *const bleepModeButton;
+    AppSampleDialogButton *const stopButton;
+    AppSampleDialogButton *const pauseButton;
+    AppSampleDialogButton *const replayButton;
+    AppSampleDialogFileSelector *const sampleFileSelector;
+    ColorSwitch *const loopSwitch;
+    AppSampleDialogButton *const toneButton;
+    AppSampleDialogButton *const bleepSampleButton;
+    AppSampleDialogFileSelector *const bleepFileSelector;
+    AppSampleDialogRecordFileChoser *const recordFileChooser;
+    AppSampleDialogFileSelectorButton *const saveButton;
+    AppSampleDialogFileSelectorButton *const deleteButton;
+    AppSampleDialogTimer *const recordingTimer;
+    AppSampleDialogPlayButton *const playButton;
+    AppSampleDialogFileSelectorButton *const cancelButton;
+
+    int mode() const { return m_mode; }
+    // Sets the mode as it stands; updatePage makes it valid.
+    void setMode(int mode) { m_mode = mode; }
+    int savedMode() const { return m_savedMode; }
+    void setSavedMode(int mode) { m_savedMode = mode; }
+
+    // Sets the page flags for the mode (a mode outside 0 to 5 becomes 3) and each child's
+    // visibility from its flag.
+    void updatePage();
+    // From the record page back to the settings page it was entered from: true when it left.
+    bool leaveRecordPage();
+    bool pageFlag(Element element) const { return m_flags[size_t(element)]; }
+    // The child a flag shows, or null for a caption or the title.
+    QWidget *childOf(Element element) const;
+    // The rectangle an element is drawn or placed in.
+    QRect elementRect(Element element) const { return m_rects[size_t(element)]; }
+    QString titleText() const { return QStringLiteral("Sample ") + props.position; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void changeMode(int mode);
+    void layoutRects();
+    void applyVisibility();
+
+    std::array<QRect, ElementCount> m_rects;
+    QRect m_box, m_shadow, m_content, m_modeArea, m_pageArea, m_bleepFileArea;
+    std::array<bool, ElementCount> m_flags{};
+    int m_mode = SampleMode;
+    int m_savedMode = SampleMode;
+};

@@ -1,0 +1,163 @@
+#include "uielements/samplepads/AppSampleHotkeys.h"
+
+#include "settings/SamplePadSettings.h"
+#include "uielements/kit/ColorStyle.h"
+#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/windows/ColorDialog.h"
+
+#include <QPointer>
+#include <QTimerEvent>
+
+#include <cstdio>
+
+namespace {
+
+AppSampleHotkeys *s_poller = nullptr;
+
+// A byte holding more than the toggle bit is a key held down (a lit Caps Lock alone is not).
+bool isDown(const platform::KeyStateTable &keys, int virtualKey)
+{
+    return (keys[static_cast<size_t>(virtualKey)] & 0xFE) != 0;
+}
+
+bool neverFires(int code)
+{
+    return (code & ~AppSampleHotkeys::ModifierBits) == SamplePadSettings::NoHotkey;
+}
+
+} // namespace
+
+AppSampleHotkey::AppSampleHotkey()
+    : code(SamplePadSettings::NoHotkey)
+{ }
+
+AppSampleHotkey::~AppSampleHotkey()
+{
+    if (s_poller)
+        s_poller->removeHotkey(this);
+}
+
+AppSampleHotkeys::AppSampleHotkeys()
+    : m_source(std::make_unique<platform::UnavailableKeyboardState>())
+{
+    m_timer = startTimer(PollMs, Qt::CoarseTimer);
+}
+
+AppSampleHotkeys *AppSampleHotkeys::instance()
+{
+    if (!s_poller) {
+        s_poller = new AppSampleHotkeys;
+        QString message;
+        std::unique_ptr<platform::KeyboardStateSource> source = platform::systemKeyboardState(&message);
+        if (!message.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        s_poller->setSource(std::move(source), message);
+    }
+    return s_poller;
+}
+
+AppSampleHotkeys *AppSampleHotkeys::existing()
+{
+    return s_poller;
+}
+
+AppSampleHotkeys *AppSampleHotkeys::addHotkey(AppSampleHotkey *hotkey)
+{
+    if (hotkey && !m_hotkeys.contains(hotkey))
+        m_hotkeys.append(hotkey);
+    return this;
+}
+
+void AppSampleHotkeys::removeHotkey(AppSampleHotkey *hotkey)
+{
+    m_hotkeys.removeAll(hotkey);
+}
+
+void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> source,
+                                 const QString &message)
+{
+    m_source = source ? std::move(source) : std::make_unique<platform::UnavailableKeyboardState>();
+    m_message = message;
+    m_told = false;
+}
+
+void AppSampleHotkeys::tellUserOnce()
+{
+    if (m_told || m_message.isEmpty())
+        return;
+    m_told = true;
+    AppMixerScreen *screen = AppMixerScreen::instance();
+    ColorDialog *dialog = screen ? screen->messageDialog() : nullptr;
+    if (!dialog || dialog->isRunning())
+        return;
+    dialog->clear();
+    dialog->setText(m_message);
+    dialog->addButton(QStringLiteral("Ok"), ColorStyle::light());
+    dialog->relayout();
+    dialog->exec();
+}
+
+int AppSampleHotkeys::chordOf(const platform::KeyStateTable &keys, bool readOk)
+{
+    if (!readOk)
+        return SamplePadSettings::NoHotkey;
+    int modifier = 0;
+    if (isDown(keys, 0xA2) || isDown(keys, 0xA3))
+        modifier = ControlBit;
+    else if (isDown(keys, 0xA4) || isDown(keys, 0xA5))
+        modifier = AltBit;
+    else if (isDown(keys, 0xA0) || isDown(keys, 0xA1))
+        modifier = ShiftBit;
+
+    // The last key down in this order wins.
+    int key = SamplePadSettings::NoHotkey;
+    for (int i = 0; i < 12; ++i)
+        if (isDown(keys, 0x70 + i))
+            key = 0x01000030 + i;
+    for (int i = 0; i < 10; ++i)
+        if (isDown(keys, 0x30 + i))
+            key = 0x30 + i;
+    for (int i = 0; i < 10; ++i)
+        if (isDown(keys, 0x60 + i))
+            key = 0x30 + i;
+    for (int i = 0; i < 26; ++i)
+        if (isDown(keys, 0x41 + i))
+            key = 0x41 + i;
+    if (isDown(keys, 0x20))
+        key = 0x20;
+    return key | modifier;
+}
+
+void AppSampleHotkeys::poll()
+{
+    platform::KeyStateTable keys{};
+    const bool ok = m_source->read(keys);
+    const int chord = chordOf(keys, ok);
+    // A pad's action runs inside the signal and may destroy hotkeys: walk a copy and skip
+    // those gone meanwhile.
+    const QList<AppSampleHotkey *> hotkeys = m_hotkeys;
+    for (AppSampleHotkey *hotkey : hotkeys) {
+        if (!m_hotkeys.contains(hotkey))
+            continue;
+        // A modifier with no key (left by a capture that lost the focus) is no hotkey either.
+        if (neverFires(hotkey->code)) {
+            hotkey->active = false;
+            hotkey->previous = false;
+            continue;
+        }
+        hotkey->active = hotkey->code == chord;
+        const QPointer<AppSampleHotkey> alive(hotkey);
+        if (hotkey->active != hotkey->previous)
+            Q_EMIT hotkey->triggered(hotkey->active);
+        if (alive)
+            hotkey->previous = hotkey->active;
+    }
+}
+
+void AppSampleHotkeys::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_timer)
+        poll();
+    else
+        QObject::timerEvent(event);
+}

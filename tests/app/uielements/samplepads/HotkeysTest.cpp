@@ -1,0 +1,410 @@
+// The pads' global hotkeys: the poll over a scripted keyboard, the capture field, the choice of
+// keyboard source, and the real X11 source under Xvfb driven through XTest.
+#include "OwnXServer.h"
+
+#include "settings/SamplePadSettings.h"
+#include "support/TestLabels.h"
+#include "uielements/samplepads/AppSampleHotkeySelector.h"
+#include "uielements/samplepads/AppSampleHotkeys.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+// Last: Xlib's macros have everyday names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef FocusOut
+#undef KeyPress
+#undef KeyRelease
+#undef None
+#undef Bool
+#undef Status
+
+namespace {
+
+constexpr int NoKey = SamplePadSettings::NoHotkey;
+constexpr int Ctrl = AppSampleHotkeys::ControlBit;
+constexpr int Alt = AppSampleHotkeys::AltBit;
+constexpr int Shift = AppSampleHotkeys::ShiftBit;
+constexpr int F1 = 0x01000030;
+constexpr int F5 = 0x01000034;
+
+// Virtual-key codes of the keyboard table.
+constexpr int VkF1 = 0x70;
+constexpr int VkA = 0x41;
+constexpr int VkSpace = 0x20;
+constexpr int VkLeftControl = 0xA2;
+
+// A registered hotkey that notes what it reports.
+struct NotingHotkey
+{
+    explicit NotingHotkey(int chord)
+    {
+        hotkey.code = chord;
+        QObject::connect(&hotkey, &AppSampleHotkey::triggered, [this](bool value) { reports.append(value); });
+        AppSampleHotkeys::instance()->addHotkey(&hotkey);
+    }
+    AppSampleHotkey hotkey;
+    QList<bool> reports;
+};
+
+class HotkeyPollTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto scripted = std::make_unique<platform::ScriptedKeyboardState>();
+        keys = scripted.get();
+        AppSampleHotkeys::instance()->setSource(std::move(scripted));
+    }
+    void TearDown() override { AppSampleHotkeys::instance()->setSource(nullptr); }
+
+    void poll() { AppSampleHotkeys::instance()->poll(); }
+
+    platform::ScriptedKeyboardState *keys = nullptr;
+};
+
+QUILLON_TEST_LABELS(HotkeyPollTest, unit);
+
+TEST_F(HotkeyPollTest, TheChordOfAKeyboardFollowsModifierPriorityAndKeyOrder)
+{
+    const struct
+    {
+        const char *name;
+        std::initializer_list<int> down;
+        int chord;
+    } cases[] = {
+        {"nothing", {}, NoKey},
+        {"F1", {VkF1}, F1},
+        {"left Control + F1", {0xA2, VkF1}, Ctrl | F1},
+        {"right Control + F1", {0xA3, VkF1}, Ctrl | F1},
+        {"left Alt", {0xA4, VkF1}, Alt | F1},
+        {"right Alt", {0xA5, VkF1}, Alt | F1},
+        {"left Shift", {0xA0, VkF1}, Shift | F1},
+        {"right Shift", {0xA1, VkF1}, Shift | F1},
+        {"Control wins over Alt", {0xA4, 0xA2, VkF1}, Ctrl | F1},
+        {"Alt wins over Shift", {0xA0, 0xA4, VkF1}, Alt | F1},
+        {"a modifier alone", {0xA2}, Ctrl | NoKey},
+        {"A then space: space", {VkA, VkSpace}, 0x20},
+        {"F1 and a letter: the letter", {VkF1, 0x5A}, 0x5A},
+        {"a digit", {0x37}, 0x37},
+        {"a keypad digit as the digit", {0x65}, 0x35},
+        {"a keypad digit after a digit", {0x39, 0x61}, 0x31},
+        {"F12", {0x7B}, 0x0100003B},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::KeyStateTable table{};
+        for (int key : c.down)
+            table[size_t(key)] = 0x80;
+        EXPECT_EQ(AppSampleHotkeys::chordOf(table, true), c.chord);
+    }
+    // A lit Caps Lock (the toggle bit alone) is not a key held; a failed read is an idle keyboard.
+    platform::KeyStateTable toggled{};
+    toggled[VkA] = 0x01;
+    EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, true), NoKey);
+    toggled[VkA] = 0x81;
+    EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, false), NoKey);
+}
+
+TEST_F(HotkeyPollTest, ControlPressedOverAHeldF1ReleasesF1AndFiresControlF1)
+{
+    NotingHotkey plain(F1), withControl(Ctrl | F1);
+    keys->press(VkF1);
+    poll();
+    poll(); // held: no second report
+    EXPECT_EQ(plain.reports, QList<bool>({true}));
+    EXPECT_TRUE(withControl.reports.isEmpty());
+
+    keys->press(VkLeftControl);
+    poll();
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    EXPECT_EQ(withControl.reports, QList<bool>({true}));
+
+    keys->releaseAll();
+    poll();
+    EXPECT_EQ(withControl.reports, QList<bool>({true, false}));
+    EXPECT_EQ(plain.reports.size(), 2);
+}
+
+TEST_F(HotkeyPollTest, SpacePressedOverAHeldAReleasesA)
+{
+    NotingHotkey letter(VkA), space(0x20);
+    keys->press(VkA);
+    poll();
+    keys->press(VkSpace);
+    poll();
+    EXPECT_EQ(letter.reports, QList<bool>({true, false}));
+    EXPECT_EQ(space.reports, QList<bool>({true}));
+}
+
+// A capture that lost the focus used to leave a modifier with no key, which then fired on
+// every press of that modifier; neither it nor the plain no-key code ever fires.
+TEST_F(HotkeyPollTest, NoKeyCodesNeverFireWhateverIsHeld)
+{
+    NotingHotkey none(NoKey), loneControl(Ctrl | NoKey), loneShift(Shift | NoKey);
+    poll();
+    keys->press(VkLeftControl);
+    poll();
+    keys->releaseAll();
+    keys->press(0xA0);
+    poll();
+    keys->press(VkF1);
+    poll();
+    EXPECT_TRUE(none.reports.isEmpty());
+    EXPECT_TRUE(loneControl.reports.isEmpty());
+    EXPECT_TRUE(loneShift.reports.isEmpty());
+}
+
+TEST_F(HotkeyPollTest, TwoPadsWithOneChordFireTogether)
+{
+    NotingHotkey first(Alt | 0x51), second(Alt | 0x51);
+    keys->press(0xA5);
+    keys->press(0x51);
+    poll();
+    EXPECT_EQ(first.reports, QList<bool>({true}));
+    EXPECT_EQ(second.reports, QList<bool>({true}));
+}
+
+TEST_F(HotkeyPollTest, AFailedReadReleasesEverythingUntilTheKeyboardReadsAgain)
+{
+    NotingHotkey plain(F1);
+    keys->press(VkF1);
+    poll();
+    keys->failing = true;
+    poll();
+    poll();
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    keys->failing = false;
+    poll();
+    EXPECT_EQ(plain.reports, QList<bool>({true, false, true}));
+}
+
+TEST_F(HotkeyPollTest, ADestroyedHotkeyIsNeitherListedNorPolled)
+{
+    auto gone = std::make_unique<NotingHotkey>(F1);
+    AppSampleHotkey *address = &gone->hotkey;
+    gone.reset();
+    EXPECT_FALSE(AppSampleHotkeys::instance()->hotkeys().contains(address));
+
+    // A pad's action runs inside the poll and may destroy another pad's hotkey on the way.
+    auto victim = std::make_unique<NotingHotkey>(F1);
+    NotingHotkey first(F1);
+    AppSampleHotkeys::instance()->removeHotkey(&victim->hotkey);
+    AppSampleHotkeys::instance()->addHotkey(&victim->hotkey); // after first in the list
+    QObject::connect(&first.hotkey, &AppSampleHotkey::triggered, [&victim] { victim.reset(); });
+    keys->press(VkF1);
+    poll();
+    EXPECT_EQ(first.reports, QList<bool>({true}));
+    EXPECT_EQ(victim, nullptr);
+    poll();
+}
+
+// The capture field, driven by key events as Qt delivers them to it.
+class HotkeyCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppSampleHotkeys::instance()->setSource(nullptr); // nothing to tell the user
+        field.resize(160, 18);
+        field.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    }
+
+    void startCapture() { QTest::mouseClick(&field, Qt::LeftButton, {}, field.iconRect().center()); }
+
+    AppSampleHotkeySelector field;
+};
+
+QUILLON_TEST_LABELS(HotkeyCaptureTest, gui);
+
+TEST_F(HotkeyCaptureTest, KeysPressedDuringACaptureMakeTheChordAndTheFirstReleaseEndsIt)
+{
+    enum Kind { Press, Release, FocusLost };
+    struct Step
+    {
+        Kind kind;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const struct
+    {
+        const char *name;
+        std::initializer_list<Step> steps;
+        int modifier;
+        int hotkey;
+    } cases[] = {
+        {"Control, F5, release F5",
+         {{Press, Qt::Key_Control, {}}, {Press, Qt::Key_F5, Qt::ControlModifier}, {Release, Qt::Key_F5, {}}},
+         Ctrl,
+         F5},
+        {"a later modifier replaces the earlier",
+         {{Press, Qt::Key_Control, {}},
+          {Press, Qt::Key_Alt, {}},
+          {Press, Qt::Key_F5, {}},
+          {Release, Qt::Key_F5, {}}},
+         Alt,
+         F5},
+        {"Control alone", {{Press, Qt::Key_Control, {}}, {Release, Qt::Key_Control, {}}}, 0, NoKey},
+        {"Escape after the clearing click", {{Press, Qt::Key_Escape, {}}}, 0, NoKey},
+        {"keypad Enter clears both",
+         {{Press, Qt::Key_Shift, {}}, {Press, Qt::Key_Q, {}}, {Press, Qt::Key_Enter, Qt::KeypadModifier}},
+         0,
+         NoKey},
+        {"a keypad digit is the digit",
+         {{Press, Qt::Key_5, Qt::KeypadModifier}, {Release, Qt::Key_5, {}}},
+         0,
+         0x35},
+        {"focus lost while Control is held",
+         {{Press, Qt::Key_Control, {}}, {FocusLost, Qt::Key_unknown, {}}},
+         0,
+         NoKey},
+        {"a key that cannot be a hotkey", {{Press, Qt::Key_Control, {}}, {Press, Qt::Key_Tab, {}}}, 0, NoKey},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A stored chord that the clearing click removes.
+        field.setModifier(Shift);
+        field.setHotkey(0x41);
+        startCapture();
+        ASSERT_TRUE(field.isCapturing());
+        EXPECT_EQ(field.hotkey(), NoKey);
+        for (const Step &step : c.steps) {
+            if (step.kind == Press) {
+                QTest::keyPress(&field, step.key, step.modifiers);
+            } else if (step.kind == Release) {
+                QTest::keyRelease(&field, step.key, step.modifiers);
+            } else {
+                QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QApplication::sendEvent(&field, &lost);
+            }
+        }
+        EXPECT_FALSE(field.isCapturing());
+        EXPECT_EQ(field.modifier(), c.modifier);
+        EXPECT_EQ(field.hotkey(), c.hotkey);
+    }
+}
+
+TEST_F(HotkeyCaptureTest, EscapeAndReturnKeepTheValuesAndKeysOutsideACaptureDoNothing)
+{
+    field.setModifier(Ctrl);
+    field.setHotkey(F5);
+    QTest::keyClick(&field, Qt::Key_A);
+    EXPECT_EQ(field.hotkey(), F5);
+    EXPECT_EQ(field.chordText(), QStringLiteral("Ctrl+F5"));
+
+    startCapture();
+    QTest::keyPress(&field, Qt::Key_Alt);
+    QTest::keyPress(&field, Qt::Key_Return);
+    EXPECT_FALSE(field.isCapturing());
+    EXPECT_EQ(field.modifier(), Alt);
+    EXPECT_EQ(field.hotkey(), NoKey);
+
+    // Outside the icon a click starts nothing.
+    QTest::mouseClick(&field, Qt::LeftButton, {}, field.textRect().center());
+    EXPECT_FALSE(field.isCapturing());
+    field.setModifier(0);
+    EXPECT_EQ(field.chordText(), QStringLiteral("Press key..."));
+}
+
+TEST(KeyboardSourceChoice, X11WhereADisplayOpensUnavailableOnWaylandOrWithoutADisplay)
+{
+    using Kind = platform::KeyboardStateChoice::Kind;
+    const struct
+    {
+        const char *name;
+        const char *display;
+        const char *waylandDisplay;
+        const char *platform;
+        Kind kind;
+        QString message;
+    } cases[] = {
+        {"an X display", ":0", "", "xcb", Kind::X11, {}},
+        {"an X display, drawing offscreen", ":0", "", "offscreen", Kind::X11, {}},
+        {"the Wayland platform", "", "wayland-0", "wayland", Kind::Unavailable,
+         platform::WaylandHotkeysMessage},
+        {"the Wayland platform beside XWayland", ":1", "wayland-0", "wayland", Kind::Unavailable,
+         platform::WaylandHotkeysMessage},
+        {"XWayland", ":1", "wayland-0", "xcb", Kind::X11, platform::XWaylandHotkeysMessage},
+        {"no display", "", "", "offscreen", Kind::Unavailable, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::KeyboardStateChoice choice
+            = platform::chooseKeyboardState(c.display, c.waylandDisplay, QString::fromLatin1(c.platform));
+        EXPECT_EQ(choice.kind, c.kind);
+        EXPECT_EQ(choice.message, c.message);
+    }
+    EXPECT_EQ(platform::WaylandHotkeysMessage,
+              QStringLiteral(
+                  "Global hotkeys are not available under Wayland. The pads still play with the mouse."));
+    // A display that does not open gives no X11 source.
+    EXPECT_EQ(platform::openX11KeyboardState(":4711"), nullptr);
+}
+
+// The real X11 source reads what XTest presses, on an X server of the test's own: keys pressed
+// on a shared one would reach the other tests' windows, and theirs would reach this poll.
+class X11HotkeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.start())
+            GTEST_SKIP() << "no X server of our own (Xvfb)";
+        name = server.name();
+        display = XOpenDisplay(name.constData());
+        ASSERT_NE(display, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            GTEST_SKIP() << "no XTest";
+        std::unique_ptr<platform::KeyboardStateSource> source = platform::openX11KeyboardState(name);
+        ASSERT_NE(source, nullptr);
+        AppSampleHotkeys::instance()->setSource(std::move(source));
+    }
+    void TearDown() override
+    {
+        AppSampleHotkeys::instance()->setSource(nullptr);
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    // Presses or releases a key on the server; done once XSync returns.
+    void key(KeySym symbol, bool down)
+    {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? 1 : 0, 0);
+        XSync(display, 0);
+    }
+
+    OwnXServer server;
+    QByteArray name;
+    Display *display = nullptr;
+};
+
+QUILLON_TEST_LABELS(X11HotkeysTest, gui);
+
+TEST_F(X11HotkeysTest, XTestPressesFireAndReleaseRegisteredHotkeys)
+{
+    NotingHotkey plain(F5), withControl(Ctrl | F5);
+    AppSampleHotkeys &poller = *AppSampleHotkeys::instance();
+    key(XK_F5, true);
+    poller.poll();
+    EXPECT_EQ(plain.reports, QList<bool>({true}));
+    key(XK_Control_L, true);
+    poller.poll();
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    EXPECT_EQ(withControl.reports, QList<bool>({true}));
+    key(XK_F5, false);
+    key(XK_Control_L, false);
+    poller.poll();
+    EXPECT_EQ(withControl.reports, QList<bool>({true, false}));
+}
+
+} // namespace
