@@ -70,7 +70,9 @@ TEST_F (EditorTextFitTest, CaptionsFitTheirPlacesAtEveryScaleAndAreReadableAt100
                                 EXPECT_LE (font.getHeight(), (float)area.getHeight() + 0.01f)
                                     << "\"" << label.getText() << "\" at " << scale << (pro ? " pro" : " easy");
                                 if (index == EditorScaleIndex::defaultIndex)
+                                {
                                     EXPECT_GE (font.getHeight(), 9.0f) << "\"" << label.getText() << "\" at 100%";
+                                }
                             });
             EXPECT_GE (captions, pro ? 10 : 2) << scale;
 
@@ -86,11 +88,13 @@ TEST_F (EditorTextFitTest, CaptionsFitTheirPlacesAtEveryScaleAndAreReadableAt100
                 auto& menu = editor->getEqualizerEditor().getPresetBrowser().getMenu();
                 for (auto* child : menu.getChildren())
                     if (auto* text = dynamic_cast<juce::Label*> (child))
+                    {
                         EXPECT_NEAR (text->getFont().getHeight(),
                                      0.4f * (float)menu.getHeight()
                                          * juce::jmax (1.0f, (float)EditorScaleIndex::scales[(size_t)index]),
                                      0.6f)
                             << scale;
+                    }
                 // The module bars' titles grow with the panels as their knob captions do, keep inside the box
                 // and end before the chevron (the face's last tenth).
                 const auto checkModuleTitle = [&] (auto& panel)
@@ -110,7 +114,9 @@ TEST_F (EditorTextFitTest, CaptionsFitTheirPlacesAtEveryScaleAndAreReadableAt100
                             EXPECT_LE (font.getHeight(), (float)bar.getHeight()) << where;
                             EXPECT_GE (font.getHeight(), 0.75f * largestCaption) << where;
                             if (index == EditorScaleIndex::defaultIndex)
+                            {
                                 EXPECT_GE (font.getHeight(), 9.0f) << where;
+                            }
                             const auto centre = (float)text->getX() + 10.0f + (float)text->getWidth() / 2.0f;
                             EXPECT_LE (centre + font.getStringWidthFloat (title) / 2.0f, 0.9f * (float)bar.getWidth())
                                 << where;
@@ -148,7 +154,9 @@ TEST_F (EditorTextFitTest, ModeButtonTextsDoNotOverlapAndTheSizeBoxEndsAtTheWind
         ASSERT_GT (menu.getRight(), editor->getWidth()) << scale;
         for (auto* child : menu.getChildren())
             if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
                 EXPECT_LE (menu.getX() + label->getRight(), editor->getWidth()) << scale;
+            }
         EXPECT_EQ (menu.getText(), scale);
     }
 }

@@ -273,7 +273,7 @@ TEST (PluginProcessor, PresetFileIsStandardXmlText)
     const std::pair<const char*, juce::String> refused[] = {
         { "Broken.xml", "not <xml" },
         // Sends JUCE's own XML parser into an endless loop.
-        { "Crafted.xml", "<??><t E=\"\"><??>n" },
+        { "Crafted.xml", "<?\?><t E=\"\"><?\?>n" },
         { "Entity.xml", "<!DOCTYPE PluginPreset [<!ENTITY a \"&a;\">]><PluginPreset VOLUME_KNOB=\"&a;\"/>" },
         { "Deep.xml",
           "<PluginPreset><!--" + juce::String::repeatedString ("</a>", 1000) + "-->"
