@@ -13,6 +13,9 @@
 // handler that opened them. The bus and its nodes belong to a holder that every delivery
 // keeps alive, so a dialog destroyed while one of its boxes waits leaves the handlers nothing
 // to touch: each node checks that its dialog still exists after every wait. GUI thread only.
+//
+// Files: AppPresetsDialog.cpp (the widget: construction, layout, painting, the boxes),
+// AppPresetsDialogBus.cpp (the two nodes' handling of the bus commands).
 
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorStyle.h"
@@ -50,10 +53,19 @@ class AppPresetsDialog : public QWidget
     QUILLON_COLOR_STYLE
 
 public:
-    // The preset kinds, the bus commands and the factory preset names.
+    // The preset kinds and the factory preset names.
     static const QString FactoryKind; // "factory"
     static const QString UserKind; // "user"
     static const QStringList FactoryPresetNames; // "Default", "Stravon"
+    // The text buttons' labels, which the "button click" message carries.
+    static const QString CreateNewLabel;
+    static const QString RecallLabel;
+    static const QString ReplaceLabel;
+    static const QString RenameLabel;
+    static const QString DeleteLabel;
+    static const QString ExportSelectedLabel;
+    static const QString ExportAllLabel;
+    static const QString ImportLabel;
 
     // The view node: item lists, selection, button states, confirmations, inline rename.
     class GuiLogic : public mBus::Node
