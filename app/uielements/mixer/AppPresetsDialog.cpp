@@ -43,14 +43,6 @@ void styleTextButton(ColorButton &button, const QString &label, const ColorSet &
 
 // AppPresetsDialog
 
-AppPresetsDialog::BusHolder::BusHolder(AppPresetsDialog *dialog)
-    : gui(dialog)
-    , logic(dialog)
-{
-    mBus::attach(&gui, bus);
-    mBus::attach(&logic, bus);
-}
-
 AppPresetsDialog::AppPresetsDialog(QWidget *parent)
     : QWidget(parent)
     , list(this)
@@ -64,8 +56,9 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
     , exportAllButton(this)
     , importButton(this)
     , colorDialog(nullptr)
-    , m_bus(std::make_shared<BusHolder>(this))
 {
+    mBus::attach(&m_gui, m_bus);
+    mBus::attach(&m_logic, m_bus);
     kit::registerColorSet();
     const ColorSet dark(QColor(34, 34, 34), QColor(34, 34, 34), QColor(34, 34, 34));
     createNewButton.props.label = CreateNewLabel;
@@ -98,7 +91,7 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
         connect(textButton, &ColorButton::clicked, this, [this, textButton] {
             const QPointer<AppPresetsDialog> self(this);
             const QString label = textButton->props.label;
-            post("button click", label);
+            post(PresetsCommand::ButtonClick, label);
             // After a recall (or its Cancel) the setup screen shows the stored layout again.
             if (self && label == RecallLabel && setupLogic) {
                 setupLogic->refreshDevices();
@@ -123,7 +116,7 @@ AppPresetsDialog::~AppPresetsDialog()
 void AppPresetsDialog::postStoredNames()
 {
     for (const QString &name : SettingsStore::mixerPresetNames())
-        post("add to list", FactoryPresetNames.contains(name) ? FactoryKind : UserKind, name);
+        post(PresetsCommand::AddToList, FactoryPresetNames.contains(name) ? FactoryKind : UserKind, name);
     gui().updateButtons();
 }
 
@@ -161,7 +154,7 @@ void AppPresetsDialog::onItemClicked(AppPresetListItem *item, const QString &kin
         return;
     const QPointer<AppPresetListItem> alive(item);
     item->selected = !item->selected;
-    post("select preset", kind, item->name(), item->selected);
+    post(PresetsCommand::SelectPreset, kind, item->name(), item->selected);
     if (alive)
         item->update();
 }

@@ -17,19 +17,6 @@
 
 namespace {
 
-// Bus commands.
-const QString AddToList = QStringLiteral("add to list");
-const QString AddPreset = QStringLiteral("add preset");
-const QString DeletePreset = QStringLiteral("delete preset");
-const QString RenamePreset = QStringLiteral("rename preset");
-const QString SelectPreset = QStringLiteral("select preset");
-const QString ExternalSelectPreset = QStringLiteral("external select preset");
-const QString ButtonClick = QStringLiteral("button click");
-const QString ApplyPreset = QStringLiteral("apply preset");
-const QString LoadPreset = QStringLiteral("load preset");
-const QString ExportFile = QStringLiteral("export file");
-const QString ImportFile = QStringLiteral("import file");
-
 const QString NewPresetPrefix = QStringLiteral("User Preset ");
 const QString PresetSuffix = QStringLiteral(".vrel");
 const QString ImportFilter = QStringLiteral("VREL files (*.vrel)");
@@ -98,8 +85,6 @@ void AppPresetsDialog::GuiLogic::countSelected()
 
 void AppPresetsDialog::GuiLogic::updateButtons()
 {
-    if (!dialog)
-        return;
     countSelected();
     AppPresetsDialog &d = *dialog;
     const bool oneUser = selectedCount == 1 && !factorySelected && !busy;
@@ -123,33 +108,41 @@ void AppPresetsDialog::GuiLogic::updateButtons()
 
 void AppPresetsDialog::GuiLogic::receive(QDataStream &stream)
 {
-    if (!dialog)
-        return;
     updateButtons();
-    QString command;
-    stream >> command;
+    const std::optional<PresetsCommand> command = presetsCommands.read(stream);
+    if (!command)
+        return;
     QString kind, name;
-    if (command == AddToList) {
+    switch (*command) {
+    case PresetsCommand::AddToList:
         stream >> kind >> name;
         addToList(kind, name);
-    } else if (command == AddPreset) {
+        break;
+    case PresetsCommand::AddPreset:
         stream >> kind >> name;
-        dialog->post("add to list", kind, name);
-    } else if (command == DeletePreset) {
+        dialog->post(PresetsCommand::AddToList, kind, name);
+        break;
+    case PresetsCommand::DeletePreset:
         stream >> kind >> name;
         deletePreset(kind, name);
-    } else if (command == RenamePreset) {
+        break;
+    case PresetsCommand::RenamePreset: {
         QString newName;
         stream >> kind >> name >> newName;
         renamePreset(kind, name, newName);
-    } else if (command == SelectPreset) {
+        break;
+    }
+    case PresetsCommand::SelectPreset:
         stream >> kind >> name;
         selectPreset(kind, name);
-    } else if (command == ExternalSelectPreset) {
+        break;
+    case PresetsCommand::ExternalSelectPreset: {
         bool selected = false;
         stream >> kind >> name >> selected;
         externalSelectPreset(kind, name, selected);
-    } else if (command == ButtonClick) {
+        break;
+    }
+    case PresetsCommand::ButtonClick: {
         QString label;
         stream >> label;
         if (label == CreateNewLabel)
@@ -162,6 +155,10 @@ void AppPresetsDialog::GuiLogic::receive(QDataStream &stream)
             rename();
         else if (label == DeleteLabel)
             deleteSelected();
+        break;
+    }
+    default: // the logic's alone
+        break;
     }
 }
 
@@ -250,11 +247,12 @@ void AppPresetsDialog::GuiLogic::externalSelectPreset(const QString &kind, const
         item->selected = selected;
         item->update();
     }
-    d->post("select preset", kind, name, selected);
+    d->post(PresetsCommand::SelectPreset, kind, name, selected);
 }
 
 void AppPresetsDialog::GuiLogic::createNew()
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     AppPresetsDialog *d = dialog;
     const QStringList userNames = namesOf(d->list.userItems);
     qint64 highest = 0;
@@ -270,17 +268,18 @@ void AppPresetsDialog::GuiLogic::createNew()
         for (qint64 number = 1; newName.isEmpty() || taken.contains(newName); ++number)
             newName = NewPresetPrefix + QString::number(number);
     }
-    d->post("add preset", UserKind, newName);
-    if (!dialog)
+    d->post(PresetsCommand::AddPreset, UserKind, newName);
+    if (!alive)
         return;
-    d->post("external select preset", UserKind, newName, true);
-    if (!dialog)
+    d->post(PresetsCommand::ExternalSelectPreset, UserKind, newName, true);
+    if (!alive)
         return;
-    d->post("button click", RenameLabel);
+    d->post(PresetsCommand::ButtonClick, RenameLabel);
 }
 
 void AppPresetsDialog::GuiLogic::recall()
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     AppPresetsDialog *d = dialog;
     QString kind;
     AppPresetListItem *chosen = nullptr;
@@ -299,14 +298,14 @@ void AppPresetsDialog::GuiLogic::recall()
     const bool confirmed = d->runQuestion(QStringLiteral("Are you sure you want to recall ") + quoted(name)
                                               + QStringLiteral("?\nCurrent settings will be lost."),
                                           RecallLabel);
-    if (!dialog || !confirmed)
+    if (!alive || !confirmed)
         return;
     // The question and the dialog leave the screen before the layout is rebuilt, and the
     // wait cursor shows over the whole rebuild (the button's handler ends it).
     d->hide();
     d->m_recallCursor = std::make_unique<kit::WaitCursor>(d);
-    d->post("apply preset", kind, name);
-    if (!dialog)
+    d->post(PresetsCommand::ApplyPreset, kind, name);
+    if (!alive)
         return;
     if (item) {
         item->selected = false;
@@ -317,6 +316,7 @@ void AppPresetsDialog::GuiLogic::recall()
 
 void AppPresetsDialog::GuiLogic::replace()
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     AppPresetsDialog *d = dialog;
     AppPresetListItem *chosen = nullptr;
     for (AppPresetListItem *item : std::as_const(d->list.userItems))
@@ -331,19 +331,20 @@ void AppPresetsDialog::GuiLogic::replace()
         = d->runQuestion(QStringLiteral("Are you sure you want to replace ") + quoted(name)
                              + QStringLiteral("?\nIt will be overwritten with the curent settings."),
                          ReplaceLabel);
-    if (!dialog || !confirmed)
+    if (!alive || !confirmed)
         return;
-    d->post("load preset", UserKind, name);
+    d->post(PresetsCommand::LoadPreset, UserKind, name);
 }
 
 void AppPresetsDialog::GuiLogic::rename()
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     QList<QPointer<AppPresetListItem>> selected;
     for (AppPresetListItem *item : std::as_const(dialog->list.userItems))
         if (item->selected)
             selected.append(item);
     for (const QPointer<AppPresetListItem> &item : selected) {
-        if (!dialog)
+        if (!alive)
             return;
         if (!item)
             continue;
@@ -351,17 +352,18 @@ void AppPresetsDialog::GuiLogic::rename()
         busy = true;
         updateButtons();
         const QString text = item->editName();
-        if (!dialog)
+        if (!alive)
             return;
         busy = false;
         updateButtons();
         if (text != oldName)
-            dialog->post("rename preset", UserKind, oldName, text);
+            dialog->post(PresetsCommand::RenamePreset, UserKind, oldName, text);
     }
 }
 
 void AppPresetsDialog::GuiLogic::deleteSelected()
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     AppPresetsDialog *d = dialog;
     const QStringList names = [d] {
         QStringList selected;
@@ -375,12 +377,12 @@ void AppPresetsDialog::GuiLogic::deleteSelected()
                                                   : QStringLiteral("selected presets?");
         const bool confirmed
             = d->runQuestion(QStringLiteral("Are you sure you want to delete ") + subject, DeleteLabel);
-        if (!dialog)
+        if (!alive)
             return;
         if (confirmed) {
             for (const QString &name : names) {
-                d->post("delete preset", UserKind, name);
-                if (!dialog)
+                d->post(PresetsCommand::DeletePreset, UserKind, name);
+                if (!alive)
                     return;
             }
             selectedCount = 0;
@@ -397,26 +399,32 @@ AppPresetsDialog::BusinessLogic::BusinessLogic(AppPresetsDialog *owner)
 
 void AppPresetsDialog::BusinessLogic::receive(QDataStream &stream)
 {
-    if (!dialog)
+    const std::optional<PresetsCommand> command = presetsCommands.read(stream);
+    if (!command)
         return;
-    QString command;
-    stream >> command;
-    QString kind, name;
-    if (command == AddPreset || command == LoadPreset) {
+    QString kind, name, path;
+    switch (*command) {
+    case PresetsCommand::AddPreset:
+    case PresetsCommand::LoadPreset:
         stream >> kind >> name;
         SettingsStore::saveCurrentAsMixerPreset(name);
-    } else if (command == DeletePreset) {
+        break;
+    case PresetsCommand::DeletePreset:
         stream >> kind >> name;
         SettingsStore::deleteMixerPreset(name);
-    } else if (command == RenamePreset) {
+        break;
+    case PresetsCommand::RenamePreset: {
         QString newName;
         stream >> kind >> name >> newName;
         if (!SettingsStore::mixerPresetNames().contains(newName))
             SettingsStore::renameMixerPreset(name, newName);
-    } else if (command == ApplyPreset) {
+        break;
+    }
+    case PresetsCommand::ApplyPreset:
         stream >> kind >> name;
         SettingsStore::applyMixerPreset(name);
-    } else if (command == ButtonClick) {
+        break;
+    case PresetsCommand::ButtonClick: {
         QString label;
         stream >> label;
         if (label == ExportAllLabel || label == ExportSelectedLabel) {
@@ -427,44 +435,50 @@ void AppPresetsDialog::BusinessLogic::receive(QDataStream &stream)
             dialog->setupLogic->clearDeviceRecords();
             dialog->setupLogic->loadFromSettings();
         }
-    } else if (command == ExportFile) {
-        QString path;
+        break;
+    }
+    case PresetsCommand::ExportFile:
         stream >> name >> path;
         exportFile(name, path);
-    } else if (command == ImportFile) {
-        QString path;
+        break;
+    case PresetsCommand::ImportFile:
         stream >> path;
         importFile(path);
+        break;
+    default: // the view's alone
+        break;
     }
 }
 
 void AppPresetsDialog::BusinessLogic::exportPresets(bool selectedOnly)
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     FileDialogs::Request request;
     request.parent = dialog;
     const QString folder = FileDialogs::folder(request);
-    if (!dialog || folder.isEmpty())
+    if (!alive || folder.isEmpty())
         return;
     QStringList names;
     for (const AppPresetListItem *item : std::as_const(dialog->list.userItems))
         if (!selectedOnly || item->selected)
             names.append(item->name());
     for (const QString &name : names) {
-        dialog->post("export file", name, folder + QLatin1Char('/') + name + PresetSuffix);
-        if (!dialog)
+        dialog->post(PresetsCommand::ExportFile, name, folder + QLatin1Char('/') + name + PresetSuffix);
+        if (!alive)
             return;
     }
 }
 
 void AppPresetsDialog::BusinessLogic::exportFile(const QString &name, const QString &path)
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     const QFileInfo target(path);
     if (target.exists()) {
         const bool overwrite
             = dialog->runQuestion(QStringLiteral("File ") + quoted(path)
                                       + QStringLiteral(" already exists.\nDo you want to overwrite it?"),
                                   QStringLiteral("Overwrite"));
-        if (!dialog || !overwrite)
+        if (!alive || !overwrite)
             return;
     }
     // The file is named after the preset inside the chosen folder; a name holding a path
@@ -474,30 +488,31 @@ void AppPresetsDialog::BusinessLogic::exportFile(const QString &name, const QStr
     const QString folder = path.endsWith(suffix) ? path.chopped(suffix.size()) : target.path();
     const QString file = path.endsWith(suffix) ? fileName : target.fileName();
     const QString text = QStringLiteral("Can't open file ") + folder + QLatin1Char('/') + file;
-    const QPointer<AppPresetsDialog> owner = dialog;
     // The store's own message is not shown: the box names the file the user asked for.
-    const ErrorMsg errors([owner, text](const QString &) {
-        if (owner)
-            owner->runMessage(text);
+    const ErrorMsg errors([alive, text](const QString &) {
+        if (alive)
+            alive->runMessage(text);
     });
     SettingsStore::exportMixerPreset(name, folder, file);
 }
 
 void AppPresetsDialog::BusinessLogic::chooseImportFiles()
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     FileDialogs::Request request;
     request.parent = dialog;
     request.filter = ImportFilter;
     const QStringList paths = FileDialogs::existingFiles(request);
     for (const QString &path : paths) {
-        if (!dialog)
+        if (!alive)
             return;
-        dialog->post("import file", path);
+        dialog->post(PresetsCommand::ImportFile, path);
     }
 }
 
 void AppPresetsDialog::BusinessLogic::importFile(const QString &path)
 {
+    const QPointer<AppPresetsDialog> alive(dialog); // the nodes go with it
     // The result owns the temporary store and empties it when it goes.
     const ImportResult result = SettingsImporter::importFile(path);
     if (!result.ok()) {
@@ -523,7 +538,7 @@ void AppPresetsDialog::BusinessLogic::importFile(const QString &path)
                                       + QStringLiteral(" is already in list.\nAre you sure you want import "
                                                        "it?\nAll data will be replaced."),
                                   QStringLiteral("Import"));
-        if (!dialog)
+        if (!alive)
             return;
     }
     if (inFactory) {
@@ -534,14 +549,14 @@ void AppPresetsDialog::BusinessLogic::importFile(const QString &path)
     if (inUser && !confirmed)
         return;
     if (!inUser) {
-        dialog->post("add to list", UserKind, name);
-        if (!dialog)
+        dialog->post(PresetsCommand::AddToList, UserKind, name);
+        if (!alive)
             return;
     }
     if (!SettingsStore::importMixerPreset(*result.settings())) {
         if (!inUser)
-            dialog->post("delete preset", UserKind, name);
-        if (dialog)
+            dialog->post(PresetsCommand::DeletePreset, UserKind, name);
+        if (alive)
             dialog->runMessage(DamagedFileText);
     }
 }
