@@ -1,5 +1,6 @@
 #include "presets/ParameterSaverWindow.h"
 
+#include "editor/EditorMessages.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -140,11 +141,11 @@ void ParameterSaverWindow::setTextButtonsProps()
         return button;
     };
     makeAction ("Discard changes", juce::Colour (0xccff0000))->onClick
-        = [this] { sendActionMessage ("closeParamChooserWindow"); };
+        = [this] { sendActionMessage (EditorMessages::closeParamChooserWindow); };
     makeAction ("Apply", juce::Colour (0xff74c103))->onClick = [this]
     {
-        sendActionMessage ("applyAllNodes");
-        sendActionMessage ("closeParamChooserWindow");
+        sendActionMessage (EditorMessages::applyAllNodes);
+        sendActionMessage (EditorMessages::closeParamChooserWindow);
     };
 
     for (const auto* text : { "EQ", "Gate", "Comp", "De-Esser" })

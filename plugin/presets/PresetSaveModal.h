@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ButtonLooks.h"
+#include "editor/EditorMessages.h"
 #include "presets/PresetFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,7 +63,7 @@ private:
     void setInputLabelProps();
     void setButtonsProps();
     void showOnly (const juce::Array<juce::Component*>& shown);
-    void onCancel() { sendActionMessage ("closePresetModal"); }
+    void onCancel() { sendActionMessage (EditorMessages::closePresetModal); }
     void onNoUseDefaults() { showNameInput(); }
     void onYesGoToSettings();
 

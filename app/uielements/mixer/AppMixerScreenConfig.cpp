@@ -89,8 +89,8 @@ void AppMixerScreen::reloadFromSettings()
                 online = true;
             }
         }
-        // "add channel" names the strip it creates; a "name" message, which finds its strip by
-        // device, would rename another channel's strip on the same device.
+        // AddChannel names the strip it creates; a Name message, which finds its strip by device,
+        // would rename another channel's strip on the same device.
         mBus::Message(mixerBus()) << MixerCommand::AddChannel << channel.name << device;
         mBus::Message(mixerBus()) << MixerCommand::Color << channel.name << channel.color;
         mBus::Message(mixerBus()) << MixerCommand::Online << channel.name << online;

@@ -57,7 +57,7 @@ public:
     static const QString FactoryKind; // "factory"
     static const QString UserKind; // "user"
     static const QStringList FactoryPresetNames; // "Default", "Stravon"
-    // The text buttons' labels, which the "button click" message carries.
+    // The text buttons' labels, which PresetsCommand::ButtonClick carries.
     static const QString CreateNewLabel;
     static const QString RecallLabel;
     static const QString ReplaceLabel;
