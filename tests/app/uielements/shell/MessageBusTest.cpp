@@ -102,10 +102,10 @@ TEST(MessageBus, EveryNodeReadsTheWholeMessageAndFieldsRoundTrip)
     second.onReceive = reader(read[1]);
     {
         mBus::Message message(bus);
-        message << "vu meter val"
+        message << "reading"
                 << "Channel A" << -7 << true << 0.25f << picture << QColor(1, 2, 3, 4);
     }
-    ASSERT_EQ(log, QStringList({"first:vu meter val", "second:vu meter val"}));
+    ASSERT_EQ(log, QStringList({"first:reading", "second:reading"}));
     for (const Fields &fields : read) {
         EXPECT_EQ(fields.status, QDataStream::Ok);
         EXPECT_EQ(fields.text, "Channel A");
