@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorMessages.h"
 #include "editor/LevelMeters.h"
 #include "editor/ModuleAmountKnob.h"
 #include "editor/PanelLooks.h"
@@ -62,7 +63,7 @@ struct GatePanelModule
     static constexpr int moduleIndex = 0;
     static constexpr const char* presetName = "Noise Gate";
     static constexpr const char* presetTitle = "Noise Gate";
-    static constexpr const char* saverMessage = "Gate";
+    static constexpr const char* saverMessage = EditorMessages::gatePage;
     static constexpr const char* bypassImage = "bypass_gate";
     static constexpr int initialTimerMs = 33;
     static constexpr int ratioKnob = -1;
@@ -92,7 +93,7 @@ struct CompressorPanelModule
     static constexpr int moduleIndex = 3;
     static constexpr const char* presetName = "Compressor";
     static constexpr const char* presetTitle = "Compressor";
-    static constexpr const char* saverMessage = "Compressor";
+    static constexpr const char* saverMessage = EditorMessages::compressorPage;
     static constexpr const char* bypassImage = "bypass_compressor";
     static constexpr int initialTimerMs = 41;
     static constexpr int ratioKnob = 3;
@@ -124,7 +125,7 @@ struct DeEsserPanelModule
     static constexpr int moduleIndex = 1;
     static constexpr const char* presetName = "De-Esser";
     static constexpr const char* presetTitle = "De-esser";
-    static constexpr const char* saverMessage = "DeEsser";
+    static constexpr const char* saverMessage = EditorMessages::deEsserPage;
     static constexpr const char* bypassImage = "bypass_deesser";
     static constexpr int initialTimerMs = 33;
     static constexpr int ratioKnob = 3;

@@ -51,15 +51,15 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     for (juce::Component* panel : { (juce::Component*)gateEditor.get(), (juce::Component*)compressorEditor.get(),
                                     (juce::Component*)deEsserEditor.get(), (juce::Component*)equalizerEditor.get() })
         panel->setLookAndFeel (&panelLook);
-    gateEditor->addActionListener (this);
-    compressorEditor->addActionListener (this);
-    deEsserEditor->addActionListener (this);
+    attachments.emplace_back (*gateEditor, *this);
+    attachments.emplace_back (*compressorEditor, *this);
+    attachments.emplace_back (*deEsserEditor, *this);
 
     spectrum = std::make_unique<SpectrumComponent> (audioProcessor, audioProcessor.analyser);
     spectrum->setLookAndFeel (&panelLook);
     addAndMakeVisible (*spectrum);
 
-    setLookAndFeel (&panelLook);
+    attachments.emplace_back (*this, panelLook);
     // Every meter paints its whole area, so a tick repaints the meter and not the background under it.
     for (auto& meter : levelMeters)
     {
@@ -96,7 +96,7 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     addAndMakeVisible (volumeKnob);
 
     addAndMakeVisible (presetBrowser);
-    presetBrowser.addActionListener (this);
+    attachments.emplace_back (presetBrowser, *this);
 
     // The mode buttons: a radio pair whose clicks go through setProMode.
     for (auto* button : { &easyButton, &proButton })
@@ -146,12 +146,12 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     addAndMakeVisible (infoButton);
     addChildComponent (aboutDialog);
 
-    audioProcessor.moduleChangedBroadcaster.addChangeListener (this);
-    audioProcessor.presetChangedBroadcaster.addChangeListener (this);
-    audioProcessor.stateChangedBroadcaster.addChangeListener (this);
-    parameterSaverWindow.addActionListener (this);
+    for (auto* broadcaster : { &audioProcessor.moduleChangedBroadcaster, &audioProcessor.presetChangedBroadcaster,
+                               &audioProcessor.stateChangedBroadcaster })
+        attachments.emplace_back (*broadcaster, *this);
+    attachments.emplace_back (parameterSaverWindow, *this);
     for (auto* page : parameterSaverWindow.pages)
-        page->addActionListener (this);
+        attachments.emplace_back (*page, *this);
 
     setSaverToggleProps();
 
@@ -171,11 +171,12 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     (audioProcessor.isOn ? proButton : easyButton).triggerClick();
     setProMode (audioProcessor.isOn);
 
-    const std::pair<PresetSaveModal*, const char*> dialogs[] = { { &mainPresetModal, "openParamSaver" },
-                                                                 { &gatePresetModal, "Gate" },
-                                                                 { &deEsserPresetModal, "DeEsser" },
-                                                                 { &eqPresetModal, "EQ" },
-                                                                 { &compressorPresetModal, "Compressor" } };
+    const std::pair<PresetSaveModal*, const char*> dialogs[]
+        = { { &mainPresetModal, EditorMessages::openParamSaver },
+            { &gatePresetModal, EditorMessages::gatePage },
+            { &deEsserPresetModal, EditorMessages::deEsserPage },
+            { &eqPresetModal, EditorMessages::eqPage },
+            { &compressorPresetModal, EditorMessages::compressorPage } };
     for (const auto& [dialog, settingsMessage] : dialogs)
     {
         addPresetModal (*dialog);
@@ -183,7 +184,7 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
     }
 
     for (auto* browser : modulePresetBrowsers())
-        browser->addActionListener (this);
+        attachments.emplace_back (*browser, *this);
 
     setPresetModalButtons();
     // The bars report files they could not use; the editor shows the text.
@@ -205,45 +206,6 @@ OlvaneAudioProcessorEditor::OlvaneAudioProcessorEditor (OlvaneAudioProcessor& pr
 
     setWindowSizeMenuPropsAndUpdateFromState();
     // The preset bars scan their folders when a menu opens, so a large folder does not slow the opening.
-}
-
-OlvaneAudioProcessorEditor::~OlvaneAudioProcessorEditor()
-{
-    setLookAndFeel (nullptr);
-    stopTimer();
-    audioProcessor.moduleChangedBroadcaster.removeChangeListener (this);
-    audioProcessor.presetChangedBroadcaster.removeChangeListener (this);
-    audioProcessor.stateChangedBroadcaster.removeChangeListener (this);
-
-    for (juce::Component* child :
-         { (juce::Component*)gateEditor.get(), (juce::Component*)compressorEditor.get(),
-           (juce::Component*)deEsserEditor.get(), (juce::Component*)equalizerEditor.get(),
-           (juce::Component*)spectrum.get(), (juce::Component*)&easyButton, (juce::Component*)&proButton,
-           (juce::Component*)&macroKnob, (juce::Component*)&volumeKnob, (juce::Component*)&infoButton,
-           (juce::Component*)&windowSizeMenu, (juce::Component*)&controlModeLabel })
-        child->setLookAndFeel (nullptr);
-
-    gateEditor->removeActionListener (this);
-    deEsserEditor->removeActionListener (this);
-    compressorEditor->removeActionListener (this);
-    moduleMeters.clear();
-
-    for (auto* dialog : presetModals())
-        dialog->removeActionListener (this);
-    for (auto* browser : modulePresetBrowsers())
-    {
-        browser->removeActionListener (this);
-        browser->onFailure = nullptr;
-    }
-    for (auto* page : parameterSaverWindow.pages)
-        page->removeActionListener (this);
-    parameterSaverWindow.removeActionListener (this);
-    presetBrowser.removeActionListener (this);
-    presetBrowser.onFailure = nullptr;
-
-    // Attachments go before the knobs they bind.
-    macroKnobAttachment.reset();
-    volumeKnobAttachment.reset();
 }
 
 void OlvaneAudioProcessorEditor::paint (juce::Graphics& g)

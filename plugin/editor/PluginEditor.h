@@ -1,11 +1,13 @@
 #pragma once
 
 #include "editor/AboutDialog.h"
+#include "editor/EditorMessages.h"
 #include "editor/EqualizerEditor.h"
 #include "editor/KnobLooks.h"
 #include "editor/LevelMeters.h"
 #include "editor/ModulePanels.h"
 #include "editor/PanelLooks.h"
+#include "editor/ScopedAttachment.h"
 #include "editor/SpectrumComponent.h"
 #include "presets/MainPresetBrowser.h"
 #include "presets/ParameterSaverWindow.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The window scales the size menu offers; the index is stored as the processor's editorScale.
 namespace EditorScaleIndex
@@ -56,7 +59,6 @@ public:
     static constexpr int numModuleMeters = 4;
 
     explicit OlvaneAudioProcessorEditor (OlvaneAudioProcessor&);
-    ~OlvaneAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -137,6 +139,8 @@ private:
     void setSaverToggleProps();
     void onSaverToggleClicked();
     void addPresetModal (PresetSaveModal& dialog);
+    // Shows a save dialog on its name field, emptied.
+    void openPresetModal (PresetSaveModal& dialog);
     void setPresetModalButtons();
     // The five save dialogs, in the order their "closePresetModal" hides them.
     std::array<PresetSaveModal*, 5> presetModals();
@@ -184,6 +188,12 @@ private:
     // The stretched background of the view last painted, and what it was made of.
     juce::Image scaledBackground;
     const juce::Image* scaledBackgroundSource = nullptr;
+
+    // Members go in reverse order: the looks, declared first, outlive the children that use them; each knob's
+    // attachment, declared after its knob, goes before it; and the editor's listeners on its children and the
+    // processor, and its own look, declared last, end first, while everything they name still exists. So the
+    // editor needs no destructor.
+    std::vector<ScopedAttachment> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OlvaneAudioProcessorEditor)
 };

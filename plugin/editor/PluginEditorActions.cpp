@@ -24,60 +24,58 @@ std::array<PresetBrowser*, 4> OlvaneAudioProcessorEditor::modulePresetBrowsers()
 //==============================================================================
 void OlvaneAudioProcessorEditor::actionListenerCallback (const juce::String& message)
 {
-    if (message == "closeParamChooserWindow")
+    namespace Message = EditorMessages;
+    using Editor = OlvaneAudioProcessorEditor;
+    struct Action
     {
-        closeSetupWindow();
-    }
-    else if (message == "openParamSaver")
-    {
-        parameterSaverWindow.setSingleNodeView (0, {});
-        parameterSaverWindow.setVisible (true);
-        parameterSaverWindow.setAlwaysOnTop (true);
-        parameterSaverWindow.toFront (false);
-    }
-    else if (message == "Gate")
-    {
-        showSetupWindowPage (message, SaverNodeIndex::gate);
-    }
-    else if (message == "DeEsser")
-    {
-        showSetupWindowPage (message, SaverNodeIndex::deEsser);
-    }
-    else if (message == "EQ")
-    {
-        showSetupWindowPage (message, SaverNodeIndex::eq);
-    }
-    else if (message == "Compressor")
-    {
-        showSetupWindowPage (message, SaverNodeIndex::compressor);
-    }
-    else if (message == "applySingleNode")
-    {
-        // Nothing to apply while no page is selected.
-        if (auto* node = parameterSaverWindow.getSelectedNode())
-            applyNode (*node);
-    }
-    else if (message == "applyAllNodes")
-    {
-        for (auto* node : parameterSaverWindow.pages)
-            applyNode (*node);
-    }
-    else if (message == "openPresetModal" || message == "openGateModal" || message == "openDeEsserModal"
-             || message == "openEQModal" || message == "openCompModal")
-    {
-        auto& dialog = message == "openPresetModal" ? mainPresetModal
-            : message == "openGateModal"            ? gatePresetModal
-            : message == "openDeEsserModal"         ? deEsserPresetModal
-            : message == "openEQModal"              ? eqPresetModal
-                                                    : compressorPresetModal;
-        showPresetModal (dialog);
-        dialog.reset();
-    }
-    else if (message == "closePresetModal")
-    {
-        for (auto* dialog : presetModals())
-            dialog->setVisible (false);
-    }
+        const char* message;
+        void (*run) (Editor&);
+    };
+    static const Action actions[] = {
+        { Message::closeParamChooserWindow, [] (Editor& e) { e.closeSetupWindow(); } },
+        { Message::openParamSaver,
+          [] (Editor& e)
+          {
+              e.parameterSaverWindow.setSingleNodeView (0, {});
+              e.parameterSaverWindow.setVisible (true);
+              e.parameterSaverWindow.setAlwaysOnTop (true);
+              e.parameterSaverWindow.toFront (false);
+          } },
+        { Message::gatePage, [] (Editor& e) { e.showSetupWindowPage (Message::gatePage, SaverNodeIndex::gate); } },
+        { Message::deEsserPage,
+          [] (Editor& e) { e.showSetupWindowPage (Message::deEsserPage, SaverNodeIndex::deEsser); } },
+        { Message::eqPage, [] (Editor& e) { e.showSetupWindowPage (Message::eqPage, SaverNodeIndex::eq); } },
+        { Message::compressorPage,
+          [] (Editor& e) { e.showSetupWindowPage (Message::compressorPage, SaverNodeIndex::compressor); } },
+        { Message::applySingleNode,
+          [] (Editor& e)
+          {
+              // Nothing to apply while no page is selected.
+              if (auto* node = e.parameterSaverWindow.getSelectedNode())
+                  e.applyNode (*node);
+          } },
+        { Message::applyAllNodes,
+          [] (Editor& e)
+          {
+              for (auto* node : e.parameterSaverWindow.pages)
+                  e.applyNode (*node);
+          } },
+        { Message::openPresetModal, [] (Editor& e) { e.openPresetModal (e.mainPresetModal); } },
+        { Message::openGateModal, [] (Editor& e) { e.openPresetModal (e.gatePresetModal); } },
+        { Message::openDeEsserModal, [] (Editor& e) { e.openPresetModal (e.deEsserPresetModal); } },
+        { Message::openEqModal, [] (Editor& e) { e.openPresetModal (e.eqPresetModal); } },
+        { Message::openCompModal, [] (Editor& e) { e.openPresetModal (e.compressorPresetModal); } },
+        { Message::closePresetModal,
+          [] (Editor& e)
+          {
+              for (auto* dialog : e.presetModals())
+                  dialog->setVisible (false);
+          } },
+    };
+    for (const auto& action : actions)
+        if (message == action.message)
+            return action.run (*this);
+    Message::reportUnknown (message);
 }
 
 void OlvaneAudioProcessorEditor::closeSetupWindow()
@@ -105,14 +103,14 @@ void OlvaneAudioProcessorEditor::mappingTablesLoaded()
 {
     parameterSaverWindow.refreshNodes (audioProcessor);
     // Applied at once, so that a state saved right after the load holds what is heard.
-    actionListenerCallback ("applyAllNodes");
+    actionListenerCallback (EditorMessages::applyAllNodes);
     parameterSaverWindow.repaint();
 }
 
 //==============================================================================
 void OlvaneAudioProcessorEditor::addPresetModal (PresetSaveModal& dialog)
 {
-    dialog.addActionListener (this);
+    attachments.emplace_back (dialog, *this);
     addChildComponent (dialog);
     dialog.setVisible (false);
     dialog.setAlwaysOnTop (true);
@@ -123,6 +121,12 @@ void OlvaneAudioProcessorEditor::showPresetModal (PresetSaveModal& dialog)
     for (auto* other : presetModals())
         other->setVisible (other == &dialog);
     dialog.toFront (false);
+}
+
+void OlvaneAudioProcessorEditor::openPresetModal (PresetSaveModal& dialog)
+{
+    showPresetModal (dialog);
+    dialog.reset();
 }
 
 void OlvaneAudioProcessorEditor::setPresetModalButtons()

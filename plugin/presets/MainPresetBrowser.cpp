@@ -1,5 +1,6 @@
 #include "presets/MainPresetBrowser.h"
 
+#include "editor/EditorMessages.h"
 #include "processor/PluginProcessor.h"
 
 namespace keffa_core
@@ -204,7 +205,7 @@ void MainPresetBrowser::onMenuChanged()
 
     if (id == numItems - 1)
     {
-        sendActionMessage ("openPresetModal");
+        sendActionMessage (EditorMessages::openPresetModal);
         menu.setSelectedId (library.lastPickedId, juce::dontSendNotification);
     }
     else if (id == numItems)

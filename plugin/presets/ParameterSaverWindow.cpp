@@ -1,6 +1,7 @@
 #include "presets/ParameterSaverWindow.h"
 
 #include "editor/Colours.h"
+#include "editor/EditorMessages.h"
 #include "processor/PluginProcessor.h"
 
 namespace
@@ -142,11 +143,11 @@ void ParameterSaverWindow::setTextButtonsProps()
         return button;
     };
     makeAction ("Discard changes", juce::Colour (OlvaneColours::withAlpha (OlvaneColours::red, 0xcc)))->onClick
-        = [this] { sendActionMessage ("closeParamChooserWindow"); };
+        = [this] { sendActionMessage (EditorMessages::closeParamChooserWindow); };
     makeAction ("Apply", juce::Colour (OlvaneColours::appleGreen))->onClick = [this]
     {
-        sendActionMessage ("applyAllNodes");
-        sendActionMessage ("closeParamChooserWindow");
+        sendActionMessage (EditorMessages::applyAllNodes);
+        sendActionMessage (EditorMessages::closeParamChooserWindow);
     };
 
     for (const auto* text : { "EQ", "Gate", "Comp", "De-Esser" })

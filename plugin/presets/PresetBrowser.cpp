@@ -1,5 +1,6 @@
 #include "presets/PresetBrowser.h"
 
+#include "editor/EditorMessages.h"
 #include "presets/MainPresetLibrary.h"
 #include "processor/PluginProcessor.h"
 
@@ -11,7 +12,8 @@ namespace
 const juce::Identifier presetFolderProperty { "presetFolder" };
 const juce::String clearAllPresetName { "Clear All" };
 const juce::String presetFilePattern { "*.xml" };
-const char* const saveMessages[4] = { "openGateModal", "openDeEsserModal", "openEQModal", "openCompModal" };
+const char* const saveMessages[4] = { EditorMessages::openGateModal, EditorMessages::openDeEsserModal,
+                                      EditorMessages::openEqModal, EditorMessages::openCompModal };
 } // namespace
 
 PresetBrowser::PresetBrowser (const juce::String& name, OlvaneAudioProcessor& processorToUse)

@@ -84,8 +84,8 @@ void PresetSaveModal::setButtonsProps()
 
 void PresetSaveModal::onYesGoToSettings()
 {
-    sendActionMessage ("closePresetModal");
-    sendActionMessage ("openParamSaver");
+    sendActionMessage (EditorMessages::closePresetModal);
+    sendActionMessage (EditorMessages::openParamSaver);
     sendActionMessage (settingsMessage);
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/ButtonLooks.h"
 #include "editor/Colours.h"
+#include "editor/EditorMessages.h"
 #include "presets/PresetFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,7 +64,7 @@ private:
     void setInputLabelProps();
     void setButtonsProps();
     void showOnly (const juce::Array<juce::Component*>& shown);
-    void onCancel() { sendActionMessage ("closePresetModal"); }
+    void onCancel() { sendActionMessage (EditorMessages::closePresetModal); }
     void onNoUseDefaults() { showNameInput(); }
     void onYesGoToSettings();
 

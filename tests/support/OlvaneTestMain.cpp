@@ -1,5 +1,6 @@
 // Test main of the plug-in's suites: an isolated HOME and a JUCE message manager owned by
 // the main thread, as a host provides one.
+#include "editor/EditorMessages.h"
 #include "support/TestEnvironment.h"
 #include "x11/WindowManagerAtoms.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char **argv)
     internWindowManagerAtoms();
     ignoreErrorsAboutVanishedWindows();
     ::testing::InitGoogleTest(&argc, argv);
+    // An action message the editor does not know fails the test that sent it.
+    EditorMessages::unknownMessageHandler() = [](const juce::String &message) {
+        ADD_FAILURE() << "unknown action message \"" << message.toStdString() << '"';
+    };
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -2,6 +2,7 @@
 // platform. JUCE windows (the plug-in window) still reach the X server named by DISPLAY.
 #include "engine/RealtimeFaults.h"
 #include "support/TestEnvironment.h"
+#include "uielements/shell/MessageBus.h"
 
 #include <QApplication>
 
@@ -25,6 +26,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new RealtimeFaultsStayAtZero);
+    // A bus message with a misspelt command fails the test that sent it.
+    mBus::setUnknownCommandHandler([](const QString &command) {
+        ADD_FAILURE() << "unknown bus command \"" << command.toStdString() << '"';
+    });
     int result = 0;
     {
         QApplication app(argc, argv);

@@ -139,17 +139,15 @@ void setMeters()
 {
     mBus::Bus &bus = AppMixerScreen::mixerBus();
     for (const ChannelLook &look : Channels) {
-        mBus::Message(bus) << "vu meter val" << QString::fromLatin1(look.device) << "left" << look.left;
-        mBus::Message(bus) << "vu meter val" << QString::fromLatin1(look.device) << "right" << look.right;
+        mBus::Message(bus) << MixerCommand::VuMeterVal << QString::fromLatin1(look.device) << "left"
+                           << look.left;
+        mBus::Message(bus) << MixerCommand::VuMeterVal << QString::fromLatin1(look.device) << "right"
+                           << look.right;
     }
-    mBus::Message(bus) << "samples vu meter val"
-                       << "left" << -21.0f;
-    mBus::Message(bus) << "samples vu meter val"
-                       << "right" << -22.0f;
-    mBus::Message(bus) << "submix vu meter val"
-                       << "left" << -7.0f;
-    mBus::Message(bus) << "submix vu meter val"
-                       << "right" << -8.0f;
+    mBus::Message(bus) << MixerCommand::SamplesVuMeterVal << "left" << -21.0f;
+    mBus::Message(bus) << MixerCommand::SamplesVuMeterVal << "right" << -22.0f;
+    mBus::Message(bus) << MixerCommand::SubmixVuMeterVal << "left" << -7.0f;
+    mBus::Message(bus) << MixerCommand::SubmixVuMeterVal << "right" << -8.0f;
 }
 
 std::unique_ptr<QWidget> buildScreen(Look look)

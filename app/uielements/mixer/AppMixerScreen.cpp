@@ -30,16 +30,6 @@ namespace {
 
 AppMixerScreen *s_instance = nullptr;
 
-// Takes the place of a destroyed screen's nodes on the mixer bus. A screen destroyed while one
-// of its handlers waits in a local loop returns into the bus's delivery, which then goes on
-// along an unchanged list; the next screen drops these entries when it attaches.
-class DetachedNode : public mBus::Node
-{
-public:
-    void receive(QDataStream &) override { }
-};
-DetachedNode s_detached;
-
 const QString CurrentMixKey = QStringLiteral("AppMixerScreen::Current Mix");
 const QString MixEffectsKey = QStringLiteral("AppMixerScreen::Mix Effects");
 const QString MonitorDestinationKey = QStringLiteral("AppMixerScreen::Monitor Destination");
@@ -112,7 +102,6 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     setWindowTitle(WindowTitle);
 
     m_currentSubmix = Submix::Stream;
-    mixerBus().removeAll(&s_detached);
     mBus::attach(this, mixerBus());
     mBus::attach(&m_logic, mixerBus());
     s_instance = this;
@@ -137,11 +126,12 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
                       QStringLiteral("mixerScreen/menuButton"));
     styleSelector(currentMixSelector, QStringLiteral("mixerScreen/currentMixComboBox"));
     connect(currentMixSelector, &AppComboBox::valueChanged, this,
-            [](const QString &text) { mBus::Message(mixerBus()) << "select submix" << text; });
+            [](const QString &text) { mBus::Message(mixerBus()) << MixerCommand::SelectSubmix << text; });
     styleSelector(destinationSelector, QStringLiteral("mixerScreen/monitorDestination"));
     destinationSelector->setShowCheck(true);
-    connect(destinationSelector, &AppComboBox::valueChanged, this,
-            [](const QString &text) { mBus::Message(mixerBus()) << "select destination" << text; });
+    connect(destinationSelector, &AppComboBox::valueChanged, this, [](const QString &text) {
+        mBus::Message(mixerBus()) << MixerCommand::SelectDestination << text;
+    });
 
     teqButton->setTransparency(false);
     teqButton->setBackgroundColor(GlobalStripeColor);
@@ -173,14 +163,17 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     AppChannelStripeElement *samples = sampleChannel->strip;
     samples->setState(1);
     connect(samples->fader, &AppSynchronizedSlider::valueChanged, this,
-            [](float v) { mBus::Message(mixerBus()) << "samples volume" << v; });
+            [](float v) { mBus::Message(mixerBus()) << MixerCommand::SamplesVolume << v; });
     connect(samples->muteButton, &ColorLightButton::clicked, this, [this, samples] {
-        mBus::Message(mixerBus()) << "samples mute" << m_currentSubmix << samples->muteButton->props.checked;
+        mBus::Message(mixerBus()) << MixerCommand::SamplesMute << m_currentSubmix
+                                  << samples->muteButton->props.checked;
     });
-    connect(samples->linkButton, &ColorLightButton::clicked, this,
-            [samples] { mBus::Message(mixerBus()) << "samples link" << samples->linkButton->props.checked; });
+    connect(samples->linkButton, &ColorLightButton::clicked, this, [samples] {
+        mBus::Message(mixerBus()) << MixerCommand::SamplesLink << samples->linkButton->props.checked;
+    });
     connect(samples->soloButton, &ColorLightButton::clicked, this, [this, samples] {
-        mBus::Message(mixerBus()) << "samples solo" << m_currentSubmix << samples->soloButton->props.checked;
+        mBus::Message(mixerBus()) << MixerCommand::SamplesSolo << m_currentSubmix
+                                  << samples->soloButton->props.checked;
     });
     connectFaderRelease(samples->fader);
 
@@ -193,24 +186,24 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     connect(settingsButton, &ColorLightPushButton::clicked, this, &AppMixerScreen::openVolumeSettings);
     connect(menuButton, &ColorLightPushButton::clicked, this, &AppMixerScreen::showRightPopupMenu);
     connect(outputFader, &ColorSliderFloat::valueChanged, this,
-            [](float v) { mBus::Message(mixerBus()) << "submix volume" << v; });
+            [](float v) { mBus::Message(mixerBus()) << MixerCommand::SubmixVolume << v; });
     connectFaderRelease(outputFader);
     connect(samples->olvaneButton, &ColorButton::clicked, this, &AppMixerScreen::openSamplesOlvaneWindow);
     connect(samples->tfxButton, &ColorButton::clicked, this, &AppMixerScreen::openSamplesTFXWindow);
 
     resize(metrics.initialSize);
 
-    mBus::Message(mixerBus()) << "add submix" << submixText(Submix::Stream)
+    mBus::Message(mixerBus()) << MixerCommand::AddSubmix << submixText(Submix::Stream)
                               << QPixmap(QStringLiteral(":/resources/antenna.png"));
-    mBus::Message(mixerBus()) << "add submix" << submixText(Submix::Monitor)
+    mBus::Message(mixerBus()) << MixerCommand::AddSubmix << submixText(Submix::Monitor)
                               << QPixmap(QStringLiteral(":/resources/phones.png"));
-    mBus::Message(mixerBus()) << "add submix" << submixText(Submix::VirtualMix1)
+    mBus::Message(mixerBus()) << MixerCommand::AddSubmix << submixText(Submix::VirtualMix1)
                               << QPixmap(QStringLiteral(":/resources/cube.png"));
-    mBus::Message(mixerBus()) << "add submix" << submixText(Submix::VirtualMix2)
+    mBus::Message(mixerBus()) << MixerCommand::AddSubmix << submixText(Submix::VirtualMix2)
                               << QPixmap(QStringLiteral(":/resources/cube.png"));
 
     connect(monitorButton, &ColorLightButton::clicked, this,
-            [this] { mBus::Message(mixerBus()) << "monitor" << monitorButton->props.checked; });
+            [this] { mBus::Message(mixerBus()) << MixerCommand::Monitor << monitorButton->props.checked; });
     connect(teqButton, &ColorButton::clicked, this, &AppMixerScreen::onSubmixEqClick);
     if (AudioEngine *engine = AudioEngine::instance()) {
         connect(engine, &AudioEngine::audioDeviceOnline, this, &AppMixerScreen::onAudioDeviceOnline,
@@ -233,11 +226,9 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
 AppMixerScreen::~AppMixerScreen()
 {
     AppTextTable::unregisterWidget(this);
-    // Nothing may reach a destroyed screen through the bus.
-    for (mBus::Node *&node : mixerBus()) {
-        if (node == &m_logic || node == static_cast<mBus::Node *>(this))
-            node = &s_detached;
-    }
+    // Nothing may reach the screen while its children go.
+    detach();
+    m_logic.detach();
     if (s_instance == this)
         s_instance = nullptr;
     delete eqWindow.data();
@@ -268,7 +259,7 @@ AppMixerScreen *AppMixerScreen::instance()
 
 mBus::Bus &AppMixerScreen::mixerBus()
 {
-    static mBus::Bus bus;
+    static mBus::Bus bus(mixerCommands.texts());
     return bus;
 }
 

@@ -13,8 +13,8 @@
 // GUI thread only. The engine's signals reach the slots queued.
 
 #include "engine/AudioTypes.h"
+#include "uielements/mixer/MixerBusCommands.h"
 #include "uielements/mixer/MixerScreenMetrics.h"
-#include "uielements/shell/MessageBus.h"
 
 #include <QList>
 #include <QPointer>
@@ -245,7 +245,8 @@ private:
     void setMeter(ColorVUMeter *left, ColorVUMeter *right, const QString &side, float db);
 
     AppChannelStripeContainerItem *stripByName(const QString &name) const;
-    void showAndStoreMuteOrSolo(const QString &command, QDataStream &stream);
+    void showAndStoreMuteOrSolo(MixerCommand command, QDataStream &stream);
+    void showAndStoreSamplesMuteOrSolo(MixerCommand command, QDataStream &stream);
     AppChannelStripeContainerItem *stripByDevice(const QString &device) const;
     // Posts the four meter resets and the strips' resets of the configuration routine.
     void resetMeters(const QStringList &inputs);

@@ -68,15 +68,15 @@ AppChannelStripeContainerItem *AppMixerScreen::stripByName(const QString &name) 
     return nullptr;
 }
 
-// A "mute" or "solo" message (name, submix, on): the strip's button and fader show it and the
-// store keeps it. Both nodes of the bus handle the message this way.
-void AppMixerScreen::showAndStoreMuteOrSolo(const QString &command, QDataStream &stream)
+// A Mute or Solo message (name, submix, on): the strip's button and fader show it and the store
+// keeps it. Both nodes of the bus handle the message this way.
+void AppMixerScreen::showAndStoreMuteOrSolo(MixerCommand command, QDataStream &stream)
 {
     const QString name = read<QString>(stream);
     const SubmixID submix = read<int>(stream);
     const bool on = read<bool>(stream);
     AppChannelStripeContainerItem *strip = stripByName(name);
-    if (command == QLatin1String("mute")) {
+    if (command == MixerCommand::Mute) {
         if (strip != nullptr) {
             setChecked(strip->muteButton, on);
             strip->fader->muted = on;
@@ -87,6 +87,23 @@ void AppMixerScreen::showAndStoreMuteOrSolo(const QString &command, QDataStream 
         SettingsStore::setChannelSolo(submix, name, on);
         if (strip != nullptr)
             setChecked(strip->soloButton, on);
+    }
+}
+
+// The same for the Samples strip: SamplesMute or SamplesSolo (submix, on).
+void AppMixerScreen::showAndStoreSamplesMuteOrSolo(MixerCommand command, QDataStream &stream)
+{
+    const SubmixID submix = read<int>(stream);
+    const bool on = read<bool>(stream);
+    AppChannelStripeElement *samples = samplesStrip();
+    if (command == MixerCommand::SamplesMute) {
+        setChecked(samples->muteButton, on);
+        samples->fader->muted = on;
+        samples->fader->update();
+        SettingsStore::setSamplesChannelMute(submix, on);
+    } else {
+        SettingsStore::setSamplesChannelSolo(submix, on);
+        setChecked(samples->soloButton, on);
     }
 }
 
@@ -101,56 +118,76 @@ AppChannelStripeContainerItem *AppMixerScreen::stripByDevice(const QString &devi
 
 void AppMixerScreen::receive(QDataStream &stream)
 {
-    const QString command = read<QString>(stream);
-    if (command == QLatin1String("add channel")) {
+    const std::optional<MixerCommand> command = mixerCommands.read(stream);
+    if (!command)
+        return;
+    switch (*command) {
+    case MixerCommand::AddChannel: {
         const QString name = read<QString>(stream);
         addChannel(name, read<QString>(stream));
-    } else if (command == QLatin1String("del all channels")) {
+        break;
+    }
+    case MixerCommand::DeleteAllChannels:
         deleteAllChannels();
-    } else if (command == QLatin1String("name")) {
+        break;
+    case MixerCommand::Name: {
         const QString device = read<QString>(stream);
         const QString name = read<QString>(stream);
         if (AppChannelStripeContainerItem *strip = stripByDevice(device)) {
             strip->setName(name);
             strip->applyState();
         }
-    } else if (command == QLatin1String("color")) {
+        break;
+    }
+    case MixerCommand::Color: {
         const QString name = read<QString>(stream);
         const QColor color = read<QColor>(stream);
         if (AppChannelStripeContainerItem *strip = stripByName(name)) {
             strip->setColor(color);
             strip->applyState();
         }
-    } else if (command == QLatin1String("icon")) {
+        break;
+    }
+    case MixerCommand::Icon: {
         const QString name = read<QString>(stream);
         const QPixmap icon = read<QPixmap>(stream);
         if (AppChannelStripeContainerItem *strip = stripByName(name))
             strip->setIcon(icon);
-    } else if (command == QLatin1String("icon path")) {
+        break;
+    }
+    case MixerCommand::IconPath: {
         const QString name = read<QString>(stream);
         const QString path = read<QString>(stream);
-        if (path.isEmpty())
-            return;
-        if (AppChannelStripeContainerItem *strip = stripByName(name))
+        AppChannelStripeContainerItem *strip = path.isEmpty() ? nullptr : stripByName(name);
+        if (strip != nullptr)
             strip->setIcon(QPixmap(path));
-    } else if (command == QLatin1String("online")) {
+        break;
+    }
+    case MixerCommand::Online: {
         const QString name = read<QString>(stream);
         const bool online = read<bool>(stream);
         if (AppChannelStripeContainerItem *strip = stripByName(name)) {
             strip->setState(online ? 1 : 0);
             strip->applyState();
         }
-    } else if (command == QLatin1String("set sample channel name")) {
+        break;
+    }
+    case MixerCommand::SetSampleChannelName: {
         const QString name = read<QString>(stream);
         samplesStrip()->setDevname(read<QString>(stream));
         samplesStrip()->setName(name);
-    } else if (command == QLatin1String("volume")) {
+        break;
+    }
+    case MixerCommand::Volume: {
         const QString name = read<QString>(stream);
         read<QString>(stream);
         onVolume(name, read<float>(stream));
-    } else if (command == QLatin1String("samples volume")) {
+        break;
+    }
+    case MixerCommand::SamplesVolume:
         onSamplesVolume(read<float>(stream));
-    } else if (command == QLatin1String("volume recall")) {
+        break;
+    case MixerCommand::VolumeRecall: {
         const QString name = read<QString>(stream);
         read<QString>(stream);
         const float value = read<float>(stream);
@@ -162,87 +199,99 @@ void AppMixerScreen::receive(QDataStream &stream)
             strip->fader->setGhostValue(stream0);
             strip->fader->setValue(value);
         }
-    } else if (command == QLatin1String("samples volume recall")) {
+        break;
+    }
+    case MixerCommand::SamplesVolumeRecall: {
         const float value = read<float>(stream);
         float stream0 = 0.0f;
         SettingsStore::samplesChannelVolume(Submix::Stream, stream0);
         samplesStrip()->fader->setGhostValue(stream0);
         samplesStrip()->fader->setValue(value);
         applyChannelVolumes();
-    } else if (command == QLatin1String("mute") || command == QLatin1String("solo")) {
-        showAndStoreMuteOrSolo(command, stream);
-    } else if (command == QLatin1String("samples mute")) {
-        const SubmixID submix = read<int>(stream);
-        const bool on = read<bool>(stream);
-        setChecked(samplesStrip()->muteButton, on);
-        samplesStrip()->fader->muted = on;
-        samplesStrip()->fader->update();
-        SettingsStore::setSamplesChannelMute(submix, on);
-    } else if (command == QLatin1String("samples solo")) {
-        const SubmixID submix = read<int>(stream);
-        const bool on = read<bool>(stream);
-        SettingsStore::setSamplesChannelSolo(submix, on);
-        setChecked(samplesStrip()->soloButton, on);
-    } else if (command == QLatin1String("link")) {
+        break;
+    }
+    case MixerCommand::Mute:
+    case MixerCommand::Solo:
+        showAndStoreMuteOrSolo(*command, stream);
+        break;
+    case MixerCommand::SamplesMute:
+    case MixerCommand::SamplesSolo:
+        showAndStoreSamplesMuteOrSolo(*command, stream);
+        break;
+    case MixerCommand::Link: {
         const QString name = read<QString>(stream);
         onLink(name, read<bool>(stream));
-    } else if (command == QLatin1String("samples link")) {
+        break;
+    }
+    case MixerCommand::SamplesLink:
         onSamplesLink(read<bool>(stream));
-    } else if (command == QLatin1String("monitor")) {
+        break;
+    case MixerCommand::Monitor:
         onMonitor(read<bool>(stream));
-    } else if (command == QLatin1String("submix volume")) {
+        break;
+    case MixerCommand::SubmixVolume:
         outputFader->setValue(read<float>(stream));
-    } else if (command == QLatin1String("select submix")) {
+        break;
+    case MixerCommand::SelectSubmix:
         selectSubmix(read<QString>(stream));
-    } else if (command == QLatin1String("select destination")) {
+        break;
+    case MixerCommand::SelectDestination:
         destinationSelector->setCurrentText(read<QString>(stream));
-    } else if (command == QLatin1String("add submix")) {
+        break;
+    case MixerCommand::AddSubmix: {
         const QString text = read<QString>(stream);
         const QPixmap picture = read<QPixmap>(stream);
         AppComboBox::Item *item = currentMixSelector->addItem();
         item->setText(text);
         item->setPixmap(picture);
-    } else if (command == QLatin1String("del all destinations")) {
+        break;
+    }
+    case MixerCommand::DeleteAllDestinations:
         destinationSelector->clear();
-    } else if (command == QLatin1String("add destination")) {
+        break;
+    case MixerCommand::AddDestination:
         destinationSelector->addItem()->setText(read<QString>(stream));
-    } else if (command == QLatin1String("vu meter val")) {
+        break;
+    case MixerCommand::VuMeterVal: {
         const QString device = read<QString>(stream);
         const QString side = read<QString>(stream);
         const float db = read<float>(stream);
         if (AppChannelStripeContainerItem *strip = stripByDevice(device))
             setMeter(strip->leftMeter, strip->rightMeter, side, db);
-    } else if (command == QLatin1String("samples vu meter val")) {
+        break;
+    }
+    case MixerCommand::SamplesVuMeterVal: {
         const QString side = read<QString>(stream);
         setMeter(samplesStrip()->leftMeter, samplesStrip()->rightMeter, side, read<float>(stream));
-    } else if (command == QLatin1String("submix vu meter val")) {
+        break;
+    }
+    case MixerCommand::SubmixVuMeterVal: {
         const QString side = read<QString>(stream);
         setMeter(leftMeter, rightMeter, side, read<float>(stream));
+        break;
+    }
+    case MixerCommand::Count:
+        break;
     }
 }
 
 void AppMixerScreen::businessLogic::receive(QDataStream &stream)
 {
-    const QString command = read<QString>(stream);
-    if (command == QLatin1String("mute") || command == QLatin1String("solo")) {
-        screen->showAndStoreMuteOrSolo(command, stream);
+    const std::optional<MixerCommand> command = mixerCommands.read(stream);
+    if (!command)
+        return;
+    switch (*command) {
+    case MixerCommand::Mute:
+    case MixerCommand::Solo:
+        screen->showAndStoreMuteOrSolo(*command, stream);
         screen->applyMuteSolo();
-    } else if (command == QLatin1String("samples mute")) {
-        const SubmixID submix = read<int>(stream);
-        const bool on = read<bool>(stream);
-        AppChannelStripeElement *samples = screen->samplesStrip();
-        setChecked(samples->muteButton, on);
-        samples->fader->muted = on;
-        samples->fader->update();
-        SettingsStore::setSamplesChannelMute(submix, on);
+        break;
+    case MixerCommand::SamplesMute:
+    case MixerCommand::SamplesSolo:
+        screen->showAndStoreSamplesMuteOrSolo(*command, stream);
         screen->applyMuteSolo();
-    } else if (command == QLatin1String("samples solo")) {
-        const SubmixID submix = read<int>(stream);
-        const bool on = read<bool>(stream);
-        SettingsStore::setSamplesChannelSolo(submix, on);
-        setChecked(screen->samplesStrip()->soloButton, on);
-        screen->applyMuteSolo();
-    } else if (command == QLatin1String("submix volume")) {
+        break;
+    case MixerCommand::SubmixVolume: {
         const float value = read<float>(stream);
         {
             SettingsStore::WriteBatch batch;
@@ -251,8 +300,13 @@ void AppMixerScreen::businessLogic::receive(QDataStream &stream)
         AudioEngine *engine = AudioEngine::instance();
         if (engine != nullptr && engine->isMixerRunning())
             engine->setSubmixVolume(screen->m_currentSubmix, volumeToDb(value));
-    } else if (command == QLatin1String("select destination")) {
+        break;
+    }
+    case MixerCommand::SelectDestination:
         screen->applyMixConfiguration(read<QString>(stream));
+        break;
+    default: // the view's alone
+        break;
     }
 }
 
@@ -273,18 +327,18 @@ void AppMixerScreen::addChannel(const QString &name, const QString &device)
     strip->setName(name);
 
     connect(strip->fader, &AppSynchronizedSlider::valueChanged, this, [strip](float v) {
-        mBus::Message(mixerBus()) << "volume" << strip->name() << strip->devname() << v;
+        mBus::Message(mixerBus()) << MixerCommand::Volume << strip->name() << strip->devname() << v;
     });
     connectFaderRelease(strip->fader);
     connect(strip->muteButton, &ColorLightButton::clicked, this, [this, strip] {
-        mBus::Message(mixerBus()) << "mute" << strip->name() << m_currentSubmix
+        mBus::Message(mixerBus()) << MixerCommand::Mute << strip->name() << m_currentSubmix
                                   << strip->muteButton->props.checked;
     });
     connect(strip->linkButton, &ColorLightButton::clicked, this, [strip] {
-        mBus::Message(mixerBus()) << "link" << strip->name() << strip->linkButton->props.checked;
+        mBus::Message(mixerBus()) << MixerCommand::Link << strip->name() << strip->linkButton->props.checked;
     });
     connect(strip->soloButton, &ColorLightButton::clicked, this, [this, strip] {
-        mBus::Message(mixerBus()) << "solo" << strip->name() << m_currentSubmix
+        mBus::Message(mixerBus()) << MixerCommand::Solo << strip->name() << m_currentSubmix
                                   << strip->soloButton->props.checked;
     });
     connect(strip->header, &AppChannelHeader::edit, this, &AppMixerScreen::postChannelSettings);
@@ -315,10 +369,11 @@ void AppMixerScreen::deleteAllChannels()
 void AppMixerScreen::postChannelSettings(AppChannelHeader *header)
 {
     const QString name = header->name();
-    mBus::Message(mixerBus()) << "name" << header->devname() << name;
-    mBus::Message(mixerBus()) << "icon" << name << header->icon();
-    mBus::Message(mixerBus()) << "color" << name << header->color();
-    mBus::Message(mixerBus()) << "icon path" << name << header->settingsDialog()->props.selectedIcon;
+    mBus::Message(mixerBus()) << MixerCommand::Name << header->devname() << name;
+    mBus::Message(mixerBus()) << MixerCommand::Icon << name << header->icon();
+    mBus::Message(mixerBus()) << MixerCommand::Color << name << header->color();
+    mBus::Message(mixerBus()) << MixerCommand::IconPath << name
+                              << header->settingsDialog()->props.selectedIcon;
 }
 
 void AppMixerScreen::selectSubmix(const QString &text)

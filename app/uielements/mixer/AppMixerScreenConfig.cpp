@@ -52,10 +52,10 @@ void AppMixerScreen::reloadFromSettings()
             SettingsStore::setSubmixOutputDevice(j, present);
     }
 
-    mBus::Message(mixerBus()) << "del all destinations";
-    mBus::Message(mixerBus()) << "add destination" << noOutput;
+    mBus::Message(mixerBus()) << MixerCommand::DeleteAllDestinations;
+    mBus::Message(mixerBus()) << MixerCommand::AddDestination << noOutput;
     for (const QString &output : std::as_const(outputs))
-        mBus::Message(mixerBus()) << "add destination" << output;
+        mBus::Message(mixerBus()) << MixerCommand::AddDestination << output;
 
     state = SettingsStore::loadCurrentMixerState();
     m_currentSubmix = Submix::Stream;
@@ -63,14 +63,12 @@ void AppMixerScreen::reloadFromSettings()
         if (!state.submixes[j].selected)
             continue;
         m_currentSubmix = j;
-        mBus::Message(mixerBus()) << "submix vu meter val"
-                                  << "left" << -100.0f;
-        mBus::Message(mixerBus()) << "submix vu meter val"
-                                  << "right" << -100.0f;
-        mBus::Message(mixerBus()) << "submix volume" << state.submixes[j].volume;
+        mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "left" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "right" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::SubmixVolume << state.submixes[j].volume;
     }
 
-    mBus::Message(mixerBus()) << "del all channels";
+    mBus::Message(mixerBus()) << MixerCommand::DeleteAllChannels;
 
     QStringList held;
     for (const ChannelSettings &channel : std::as_const(state.channels))
@@ -91,11 +89,11 @@ void AppMixerScreen::reloadFromSettings()
                 online = true;
             }
         }
-        // "add channel" names the strip it creates; a "name" message, which finds its strip by
-        // device, would rename another channel's strip on the same device.
-        mBus::Message(mixerBus()) << "add channel" << channel.name << device;
-        mBus::Message(mixerBus()) << "color" << channel.name << channel.color;
-        mBus::Message(mixerBus()) << "online" << channel.name << online;
+        // AddChannel names the strip it creates; a Name message, which finds its strip by device,
+        // would rename another channel's strip on the same device.
+        mBus::Message(mixerBus()) << MixerCommand::AddChannel << channel.name << device;
+        mBus::Message(mixerBus()) << MixerCommand::Color << channel.name << channel.color;
+        mBus::Message(mixerBus()) << MixerCommand::Online << channel.name << online;
 
         QPixmap icon;
         if (channel.iconID == 0) {
@@ -105,24 +103,24 @@ void AppMixerScreen::reloadFromSettings()
         } else {
             icon = SettingsStore::channelIcon(channel.iconID, QString());
         }
-        mBus::Message(mixerBus()) << "icon" << channel.name << icon;
-        mBus::Message(mixerBus()) << "vu meter val" << device << "left" << -100.0f;
-        mBus::Message(mixerBus()) << "vu meter val" << device << "right" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::Icon << channel.name << icon;
+        mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << device << "left" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << device << "right" << -100.0f;
     }
 
     state = SettingsStore::loadCurrentMixerState();
-    mBus::Message(mixerBus()) << "set sample channel name" << state.samplesChannel.name
+    mBus::Message(mixerBus()) << MixerCommand::SetSampleChannelName << state.samplesChannel.name
                               << state.samplesChannel.inputAudioDeviceName;
 
     const SubmixID shown = m_currentSubmix;
-    mBus::Message(mixerBus()) << "select submix" << submixText(state.submixes[shown].id);
+    mBus::Message(mixerBus()) << MixerCommand::SelectSubmix << submixText(state.submixes[shown].id);
 
     // The selection handler may have rewritten devices: recall from the stored layout.
     state = SettingsStore::loadCurrentMixerState();
     for (const ChannelSettings &channel : std::as_const(state.channels))
-        mBus::Message(mixerBus()) << "volume recall" << channel.name << channel.inputAudioDeviceName
-                                  << channel.volume[shown];
-    mBus::Message(mixerBus()) << "samples volume recall" << state.samplesChannel.volume[shown];
+        mBus::Message(mixerBus()) << MixerCommand::VolumeRecall << channel.name
+                                  << channel.inputAudioDeviceName << channel.volume[shown];
+    mBus::Message(mixerBus()) << MixerCommand::SamplesVolumeRecall << state.samplesChannel.volume[shown];
     clearLevelMaps();
 }
 
@@ -220,19 +218,21 @@ void AppMixerScreen::applyMixConfiguration(QString destination)
     }
 
     for (const ChannelSettings &channel : std::as_const(state.channels))
-        mBus::Message(mixerBus()) << "volume recall" << channel.name << channel.inputAudioDeviceName
-                                  << channel.volume[selected];
+        mBus::Message(mixerBus()) << MixerCommand::VolumeRecall << channel.name
+                                  << channel.inputAudioDeviceName << channel.volume[selected];
     const ChannelSettings &samples = state.samplesChannel;
-    mBus::Message(mixerBus()) << "samples volume recall" << samples.volume[selected];
-    mBus::Message(mixerBus()) << "samples mute" << selected << samples.mute[selected];
-    mBus::Message(mixerBus()) << "samples solo" << selected << samples.solo[selected];
+    mBus::Message(mixerBus()) << MixerCommand::SamplesVolumeRecall << samples.volume[selected];
+    mBus::Message(mixerBus()) << MixerCommand::SamplesMute << selected << samples.mute[selected];
+    mBus::Message(mixerBus()) << MixerCommand::SamplesSolo << selected << samples.solo[selected];
 
     for (const QString &device : std::as_const(inputs)) {
         for (const ChannelSettings &channel : std::as_const(state.channels)) {
             if (channel.inputAudioDeviceName != device)
                 continue;
-            mBus::Message(mixerBus()) << "mute" << channel.name << selected << channel.mute[selected];
-            mBus::Message(mixerBus()) << "solo" << channel.name << selected << channel.solo[selected];
+            mBus::Message(mixerBus())
+                << MixerCommand::Mute << channel.name << selected << channel.mute[selected];
+            mBus::Message(mixerBus())
+                << MixerCommand::Solo << channel.name << selected << channel.solo[selected];
             break;
         }
     }
@@ -292,18 +292,14 @@ void AppMixerScreen::showDestination(const QString &destination, bool present)
 
 void AppMixerScreen::resetMeters(const QStringList &inputs)
 {
-    mBus::Message(mixerBus()) << "submix vu meter val"
-                              << "left" << -100.0f;
-    mBus::Message(mixerBus()) << "submix vu meter val"
-                              << "right" << -100.0f;
+    mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "left" << -100.0f;
+    mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "right" << -100.0f;
     for (const QString &device : inputs) {
-        mBus::Message(mixerBus()) << "vu meter val" << device << "left" << -100.0f;
-        mBus::Message(mixerBus()) << "vu meter val" << device << "right" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << device << "left" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << device << "right" << -100.0f;
     }
-    mBus::Message(mixerBus()) << "samples vu meter val"
-                              << "left" << -100.0f;
-    mBus::Message(mixerBus()) << "samples vu meter val"
-                              << "right" << -100.0f;
+    mBus::Message(mixerBus()) << MixerCommand::SamplesVuMeterVal << "left" << -100.0f;
+    mBus::Message(mixerBus()) << MixerCommand::SamplesVuMeterVal << "right" << -100.0f;
 }
 
 void AppMixerScreen::recallSelectedSubmix()
@@ -314,21 +310,21 @@ void AppMixerScreen::recallSelectedSubmix()
         if (!state.submixes[i].selected)
             continue;
         m_currentSubmix = i;
-        mBus::Message(mixerBus()) << "submix vu meter val"
-                                  << "left" << -100.0f;
-        mBus::Message(mixerBus()) << "submix vu meter val"
-                                  << "right" << -100.0f;
-        mBus::Message(mixerBus()) << "submix volume" << state.submixes[i].volume;
+        mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "left" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "right" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::SubmixVolume << state.submixes[i].volume;
     }
     clearLevelMaps();
     for (const ChannelSettings &channel : state.channels) {
-        mBus::Message(mixerBus()) << "vu meter val" << channel.inputAudioDeviceName << "left" << -100.0f;
-        mBus::Message(mixerBus()) << "vu meter val" << channel.inputAudioDeviceName << "right" << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << channel.inputAudioDeviceName << "left"
+                                  << -100.0f;
+        mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << channel.inputAudioDeviceName << "right"
+                                  << -100.0f;
     }
     const SubmixID shown = m_currentSubmix;
-    mBus::Message(mixerBus()) << "select submix" << submixText(state.submixes[shown].id);
+    mBus::Message(mixerBus()) << MixerCommand::SelectSubmix << submixText(state.submixes[shown].id);
     for (const ChannelSettings &channel : state.channels)
-        mBus::Message(mixerBus()) << "volume recall" << channel.name << channel.inputAudioDeviceName
-                                  << channel.volume[shown];
-    mBus::Message(mixerBus()) << "samples volume recall" << state.samplesChannel.volume[shown];
+        mBus::Message(mixerBus()) << MixerCommand::VolumeRecall << channel.name
+                                  << channel.inputAudioDeviceName << channel.volume[shown];
+    mBus::Message(mixerBus()) << MixerCommand::SamplesVolumeRecall << state.samplesChannel.volume[shown];
 }

@@ -71,10 +71,10 @@ void AppMixerScreen::onAudioOutputDeviceListChanged()
     AudioEngine::getAudioDeviceNames(inputs, outputs);
     const QString noOutput = AppTextTable::text(AppTextTable::NoOutputKey);
     const QString current = monitorDestinationText();
-    mBus::Message(mixerBus()) << "del all destinations";
-    mBus::Message(mixerBus()) << "add destination" << noOutput;
+    mBus::Message(mixerBus()) << MixerCommand::DeleteAllDestinations;
+    mBus::Message(mixerBus()) << MixerCommand::AddDestination << noOutput;
     for (const QString &output : std::as_const(outputs))
-        mBus::Message(mixerBus()) << "add destination" << output;
+        mBus::Message(mixerBus()) << MixerCommand::AddDestination << output;
     // The stored output stays shown, offline while it is away; its return restarts the mixer.
     if (!current.isEmpty())
         showDestination(current, current == noOutput || outputs.contains(current));
@@ -113,18 +113,14 @@ void AppMixerScreen::onAudioDeviceLevelUpdated()
     for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
         const ChannelLevel &level = it.value();
         if (it.key() == SamplesChannelName) {
-            mBus::Message(mixerBus()) << "samples vu meter val"
-                                      << "left" << level.leftDb;
-            mBus::Message(mixerBus()) << "samples vu meter val"
-                                      << "right" << level.rightDb;
+            mBus::Message(mixerBus()) << MixerCommand::SamplesVuMeterVal << "left" << level.leftDb;
+            mBus::Message(mixerBus()) << MixerCommand::SamplesVuMeterVal << "right" << level.rightDb;
         } else if (level.isChannel) {
-            mBus::Message(mixerBus()) << "vu meter val" << it.key() << "left" << level.leftDb;
-            mBus::Message(mixerBus()) << "vu meter val" << it.key() << "right" << level.rightDb;
+            mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << it.key() << "left" << level.leftDb;
+            mBus::Message(mixerBus()) << MixerCommand::VuMeterVal << it.key() << "right" << level.rightDb;
         } else {
-            mBus::Message(mixerBus()) << "submix vu meter val"
-                                      << "left" << level.leftDb;
-            mBus::Message(mixerBus()) << "submix vu meter val"
-                                      << "right" << level.rightDb;
+            mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "left" << level.leftDb;
+            mBus::Message(mixerBus()) << MixerCommand::SubmixVuMeterVal << "right" << level.rightDb;
         }
     }
 }

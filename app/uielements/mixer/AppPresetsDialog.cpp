@@ -1,56 +1,26 @@
 #include "uielements/mixer/AppPresetsDialog.h"
 
-#include "settings/PresetFile.h"
-#include "settings/SettingsImporter.h"
 #include "settings/SettingsStore.h"
 #include "uielements/PaintPrimitives.h"
-#include "uielements/kit/FileDialogs.h"
 
-#include <QDataStream>
-#include <QFileInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QRegularExpression>
-
-#include <limits>
 
 const QString AppPresetsDialog::FactoryKind = QStringLiteral("factory");
 const QString AppPresetsDialog::UserKind = QStringLiteral("user");
 const QStringList AppPresetsDialog::FactoryPresetNames{QStringLiteral("Default"), QStringLiteral("Stravon")};
+const QString AppPresetsDialog::CreateNewLabel = QStringLiteral("Create New...");
+const QString AppPresetsDialog::RecallLabel = QStringLiteral("Recall");
+const QString AppPresetsDialog::ReplaceLabel = QStringLiteral("Replace");
+const QString AppPresetsDialog::RenameLabel = QStringLiteral("Rename");
+const QString AppPresetsDialog::DeleteLabel = QStringLiteral("Delete");
+const QString AppPresetsDialog::ExportSelectedLabel = QStringLiteral("Export Selected...");
+const QString AppPresetsDialog::ExportAllLabel = QStringLiteral("Export All...");
+const QString AppPresetsDialog::ImportLabel = QStringLiteral("Import...");
 
 namespace {
 
-// Bus commands.
-const QString AddToList = QStringLiteral("add to list");
-const QString AddPreset = QStringLiteral("add preset");
-const QString DeletePreset = QStringLiteral("delete preset");
-const QString RenamePreset = QStringLiteral("rename preset");
-const QString SelectPreset = QStringLiteral("select preset");
-const QString ExternalSelectPreset = QStringLiteral("external select preset");
-const QString ButtonClick = QStringLiteral("button click");
-const QString ApplyPreset = QStringLiteral("apply preset");
-const QString LoadPreset = QStringLiteral("load preset");
-const QString ExportFile = QStringLiteral("export file");
-const QString ImportFile = QStringLiteral("import file");
-
-// Button labels, which the "button click" message carries.
-const QString CreateNewLabel = QStringLiteral("Create New...");
-const QString RecallLabel = QStringLiteral("Recall");
-const QString ReplaceLabel = QStringLiteral("Replace");
-const QString RenameLabel = QStringLiteral("Rename");
-const QString DeleteLabel = QStringLiteral("Delete");
-const QString ExportSelectedLabel = QStringLiteral("Export Selected...");
-const QString ExportAllLabel = QStringLiteral("Export All...");
-const QString ImportLabel = QStringLiteral("Import...");
-
-const QString NewPresetPrefix = QStringLiteral("User Preset ");
-const QString PresetSuffix = QStringLiteral(".vrel");
-const QString ImportFilter = QStringLiteral("VREL files (*.vrel)");
 const QString Title = QStringLiteral("Presets");
-
-const QString DamagedFileText
-    = QStringLiteral("Import failed: preset file is damaged or has unknown format.");
 
 const ColorSet GreyButtonColors = ColorStyle::light();
 const ColorSet RedButtonColors = ColorStyle::red();
@@ -58,43 +28,6 @@ const QColor SeparatorColor = Palette::Grey51;
 constexpr int SeparatorHeight = 2;
 constexpr int SeparatorRadius = 2;
 constexpr int BoxPixmapHeight = 40;
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-// The preset number of a name "User Preset <digits>", or nothing for any other name and for
-// numbers beyond 64 bits.
-std::optional<qint64> userPresetNumber(const QString &name)
-{
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("User Preset ([0-9]+)")));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = match.captured(1).toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return number;
-}
-
-QStringList namesOf(const QList<AppPresetListItem *> &items)
-{
-    QStringList names;
-    for (const AppPresetListItem *item : items)
-        names.append(item->name());
-    return names;
-}
-
-AppPresetListItem *firstNamed(const QList<AppPresetListItem *> &items, const QString &name)
-{
-    for (AppPresetListItem *item : items)
-        if (item->name() == name)
-            return item;
-    return nullptr;
-}
 
 void styleTextButton(ColorButton &button, const QString &label, const ColorSet &textColors)
 {
@@ -110,14 +43,6 @@ void styleTextButton(ColorButton &button, const QString &label, const ColorSet &
 
 // AppPresetsDialog
 
-AppPresetsDialog::BusHolder::BusHolder(AppPresetsDialog *dialog)
-    : gui(dialog)
-    , logic(dialog)
-{
-    mBus::attach(&gui, bus);
-    mBus::attach(&logic, bus);
-}
-
 AppPresetsDialog::AppPresetsDialog(QWidget *parent)
     : QWidget(parent)
     , list(this)
@@ -131,8 +56,9 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
     , exportAllButton(this)
     , importButton(this)
     , colorDialog(nullptr)
-    , m_bus(std::make_shared<BusHolder>(this))
 {
+    mBus::attach(&m_gui, m_bus);
+    mBus::attach(&m_logic, m_bus);
     kit::registerColorSet();
     const ColorSet dark = ColorStyle::uniform(Palette::Grey34);
     createNewButton.props.label = CreateNewLabel;
@@ -164,7 +90,7 @@ AppPresetsDialog::AppPresetsDialog(QWidget *parent)
         connect(textButton, &ColorButton::clicked, this, [this, textButton] {
             const QPointer<AppPresetsDialog> self(this);
             const QString label = textButton->props.label;
-            post("button click", label);
+            post(PresetsCommand::ButtonClick, label);
             // After a recall (or its Cancel) the setup screen shows the stored layout again.
             if (self && label == RecallLabel && setupLogic) {
                 setupLogic->refreshDevices();
@@ -189,7 +115,7 @@ AppPresetsDialog::~AppPresetsDialog()
 void AppPresetsDialog::postStoredNames()
 {
     for (const QString &name : SettingsStore::mixerPresetNames())
-        post("add to list", FactoryPresetNames.contains(name) ? FactoryKind : UserKind, name);
+        post(PresetsCommand::AddToList, FactoryPresetNames.contains(name) ? FactoryKind : UserKind, name);
     gui().updateButtons();
 }
 
@@ -227,7 +153,7 @@ void AppPresetsDialog::onItemClicked(AppPresetListItem *item, const QString &kin
         return;
     const QPointer<AppPresetListItem> alive(item);
     item->selected = !item->selected;
-    post("select preset", kind, item->name(), item->selected);
+    post(PresetsCommand::SelectPreset, kind, item->name(), item->selected);
     if (alive)
         item->update();
 }
@@ -346,474 +272,4 @@ void AppPresetsDialog::paintEvent(QPaintEvent *)
     separator.radius = SeparatorRadius;
     separator.brush = QBrush(SeparatorColor, Qt::SolidPattern);
     separator.draw(painter);
-}
-
-// GuiLogic
-
-AppPresetsDialog::GuiLogic::GuiLogic(AppPresetsDialog *owner)
-    : dialog(owner)
-{ }
-
-void AppPresetsDialog::GuiLogic::countSelected()
-{
-    selectedCount = 0;
-    factorySelected = false;
-    for (const AppPresetListItem *item : std::as_const(dialog->list.factoryItems))
-        if (item->selected) {
-            ++selectedCount;
-            factorySelected = true;
-        }
-    for (const AppPresetListItem *item : std::as_const(dialog->list.userItems))
-        if (item->selected)
-            ++selectedCount;
-}
-
-void AppPresetsDialog::GuiLogic::updateButtons()
-{
-    if (!dialog)
-        return;
-    countSelected();
-    AppPresetsDialog &d = *dialog;
-    const bool oneUser = selectedCount == 1 && !factorySelected && !busy;
-    const bool someUser = selectedCount >= 1 && !factorySelected && !busy;
-    const std::pair<ColorButton *, bool> states[] = {
-        {&d.recallButton, selectedCount == 1 && !busy},
-        {&d.replaceButton, oneUser},
-        {&d.renameButton, oneUser},
-        {&d.deleteButton, someUser},
-        {&d.exportSelectedButton, someUser},
-        {&d.exportAllButton, !d.list.userItems.isEmpty() && !busy},
-        {&d.importButton, selectedCount == 0 && !busy},
-        {&d.createNewButton, !busy},
-        {&d.closeButton, !busy},
-    };
-    for (const auto &[button, active] : states) {
-        button->props.active = active;
-        button->update();
-    }
-}
-
-void AppPresetsDialog::GuiLogic::receive(QDataStream &stream)
-{
-    if (!dialog)
-        return;
-    updateButtons();
-    QString command;
-    stream >> command;
-    QString kind, name;
-    if (command == AddToList) {
-        stream >> kind >> name;
-        addToList(kind, name);
-    } else if (command == AddPreset) {
-        stream >> kind >> name;
-        dialog->post("add to list", kind, name);
-    } else if (command == DeletePreset) {
-        stream >> kind >> name;
-        deletePreset(kind, name);
-    } else if (command == RenamePreset) {
-        QString newName;
-        stream >> kind >> name >> newName;
-        renamePreset(kind, name, newName);
-    } else if (command == SelectPreset) {
-        stream >> kind >> name;
-        selectPreset(kind, name);
-    } else if (command == ExternalSelectPreset) {
-        bool selected = false;
-        stream >> kind >> name >> selected;
-        externalSelectPreset(kind, name, selected);
-    } else if (command == ButtonClick) {
-        QString label;
-        stream >> label;
-        if (label == CreateNewLabel)
-            createNew();
-        else if (label == RecallLabel)
-            recall();
-        else if (label == ReplaceLabel)
-            replace();
-        else if (label == RenameLabel)
-            rename();
-        else if (label == DeleteLabel)
-            deleteSelected();
-    }
-}
-
-void AppPresetsDialog::GuiLogic::addToList(const QString &kind, const QString &name)
-{
-    AppPresetsDialog *d = dialog;
-    QList<AppPresetListItem *> *items = kind == FactoryKind ? &d->list.factoryItems
-        : kind == UserKind                                  ? &d->list.userItems
-                                                            : nullptr;
-    if (!items)
-        return;
-    auto *item = new AppPresetListItem;
-    item->setName(name);
-    item->setParent(&d->list);
-    item->show();
-    connect(item, &AppPresetListItem::clicked, d, [d, item, kind] { d->onItemClicked(item, kind); });
-    items->append(item);
-    d->list.relayout();
-    updateButtons();
-}
-
-void AppPresetsDialog::GuiLogic::deletePreset(const QString &kind, const QString &name)
-{
-    AppPresetsDialog *d = dialog;
-    QList<AppPresetListItem *> *items = kind == FactoryKind ? &d->list.factoryItems
-        : kind == UserKind                                  ? &d->list.userItems
-                                                            : nullptr;
-    AppPresetListItem *item = items ? firstNamed(*items, name) : nullptr;
-    if (!item)
-        return;
-    items->removeOne(item);
-    item->hide();
-    item->deleteLater();
-    d->list.relayout();
-    updateButtons();
-}
-
-void AppPresetsDialog::GuiLogic::renamePreset(const QString &kind, const QString &oldName,
-                                              const QString &newName)
-{
-    AppPresetsDialog *d = dialog;
-    if (firstNamed(d->list.factoryItems, newName) || firstNamed(d->list.userItems, newName)) {
-        d->runMessage(quoted(newName) + QStringLiteral(" is already present in presets list"));
-        return;
-    }
-    const QList<AppPresetListItem *> &items = kind == FactoryKind ? d->list.factoryItems : d->list.userItems;
-    if (kind != FactoryKind && kind != UserKind)
-        return;
-    if (AppPresetListItem *item = firstNamed(items, oldName)) {
-        item->setName(newName);
-        item->update();
-    }
-    updateButtons();
-}
-
-void AppPresetsDialog::GuiLogic::selectPreset(const QString &kind, const QString &name)
-{
-    AppPresetsDialog *d = dialog;
-    countSelected();
-    if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
-        updateButtons();
-        return;
-    }
-    for (const auto &[listKind, items] :
-         {std::pair{FactoryKind, &d->list.factoryItems}, std::pair{UserKind, &d->list.userItems}}) {
-        for (AppPresetListItem *item : std::as_const(*items)) {
-            if (kind == listKind && item->name() == name) {
-                if (selectedCount > 1)
-                    item->selected = true;
-            } else {
-                item->selected = false;
-            }
-            item->update();
-        }
-    }
-    updateButtons();
-}
-
-void AppPresetsDialog::GuiLogic::externalSelectPreset(const QString &kind, const QString &name, bool selected)
-{
-    AppPresetsDialog *d = dialog;
-    const QList<AppPresetListItem *> &items = kind == FactoryKind ? d->list.factoryItems : d->list.userItems;
-    if (kind != FactoryKind && kind != UserKind)
-        return;
-    if (AppPresetListItem *item = firstNamed(items, name)) {
-        item->selected = selected;
-        item->update();
-    }
-    d->post("select preset", kind, name, selected);
-}
-
-void AppPresetsDialog::GuiLogic::createNew()
-{
-    AppPresetsDialog *d = dialog;
-    const QStringList userNames = namesOf(d->list.userItems);
-    qint64 highest = 0;
-    for (const QString &name : userNames)
-        if (const std::optional<qint64> number = userPresetNumber(name))
-            highest = std::max(highest, *number);
-    // One above the highest number; should that not exist, the lowest number still free.
-    QString newName;
-    if (highest < std::numeric_limits<qint64>::max()) {
-        newName = NewPresetPrefix + QString::number(highest + 1);
-    } else {
-        const QStringList taken = userNames + namesOf(d->list.factoryItems);
-        for (qint64 number = 1; newName.isEmpty() || taken.contains(newName); ++number)
-            newName = NewPresetPrefix + QString::number(number);
-    }
-    d->post("add preset", UserKind, newName);
-    if (!dialog)
-        return;
-    d->post("external select preset", UserKind, newName, true);
-    if (!dialog)
-        return;
-    d->post("button click", RenameLabel);
-}
-
-void AppPresetsDialog::GuiLogic::recall()
-{
-    AppPresetsDialog *d = dialog;
-    QString kind;
-    AppPresetListItem *chosen = nullptr;
-    for (const auto &[listKind, items] :
-         {std::pair{FactoryKind, &d->list.factoryItems}, std::pair{UserKind, &d->list.userItems}}) {
-        for (AppPresetListItem *item : std::as_const(*items))
-            if (!chosen && item->selected) {
-                chosen = item;
-                kind = listKind;
-            }
-    }
-    if (!chosen)
-        return;
-    const QPointer<AppPresetListItem> item(chosen);
-    const QString name = chosen->name();
-    const bool confirmed = d->runQuestion(QStringLiteral("Are you sure you want to recall ") + quoted(name)
-                                              + QStringLiteral("?\nCurrent settings will be lost."),
-                                          RecallLabel);
-    if (!dialog || !confirmed)
-        return;
-    // The question and the dialog leave the screen before the layout is rebuilt, and the
-    // wait cursor shows over the whole rebuild (the button's handler ends it).
-    d->hide();
-    d->m_recallCursor = std::make_unique<kit::WaitCursor>(d);
-    d->post("apply preset", kind, name);
-    if (!dialog)
-        return;
-    if (item) {
-        item->selected = false;
-        item->update();
-    }
-    updateButtons();
-}
-
-void AppPresetsDialog::GuiLogic::replace()
-{
-    AppPresetsDialog *d = dialog;
-    AppPresetListItem *chosen = nullptr;
-    for (AppPresetListItem *item : std::as_const(d->list.userItems))
-        if (item->selected) {
-            chosen = item;
-            break;
-        }
-    if (!chosen)
-        return;
-    const QString name = chosen->name();
-    const bool confirmed
-        = d->runQuestion(QStringLiteral("Are you sure you want to replace ") + quoted(name)
-                             + QStringLiteral("?\nIt will be overwritten with the curent settings."),
-                         ReplaceLabel);
-    if (!dialog || !confirmed)
-        return;
-    d->post("load preset", UserKind, name);
-}
-
-void AppPresetsDialog::GuiLogic::rename()
-{
-    QList<QPointer<AppPresetListItem>> selected;
-    for (AppPresetListItem *item : std::as_const(dialog->list.userItems))
-        if (item->selected)
-            selected.append(item);
-    for (const QPointer<AppPresetListItem> &item : selected) {
-        if (!dialog)
-            return;
-        if (!item)
-            continue;
-        const QString oldName = item->name();
-        busy = true;
-        updateButtons();
-        const QString text = item->editName();
-        if (!dialog)
-            return;
-        busy = false;
-        updateButtons();
-        if (text != oldName)
-            dialog->post("rename preset", UserKind, oldName, text);
-    }
-}
-
-void AppPresetsDialog::GuiLogic::deleteSelected()
-{
-    AppPresetsDialog *d = dialog;
-    const QStringList names = [d] {
-        QStringList selected;
-        for (const AppPresetListItem *item : std::as_const(d->list.userItems))
-            if (item->selected)
-                selected.append(item->name());
-        return selected;
-    }();
-    if (!names.isEmpty()) {
-        const QString subject = names.size() == 1 ? quoted(names.first()) + QLatin1Char('?')
-                                                  : QStringLiteral("selected presets?");
-        const bool confirmed
-            = d->runQuestion(QStringLiteral("Are you sure you want to delete ") + subject, DeleteLabel);
-        if (!dialog)
-            return;
-        if (confirmed) {
-            for (const QString &name : names) {
-                d->post("delete preset", UserKind, name);
-                if (!dialog)
-                    return;
-            }
-            selectedCount = 0;
-        }
-    }
-    updateButtons();
-}
-
-// BusinessLogic
-
-AppPresetsDialog::BusinessLogic::BusinessLogic(AppPresetsDialog *owner)
-    : dialog(owner)
-{ }
-
-void AppPresetsDialog::BusinessLogic::receive(QDataStream &stream)
-{
-    if (!dialog)
-        return;
-    QString command;
-    stream >> command;
-    QString kind, name;
-    if (command == AddPreset || command == LoadPreset) {
-        stream >> kind >> name;
-        SettingsStore::saveCurrentAsMixerPreset(name);
-    } else if (command == DeletePreset) {
-        stream >> kind >> name;
-        SettingsStore::deleteMixerPreset(name);
-    } else if (command == RenamePreset) {
-        QString newName;
-        stream >> kind >> name >> newName;
-        if (!SettingsStore::mixerPresetNames().contains(newName))
-            SettingsStore::renameMixerPreset(name, newName);
-    } else if (command == ApplyPreset) {
-        stream >> kind >> name;
-        SettingsStore::applyMixerPreset(name);
-    } else if (command == ButtonClick) {
-        QString label;
-        stream >> label;
-        if (label == ExportAllLabel || label == ExportSelectedLabel) {
-            exportPresets(label == ExportSelectedLabel);
-        } else if (label == ImportLabel) {
-            chooseImportFiles();
-        } else if (label == RecallLabel && dialog->setupLogic) {
-            dialog->setupLogic->clearDeviceRecords();
-            dialog->setupLogic->loadFromSettings();
-        }
-    } else if (command == ExportFile) {
-        QString path;
-        stream >> name >> path;
-        exportFile(name, path);
-    } else if (command == ImportFile) {
-        QString path;
-        stream >> path;
-        importFile(path);
-    }
-}
-
-void AppPresetsDialog::BusinessLogic::exportPresets(bool selectedOnly)
-{
-    FileDialogs::Request request;
-    request.parent = dialog;
-    const QString folder = FileDialogs::folder(request);
-    if (!dialog || folder.isEmpty())
-        return;
-    QStringList names;
-    for (const AppPresetListItem *item : std::as_const(dialog->list.userItems))
-        if (!selectedOnly || item->selected)
-            names.append(item->name());
-    for (const QString &name : names) {
-        dialog->post("export file", name, folder + QLatin1Char('/') + name + PresetSuffix);
-        if (!dialog)
-            return;
-    }
-}
-
-void AppPresetsDialog::BusinessLogic::exportFile(const QString &name, const QString &path)
-{
-    const QFileInfo target(path);
-    if (target.exists()) {
-        const bool overwrite
-            = dialog->runQuestion(QStringLiteral("File ") + quoted(path)
-                                      + QStringLiteral(" already exists.\nDo you want to overwrite it?"),
-                                  QStringLiteral("Overwrite"));
-        if (!dialog || !overwrite)
-            return;
-    }
-    // The file is named after the preset inside the chosen folder; a name holding a path
-    // separator is not split into folders here, so that the store refuses it as it stands.
-    const QString fileName = name + PresetSuffix;
-    const QString suffix = QLatin1Char('/') + fileName;
-    const QString folder = path.endsWith(suffix) ? path.chopped(suffix.size()) : target.path();
-    const QString file = path.endsWith(suffix) ? fileName : target.fileName();
-    const QString text = QStringLiteral("Can't open file ") + folder + QLatin1Char('/') + file;
-    const QPointer<AppPresetsDialog> owner = dialog;
-    // The store's own message is not shown: the box names the file the user asked for.
-    const ErrorMsg errors([owner, text](const QString &) {
-        if (owner)
-            owner->runMessage(text);
-    });
-    SettingsStore::exportMixerPreset(name, folder, file);
-}
-
-void AppPresetsDialog::BusinessLogic::chooseImportFiles()
-{
-    FileDialogs::Request request;
-    request.parent = dialog;
-    request.filter = ImportFilter;
-    const QStringList paths = FileDialogs::existingFiles(request);
-    for (const QString &path : paths) {
-        if (!dialog)
-            return;
-        dialog->post("import file", path);
-    }
-}
-
-void AppPresetsDialog::BusinessLogic::importFile(const QString &path)
-{
-    // The result owns the temporary store and empties it when it goes.
-    const ImportResult result = SettingsImporter::importFile(path);
-    if (!result.ok()) {
-        // A file that was read but holds no settings at all opened fine: it is damaged or of
-        // another kind, which "can't open" would misstate.
-        dialog->runMessage(result.modified()
-                               ? QStringLiteral("Import failed: file was modified by external application")
-                               : result.malformed() ? DamagedFileText
-                                                    : QStringLiteral("Import failed: can't open file."));
-        return;
-    }
-    QString name;
-    if (!result.settings() || !SettingsStore::mixerPresetNameInFile(*result.settings(), name)) {
-        dialog->runMessage(DamagedFileText);
-        return;
-    }
-    const bool inUser = firstNamed(dialog->list.userItems, name) != nullptr;
-    const bool inFactory = firstNamed(dialog->list.factoryItems, name) != nullptr;
-    bool confirmed = false;
-    if (inUser) {
-        confirmed
-            = dialog->runQuestion(QStringLiteral("Preset ") + quoted(name)
-                                      + QStringLiteral(" is already in list.\nAre you sure you want import "
-                                                       "it?\nAll data will be replaced."),
-                                  QStringLiteral("Import"));
-        if (!dialog)
-            return;
-    }
-    if (inFactory) {
-        dialog->runMessage(
-            QStringLiteral("Importing of the preset with the factory preset name is not allowed."));
-        return;
-    }
-    if (inUser && !confirmed)
-        return;
-    if (!inUser) {
-        dialog->post("add to list", UserKind, name);
-        if (!dialog)
-            return;
-    }
-    if (!SettingsStore::importMixerPreset(*result.settings())) {
-        if (!inUser)
-            dialog->post("delete preset", UserKind, name);
-        if (dialog)
-            dialog->runMessage(DamagedFileText);
-    }
 }

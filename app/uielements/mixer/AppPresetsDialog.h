@@ -10,15 +10,18 @@
 // Widgets post messages; handlers may post further ones, which are delivered at once.
 //
 // Questions, messages, file dialogs and the inline editor run local event loops inside the
-// handler that opened them. The bus and its nodes belong to a holder that every delivery
-// keeps alive, so a dialog destroyed while one of its boxes waits leaves the handlers nothing
-// to touch: each node checks that its dialog still exists after every wait. GUI thread only.
+// handler that opened them. The dialog may be destroyed meanwhile, and its nodes with it: the
+// bus then skips them, and each handler checks that its dialog still exists after every wait
+// before it touches anything of it. GUI thread only.
+//
+// Files: AppPresetsDialog.cpp (the widget: construction, layout, painting, the boxes),
+// AppPresetsDialogBus.cpp (the two nodes' handling of the bus commands).
 
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorStyle.h"
 #include "uielements/kit/WaitCursor.h"
 #include "uielements/mixer/AppPresetsList.h"
-#include "uielements/shell/MessageBus.h"
+#include "uielements/mixer/MixerBusCommands.h"
 #include "uielements/windows/ColorDialog.h"
 
 #include <QPointer>
@@ -50,10 +53,19 @@ class AppPresetsDialog : public QWidget
     QUILLON_COLOR_STYLE
 
 public:
-    // The preset kinds, the bus commands and the factory preset names.
+    // The preset kinds and the factory preset names.
     static const QString FactoryKind; // "factory"
     static const QString UserKind; // "user"
     static const QStringList FactoryPresetNames; // "Default", "Stravon"
+    // The text buttons' labels, which PresetsCommand::ButtonClick carries.
+    static const QString CreateNewLabel;
+    static const QString RecallLabel;
+    static const QString ReplaceLabel;
+    static const QString RenameLabel;
+    static const QString DeleteLabel;
+    static const QString ExportSelectedLabel;
+    static const QString ExportAllLabel;
+    static const QString ImportLabel;
 
     // The view node: item lists, selection, button states, confirmations, inline rename.
     class GuiLogic : public mBus::Node
@@ -64,7 +76,7 @@ public:
         // Counts the selected rows and sets every button's active flag.
         void updateButtons();
 
-        QPointer<AppPresetsDialog> dialog;
+        AppPresetsDialog *const dialog;
         bool busy = false; // while the inline editor runs
         unsigned selectedCount = 0;
         bool factorySelected = false;
@@ -90,7 +102,7 @@ public:
         explicit BusinessLogic(AppPresetsDialog *dialog);
         void receive(QDataStream &stream) override;
 
-        QPointer<AppPresetsDialog> dialog;
+        AppPresetsDialog *const dialog;
 
     private:
         void exportPresets(bool selectedOnly);
@@ -126,15 +138,15 @@ public:
     // The setup screen's logic; null until the setup screen sets it after building the dialog.
     PresetRecallTarget *setupLogic = nullptr;
 
-    GuiLogic &gui() { return m_bus->gui; }
-    BusinessLogic &logic() { return m_bus->logic; }
-    mBus::Bus &bus() { return m_bus->bus; }
+    GuiLogic &gui() { return m_gui; }
+    BusinessLogic &logic() { return m_logic; }
+    mBus::Bus &bus() { return m_bus; }
 
-    // Sends one message: the command followed by its fields.
-    template <typename... Fields> void post(const char *command, const Fields &...fields)
+    // Sends one message: the command followed by its fields. The dialog may be gone when it
+    // returns.
+    template <typename... Fields> void post(PresetsCommand command, const Fields &...fields)
     {
-        const std::shared_ptr<BusHolder> keep = m_bus; // outlives the dialog during delivery
-        mBus::Message message(keep->bus);
+        mBus::Message message(m_bus);
         message << command;
         (message << ... << fields);
     }
@@ -167,19 +179,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct BusHolder
-    {
-        explicit BusHolder(AppPresetsDialog *dialog);
-        mBus::Bus bus;
-        GuiLogic gui;
-        BusinessLogic logic;
-    };
-
     int createNewWidth() const;
     void onItemClicked(AppPresetListItem *item, const QString &kind);
     void postStoredNames();
 
-    std::shared_ptr<BusHolder> m_bus;
     // Held from a confirmed Recall until the setup screen has reloaded the recalled layout.
     std::unique_ptr<kit::WaitCursor> m_recallCursor;
 
@@ -196,6 +199,11 @@ private:
     QRect m_separatorRect;
     QRect m_exportAllRect;
     QRect m_importRect;
+
+    // Last, so that the nodes leave the bus before the widgets they use go.
+    mBus::Bus m_bus{presetsCommands.texts()};
+    GuiLogic m_gui{this};
+    BusinessLogic m_logic{this};
 
     friend class GuiLogic;
     friend class BusinessLogic;

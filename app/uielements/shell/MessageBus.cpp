@@ -1,28 +1,125 @@
 #include "uielements/shell/MessageBus.h"
 
 #include <QIODevice>
-#include <QString>
+#include <QSet>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <utility>
 
 namespace mBus {
 
+namespace detail {
+
+struct BusState
+{
+    // A node that leaves while a delivery runs leaves a null in its place, so that the running
+    // deliveries keep their positions; the nulls go when the last delivery ends.
+    QList<Node *> nodes;
+    int deliveries = 0;
+    QSet<QString> commands; // empty: any
+
+    void detach(Node *node)
+    {
+        if (deliveries > 0)
+            std::replace(nodes.begin(), nodes.end(), node, static_cast<Node *>(nullptr));
+        else
+            nodes.removeAll(node);
+    }
+
+    void deliver(const QByteArray &bytes)
+    {
+        // Nodes attached during the delivery come after end and get only later messages.
+        const qsizetype end = nodes.size();
+        ++deliveries;
+        for (qsizetype i = 0; i < end; ++i) {
+            if (Node *node = nodes.at(i)) {
+                QDataStream reader(bytes);
+                node->receive(reader);
+            }
+        }
+        if (--deliveries == 0)
+            nodes.removeAll(nullptr);
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+void defaultUnknownCommandHandler(const QString &command)
+{
+    qCritical("message bus: unknown command \"%s\"", qUtf8Printable(command));
+    Q_ASSERT_X(false, "mBus::Message", "unknown bus command");
+}
+
+UnknownCommandHandler &unknownCommandHandler()
+{
+    static UnknownCommandHandler handler = defaultUnknownCommandHandler;
+    return handler;
+}
+
+} // namespace
+
+void reportUnknownCommand(const QString &command)
+{
+    unknownCommandHandler()(command);
+}
+
+UnknownCommandHandler setUnknownCommandHandler(UnknownCommandHandler handler)
+{
+    return std::exchange(unknownCommandHandler(),
+                         handler ? std::move(handler) : UnknownCommandHandler(defaultUnknownCommandHandler));
+}
+
+Node::~Node()
+{
+    detach();
+}
+
+void Node::detach()
+{
+    if (const std::shared_ptr<detail::BusState> bus = m_bus.lock())
+        bus->detach(this);
+    m_bus.reset();
+}
+
+Bus::Bus(QStringList commands)
+    : m_state(std::make_shared<detail::BusState>())
+{
+    m_state->commands = QSet<QString>(commands.cbegin(), commands.cend());
+}
+
+Bus::~Bus() = default;
+
+int Bus::size() const
+{
+    return int(m_state->nodes.size() - m_state->nodes.count(nullptr));
+}
+
 void attach(Node *node, Bus &bus)
 {
-    bus.append(node);
+    node->detach();
+    node->m_bus = bus.m_state;
+    bus.m_state->nodes.append(node);
 }
 
 Message::Message(Bus &bus)
     : m_bytes(std::make_unique<QByteArray>())
     , m_stream(std::make_unique<QDataStream>(m_bytes.get(), QIODevice::WriteOnly))
-    , m_bus(&bus)
+    , m_bus(bus.m_state)
 { }
 
 Message::~Message()
 {
-    const auto end = m_bus->cend();
-    for (auto node = m_bus->cbegin(); node != end; ++node) {
-        QDataStream reader(*m_bytes);
-        (*node)->receive(reader);
+    QDataStream peek(*m_bytes);
+    QString command;
+    peek >> command;
+    if (!m_bus->commands.isEmpty() && !m_bus->commands.contains(command)) {
+        reportUnknownCommand(command);
+        return;
     }
+    m_bus->deliver(*m_bytes);
 }
 
 Message &Message::operator<<(const char *text)

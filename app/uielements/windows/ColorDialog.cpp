@@ -1,12 +1,11 @@
 #include "uielements/windows/ColorDialog.h"
 
 #include "uielements/PaintPrimitives.h"
+#include "uielements/kit/LocalLoop.h"
 
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 namespace {
 
@@ -88,9 +87,7 @@ ColorDialog::ColorDialog(QWidget *parent)
 
 ColorDialog::~ColorDialog()
 {
-    // A running exec() returns 0 without touching the dialog again.
-    if (m_loop)
-        m_loop->exit(0);
+    // A running exec() returns 0 without touching the dialog again (kit::runLocalLoop).
     qDeleteAll(m_buttons);
 }
 
@@ -246,15 +243,11 @@ int ColorDialog::exec()
     relayout();
     raise();
     show();
-    QEventLoop loop;
-    m_loop = &loop;
-    const QPointer<ColorDialog> self(this);
-    const int result = loop.exec();
-    if (!self)
+    const std::optional<int> result = kit::runLocalLoop(this, &m_loop);
+    if (!result)
         return 0;
-    m_loop = nullptr;
     hide();
-    return result;
+    return *result;
 }
 
 void ColorDialog::updateGeometry()

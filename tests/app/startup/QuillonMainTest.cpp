@@ -435,7 +435,7 @@ TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
 
         // The destination list's choice, as the combo box posts it.
         mBus::Message(AppMixerScreen::mixerBus())
-            << "select destination" << StravonEndpoints::MixEndpoints[0];
+            << MixerCommand::SelectDestination << StravonEndpoints::MixEndpoints[0];
         ASSERT_TRUE(engine->isMixerRunning());
         EXPECT_NEAR(streamLevelDb(), expected, 0.2f);
 

@@ -326,7 +326,9 @@ TEST (ModulePanels, SaverToggleSendsTheModuleMessageOnEveryClick)
     input.click (compressor.saverToggle);
     input.click (deEsser.saverToggle);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_EQ (recorder.messages, juce::StringArray ({ "Gate", "Gate", "Compressor", "DeEsser" }));
+    EXPECT_EQ (recorder.messages,
+               juce::StringArray ({ EditorMessages::gatePage, EditorMessages::gatePage, EditorMessages::compressorPage,
+                                    EditorMessages::deEsserPage }));
     EXPECT_EQ (gate.presetBrowser.getTitle(), "Noise Gate");
     EXPECT_EQ (compressor.presetBrowser.getTitle(), "Compressor");
     EXPECT_EQ (deEsser.presetBrowser.getTitle(), "De-esser");

@@ -184,12 +184,13 @@ protected:
 
     SaveTarget saveTarget (const juce::String& opening)
     {
-        const SaveTarget targets[]
-            = { { "openPresetModal", editor->getMainPresetModal(), userPresetFolder() },
-                { "openGateModal", editor->getGatePresetModal(), userPresetFolder().getChildFile ("Gate") },
-                { "openEQModal", editor->getEqPresetModal(), userPresetFolder().getChildFile ("Equalizer") },
-                { "openCompModal", editor->getCompressorPresetModal(),
-                  userPresetFolder().getChildFile ("Compressor") } };
+        const SaveTarget targets[] = {
+            { EditorMessages::openPresetModal, editor->getMainPresetModal(), userPresetFolder() },
+            { EditorMessages::openGateModal, editor->getGatePresetModal(), userPresetFolder().getChildFile ("Gate") },
+            { EditorMessages::openEqModal, editor->getEqPresetModal(), userPresetFolder().getChildFile ("Equalizer") },
+            { EditorMessages::openCompModal, editor->getCompressorPresetModal(),
+              userPresetFolder().getChildFile ("Compressor") }
+        };
         for (const auto& target : targets)
             if (opening == target.opening)
                 return target;
@@ -229,17 +230,23 @@ TEST_F (PluginEditorActionsTest, SetupWindowMessages)
     auto& setup = editor->getParameterSaverWindow();
     EXPECT_FALSE (setup.isVisible());
 
-    // Case, blanks and the page's own "Cancel" message do nothing.
-    for (const auto* ignored : { "gate", " Gate", "Gate ", "EQ\n", "closeSingleNode", "OPENPARAMSAVER", "" })
+    // Case, blanks and the page's own "Cancel" message do nothing: each is caught as a misspelt message.
+    const char* const misspelt[] = { "gate", " Gate", "Gate ", "EQ\n", "closeSingleNode", "OPENPARAMSAVER", "" };
+    juce::StringArray reported;
+    const auto previous = std::exchange (EditorMessages::unknownMessageHandler(),
+                                         [&reported] (const juce::String& message) { reported.add (message); });
+    for (const auto* ignored : misspelt)
     {
         send (ignored);
         EXPECT_FALSE (setup.isVisible()) << ignored;
     }
+    EditorMessages::unknownMessageHandler() = previous;
+    EXPECT_EQ (reported, juce::StringArray (misspelt, (int)std::size (misspelt)));
 
-    const std::pair<const char*, int> pages[] = { { "EQ", SaverNodeIndex::eq },
-                                                  { "Gate", SaverNodeIndex::gate },
-                                                  { "DeEsser", SaverNodeIndex::deEsser },
-                                                  { "Compressor", SaverNodeIndex::compressor } };
+    const std::pair<const char*, int> pages[] = { { EditorMessages::eqPage, SaverNodeIndex::eq },
+                                                  { EditorMessages::gatePage, SaverNodeIndex::gate },
+                                                  { EditorMessages::deEsserPage, SaverNodeIndex::deEsser },
+                                                  { EditorMessages::compressorPage, SaverNodeIndex::compressor } };
     for (const auto& [message, page] : pages)
     {
         send (message);
@@ -250,12 +257,12 @@ TEST_F (PluginEditorActionsTest, SetupWindowMessages)
         EXPECT_EQ (setup.titleLabel.getText(), message);
     }
 
-    send ("openParamSaver");
+    send (EditorMessages::openParamSaver);
     EXPECT_EQ (setup.getViewMode(), 0);
     EXPECT_FALSE (setup.titleLabel.isVisible());
     EXPECT_TRUE (setup.isVisible());
 
-    send ("closeParamChooserWindow");
+    send (EditorMessages::closeParamChooserWindow);
     EXPECT_FALSE (setup.isVisible());
     EXPECT_TRUE (editor->getSaverToggle().isVisible());
 
@@ -263,7 +270,7 @@ TEST_F (PluginEditorActionsTest, SetupWindowMessages)
     press (editor->getProButton());
     ASSERT_TRUE (editor->isProViewShown());
     send ("Gate");
-    send ("closeParamChooserWindow");
+    send (EditorMessages::closeParamChooserWindow);
     EXPECT_FALSE (setup.isVisible());
     EXPECT_FALSE (editor->getSaverToggle().isVisible());
 }
@@ -271,7 +278,7 @@ TEST_F (PluginEditorActionsTest, SetupWindowMessages)
 TEST_F (PluginEditorActionsTest, YesGoToSettingsOpensTheSetupWindow)
 {
     auto& setup = editor->getParameterSaverWindow();
-    send ("openGateModal");
+    send (EditorMessages::openGateModal);
     EXPECT_EQ (visibleDialogs(), juce::StringArray ({ "gate" }));
     editor->getGatePresetModal().showPrompt();
     editor->getGatePresetModal().promptButtons[1]->triggerClick();
@@ -282,8 +289,8 @@ TEST_F (PluginEditorActionsTest, YesGoToSettingsOpensTheSetupWindow)
     EXPECT_EQ (setup.getViewMode(), 1);
     EXPECT_EQ (setup.getSelectedNode(), setup.pages[SaverNodeIndex::gate]);
 
-    send ("closeParamChooserWindow");
-    send ("openPresetModal");
+    send (EditorMessages::closeParamChooserWindow);
+    send (EditorMessages::openPresetModal);
     editor->getMainPresetModal().showPrompt();
     editor->getMainPresetModal().promptButtons[1]->triggerClick();
     drainMessages();
@@ -320,18 +327,18 @@ TEST_F (PluginEditorActionsTest, DialogsAndSetupWindowShareTheirRectangles)
         EXPECT_TRUE (dialog->isAlwaysOnTop());
     }
     EXPECT_EQ (editor->getParameterSaverWindow().getBounds(), juce::Rectangle<int> (160, 160, 960, 288));
-    EXPECT_EQ (editor->getMainPresetModal().getSettingsMessage(), "openParamSaver");
-    EXPECT_EQ (editor->getEqPresetModal().getSettingsMessage(), "EQ");
-    EXPECT_EQ (editor->getCompressorPresetModal().getSettingsMessage(), "Compressor");
+    EXPECT_EQ (editor->getMainPresetModal().getSettingsMessage(), EditorMessages::openParamSaver);
+    EXPECT_EQ (editor->getEqPresetModal().getSettingsMessage(), EditorMessages::eqPage);
+    EXPECT_EQ (editor->getCompressorPresetModal().getSettingsMessage(), EditorMessages::compressorPage);
 }
 
 TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
 {
-    const std::pair<const char*, const char*> openings[] = { { "openPresetModal", "main" },
-                                                             { "openGateModal", "gate" },
-                                                             { "openDeEsserModal", "deesser" },
-                                                             { "openEQModal", "eq" },
-                                                             { "openCompModal", "compressor" } };
+    const std::pair<const char*, const char*> openings[] = { { EditorMessages::openPresetModal, "main" },
+                                                             { EditorMessages::openGateModal, "gate" },
+                                                             { EditorMessages::openDeEsserModal, "deesser" },
+                                                             { EditorMessages::openEqModal, "eq" },
+                                                             { EditorMessages::openCompModal, "compressor" } };
     for (const auto& [message, dialog] : openings)
     {
         editor->getGatePresetModal().nameInput.setText ("left over", juce::dontSendNotification);
@@ -339,7 +346,7 @@ TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
         send (message);
         EXPECT_EQ (visibleDialogs(), juce::StringArray ({ dialog })) << message;
     }
-    send ("openGateModal");
+    send (EditorMessages::openGateModal);
     EXPECT_TRUE (editor->getGatePresetModal().getTypedName().isEmpty());
     EXPECT_TRUE (editor->getGatePresetModal().nameInput.isVisible());
 
@@ -348,7 +355,7 @@ TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
     EXPECT_TRUE (visibleDialogs().isEmpty());
 
     // The main "Cancel" rescans the whole-preset menu.
-    send ("openPresetModal");
+    send (EditorMessages::openPresetModal);
     ASSERT_TRUE (editor->getPresetBrowser().writePresetFile (userPresetFolder().getChildFile ("Meanwhile.xml")));
     EXPECT_FALSE (menuHolds (editor->getPresetBrowser().getMenu(), "Meanwhile"));
     press (editor->getMainPresetModal().getCancelButton());
@@ -358,7 +365,8 @@ TEST_F (PluginEditorActionsTest, DialogsOpenOneAtATimeEmptyAndClose)
 
 TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
 {
-    for (const auto* opening : { "openPresetModal", "openGateModal", "openCompModal" })
+    for (const auto* opening :
+         { EditorMessages::openPresetModal, EditorMessages::openGateModal, EditorMessages::openCompModal })
     {
         const auto target = saveTarget (opening);
         SCOPED_TRACE (target.opening);
@@ -390,10 +398,10 @@ TEST_F (PluginEditorActionsTest, SaveChecksWholeAndModule)
         // An existing name asks; "No" keeps the name, "Yes" writes over the file that matched.
         const auto matched = target.folder.getChildFile ("Warm Vox.xml");
         ASSERT_TRUE (matched.replaceWithText ("<old/>"));
-        if (target.dialog.getSettingsMessage() == "openParamSaver")
+        if (target.dialog.getSettingsMessage() == EditorMessages::openParamSaver)
             editor->getPresetBrowser().refreshPresetList();
         else
-            send ("closeParamChooserWindow"); // rescans the module bars
+            send (EditorMessages::closeParamChooserWindow); // rescans the module bars
         send (target.opening);
         saveAs (dialog, "warm vox");
         EXPECT_EQ (dialog.messageLabel.getText(), "Preset with name \"warm vox\" already exists. Overwrite it?");
@@ -423,7 +431,8 @@ TEST_F (PluginEditorActionsTest, FailedWriteKeepsTheDialogAndTheName)
 
     for (auto* dialog : { &editor->getMainPresetModal(), &editor->getGatePresetModal() })
     {
-        send (dialog == &editor->getMainPresetModal() ? "openPresetModal" : "openGateModal");
+        send (dialog == &editor->getMainPresetModal() ? EditorMessages::openPresetModal
+                                                      : EditorMessages::openGateModal);
         saveAs (*dialog, "Blocked");
         // The folder's entry of that name is seen, so the question comes first.
         EXPECT_EQ (dialog->messageLabel.getText(), "Preset with name \"Blocked\" already exists. Overwrite it?");
@@ -527,7 +536,7 @@ TEST_F (PluginEditorActionsTest, ApplyWritesAllFourPagesAndNoPageSelectedApplies
     for (auto* button : setup.pageButtons)
         button->setToggleState (false, juce::dontSendNotification);
     setup.pages[SaverNodeIndex::gate]->getStartField ("GATE_HOLD")->setText ("5", juce::dontSendNotification);
-    send ("applySingleNode");
+    send (EditorMessages::applySingleNode);
     EXPECT_FLOAT_EQ (processor->mappingRanges["GATE_HOLD"].start, 1.0f);
 }
 
@@ -762,7 +771,8 @@ TEST_F (PluginEditorActionsTest, AwkwardPresetFolderEntriesAreRefusedWithANotice
 // still asks (letter case ignored), and "No" leaves the file as it was, byte for byte.
 TEST_F (PluginEditorActionsTest, SaveAsksAboutAFileAddedBehindTheList)
 {
-    for (const auto* opening : { "openPresetModal", "openGateModal", "openEQModal" })
+    for (const auto* opening :
+         { EditorMessages::openPresetModal, EditorMessages::openGateModal, EditorMessages::openEqModal })
     {
         const auto target = saveTarget (opening);
         SCOPED_TRACE (target.opening);

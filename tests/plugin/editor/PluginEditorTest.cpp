@@ -368,6 +368,18 @@ TEST_F (PluginEditorTest, TheSaverToggleToggles)
     EXPECT_EQ (e.getSaverToggle().getButtonText(), "Saver");
 }
 
+TEST_F (PluginEditorTest, AClosedEditorLeavesTheProcessorsBroadcasters)
+{
+    open();
+    window.reset();
+    editor.reset();
+    // A listener left behind would be called on the destroyed editor.
+    for (auto* broadcaster : { &processor.stateChangedBroadcaster, &processor.moduleChangedBroadcaster,
+                               &processor.presetChangedBroadcaster })
+        broadcaster->sendSynchronousChangeMessage();
+    EXPECT_TRUE (open().isShowing());
+}
+
 TEST_F (PluginEditorTest, KnobLookupsGoThroughThePanels)
 {
     auto& e = open();

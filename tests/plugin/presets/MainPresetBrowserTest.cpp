@@ -118,7 +118,7 @@ TEST_F (MainPresetBar, SaveAsksForTheDialogOnceAndWritesNothing)
 
     pick (bar.getMenu(), 13);
     dispatchPendingMessages();
-    EXPECT_EQ (recorder.actions, juce::StringArray { "openPresetModal" });
+    EXPECT_EQ (recorder.actions, juce::StringArray { EditorMessages::openPresetModal });
     EXPECT_EQ (shownText (bar.getMenu()), "Presets");
 
     pick (bar.getMenu(), 2);

@@ -2,6 +2,7 @@
 
 // What the preset bar tests share: a fresh preset folder in the temporary HOME for every test, files written
 // into it, a recorder of the bars' messages and a file chooser that answers with a given file.
+#include "editor/EditorMessages.h"
 #include "plugin/processor/PresetTestSupport.h"
 #include "presets/MainPresetBrowser.h"
 #include "presets/PresetBrowser.h"

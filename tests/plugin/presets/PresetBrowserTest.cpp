@@ -135,7 +135,8 @@ TEST_F (ModulePresetBar, ImportLoadsOnlyTheModuleSectionAndACancelChangesNothing
 TEST_F (ModulePresetBar, SaveSendsTheModulesMessage)
 {
     EditableProcessor processor;
-    const char* const messages[] = { "openGateModal", "openDeEsserModal", "openEQModal", "openCompModal" };
+    const char* const messages[] = { EditorMessages::openGateModal, EditorMessages::openDeEsserModal,
+                                     EditorMessages::openEqModal, EditorMessages::openCompModal };
     const char* const titles[] = { "Noise Gate", "De-esser", "Equalizer", "Compressor" };
     for (int module = 0; module < 4; ++module)
     {
@@ -169,7 +170,7 @@ TEST_F (ModulePresetBar, ItemsLoadTheirOwnFilesAndTheTitleSelectsNothing)
 
     pick (bar->getMenu(), 14); // "Save"
     dispatchPendingMessages();
-    EXPECT_EQ (recorder.actions, juce::StringArray { "openCompModal" });
+    EXPECT_EQ (recorder.actions, juce::StringArray { EditorMessages::openCompModal });
     EXPECT_EQ (bar->getMenu().getSelectedId(), 0);
     EXPECT_EQ (bar->getMenu().getText(), "Compressor");
     EXPECT_FLOAT_EQ (processor.value (ParameterId::compressorThreshold), -24.0f);

@@ -101,17 +101,19 @@ TEST (PresetSaveModal, ButtonsSendTheirMessages)
     } recorder;
 
     PresetSaveModal dialog;
-    dialog.setSettingsMessage ("Gate");
+    dialog.setSettingsMessage (EditorMessages::gatePage);
     dialog.addActionListener (&recorder);
     dialog.getCancelButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (recorder.messages, juce::StringArray ({ "closePresetModal" }));
+    EXPECT_EQ (recorder.messages, juce::StringArray ({ EditorMessages::closePresetModal }));
 
     recorder.messages.clear();
     dialog.showPrompt();
     dialog.promptButtons[1]->onClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (recorder.messages, juce::StringArray ({ "closePresetModal", "openParamSaver", "Gate" }));
+    EXPECT_EQ (recorder.messages,
+               juce::StringArray (
+                   { EditorMessages::closePresetModal, EditorMessages::openParamSaver, EditorMessages::gatePage }));
 
     dialog.promptButtons[0]->onClick();
     EXPECT_EQ (visibleChildren (dialog), juce::StringArray ({ "name", "Cancel", "Save" }));

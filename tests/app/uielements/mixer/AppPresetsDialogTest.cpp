@@ -171,7 +171,7 @@ TEST_F(PresetsDialogTest, CreateNewEndsWithTheNewRowSelectedAndItsEditorOpen)
     pressButton("Create New...");
     EXPECT_EQ(userRows(), (QStringList{"User Preset 2", "Other", "User Preset 3"}));
     EXPECT_EQ(SettingsStore::mixerPresetNames(), userRows());
-    EXPECT_FALSE(recorder.commands.contains("rename preset"));
+    EXPECT_FALSE(recorder.commands.contains(PresetsCommand::RenamePreset));
     EXPECT_EQ(row("User Preset 3")->editor(), nullptr);
 
     // A typed name renames the new preset in the list and the store.
@@ -218,7 +218,7 @@ TEST_F(PresetsDialogTest, Rename)
         QTest::keyClick(editor, Qt::Key_Return);
     });
     pressButton("Rename");
-    EXPECT_FALSE(recorder.commands.contains("rename preset"));
+    EXPECT_FALSE(recorder.commands.contains(PresetsCommand::RenamePreset));
 
     // To a factory preset's name, or another user preset's: refused with a message.
     for (const QString &taken : {QStringLiteral("Default"), QStringLiteral("Beta")}) {

@@ -67,13 +67,13 @@ TEST_F(ConfigurationTest, FirstReloadStartsAndAnIdenticalOneOnlyPushesTheStoredS
 
     // Another submix on its own unchanged output: no restart either.
     mBus::Message(AppMixerScreen::mixerBus())
-        << "select submix" << AppMixerScreen::submixText(Submix::VirtualMix1);
+        << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::VirtualMix1);
     EXPECT_EQ(input(GameDevice), before);
     EXPECT_TRUE(engine->isMixerRunning());
     EXPECT_EQ(SettingsStore::selectedSubmix(), Submix::VirtualMix1);
 
     // "No Output" as its destination takes that output out and restarts with the others.
-    mBus::Message(AppMixerScreen::mixerBus()) << "select destination" << noOutput();
+    mBus::Message(AppMixerScreen::mixerBus()) << MixerCommand::SelectDestination << noOutput();
     EXPECT_TRUE(engine->isMixerRunning());
     EXPECT_EQ(runningOutputs(*engine).size(), 3);
     EXPECT_FALSE(runningOutputs(*engine).contains(mixEndpoint(Submix::VirtualMix1)));

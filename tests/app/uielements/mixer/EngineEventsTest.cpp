@@ -127,11 +127,11 @@ TEST_F(EngineEventsTest, AnUnpluggedOutputKeepsItsSubmixAndTheMixerRestartsOntoI
     ASSERT_NE(destination(), nullptr);
     EXPECT_TRUE(destination()->offline);
     mBus::Message(AppMixerScreen::mixerBus())
-        << "select submix" << AppMixerScreen::submixText(Submix::Monitor);
+        << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::Monitor);
     for (const AppComboBox::Item *item : screen->destinationSelector->items())
         EXPECT_NE(item->text, headset);
     mBus::Message(AppMixerScreen::mixerBus())
-        << "select submix" << AppMixerScreen::submixText(Submix::Stream);
+        << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::Stream);
     EXPECT_EQ(screen->monitorDestinationText(), headset);
 
     ASSERT_TRUE(simulator().addSystemDevice(headset, false, 48000));

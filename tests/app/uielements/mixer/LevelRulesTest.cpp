@@ -31,7 +31,10 @@ protected:
     }
 
     static mBus::Message post() { return mBus::Message(AppMixerScreen::mixerBus()); }
-    static void select(SubmixID submix) { post() << "select submix" << AppMixerScreen::submixText(submix); }
+    static void select(SubmixID submix)
+    {
+        post() << MixerCommand::SelectSubmix << AppMixerScreen::submixText(submix);
+    }
 
     bool muted(const QString &device, SubmixID submix) const { return input(device)->isMuted(submix); }
     float volumeDb(const QString &device, SubmixID submix) const { return input(device)->volumeDb(submix); }
@@ -53,9 +56,9 @@ TEST_F(LevelRulesTest, ALinkedSubmixFollowsTheStreamFaderAtItsDistance)
 {
     // Stream 70, Virtual Mix 1 at 50, then linked there: the distance is 20.
     select(Submix::VirtualMix1);
-    post() << "volume" << QStringLiteral("Game") << GameDevice << 50.0f;
+    post() << MixerCommand::Volume << QStringLiteral("Game") << GameDevice << 50.0f;
     strip("Game")->linkButton->props.checked = true;
-    post() << "link" << QStringLiteral("Game") << true;
+    post() << MixerCommand::Link << QStringLiteral("Game") << true;
     EXPECT_FLOAT_EQ(stored("Game").linkedDelta[Submix::VirtualMix1], 20.0f);
     EXPECT_FLOAT_EQ(strip("Game")->fader->ghostValue(), 70.0f);
 
@@ -66,7 +69,7 @@ TEST_F(LevelRulesTest, ALinkedSubmixFollowsTheStreamFaderAtItsDistance)
     } steps[] = {{100.0f, 80.0f}, {10.0f, 0.0f}, {70.0f, 50.0f}};
     for (const auto &step : steps) {
         SCOPED_TRACE(step.stream);
-        post() << "volume" << QStringLiteral("Game") << GameDevice << step.stream;
+        post() << MixerCommand::Volume << QStringLiteral("Game") << GameDevice << step.stream;
         EXPECT_FLOAT_EQ(stored("Game").volume[Submix::Stream], step.stream);
         EXPECT_FLOAT_EQ(stored("Game").volume[Submix::VirtualMix1], step.linked);
         EXPECT_NEAR(volumeDb(GameDevice, Submix::VirtualMix1), AppMixerScreen::volumeToDb(step.linked), 1e-4);
@@ -80,8 +83,8 @@ TEST_F(LevelRulesTest, MovingALinkedFaderOnVirtualMix2ChangesOnlyItsOwnKeys)
 {
     select(Submix::VirtualMix2);
     strip("Game")->linkButton->props.checked = true;
-    post() << "link" << QStringLiteral("Game") << true;
-    post() << "volume" << QStringLiteral("Game") << GameDevice << 40.0f;
+    post() << MixerCommand::Link << QStringLiteral("Game") << true;
+    post() << MixerCommand::Volume << QStringLiteral("Game") << GameDevice << 40.0f;
     const ChannelSettings game = stored("Game");
     // Virtual Mix 2 is submix 3: the "_3" keys.
     EXPECT_TRUE(game.linked[Submix::VirtualMix2]);
@@ -114,25 +117,25 @@ TEST_F(LevelRulesTest, AFaderStepIsJournaledAndItsReleaseWritesTheFile)
 
 TEST_F(LevelRulesTest, MuteAndSoloCombinePerSubmix)
 {
-    post() << "mute" << QStringLiteral("Game") << int(Submix::Stream) << true;
+    post() << MixerCommand::Mute << QStringLiteral("Game") << int(Submix::Stream) << true;
     EXPECT_TRUE(muted(GameDevice, Submix::Stream));
     EXPECT_FALSE(muted(GameDevice, Submix::VirtualMix1));
 
     // A solo in Stream mutes the others and the Samples channel there only; the soloed
     // channel plays although it is muted.
-    post() << "solo" << QStringLiteral("Game") << int(Submix::Stream) << true;
+    post() << MixerCommand::Solo << QStringLiteral("Game") << int(Submix::Stream) << true;
     EXPECT_FALSE(muted(GameDevice, Submix::Stream));
     EXPECT_TRUE(muted(ChatDevice, Submix::Stream));
     EXPECT_TRUE(samplesMuted(Submix::Stream));
     EXPECT_FALSE(muted(ChatDevice, Submix::VirtualMix1));
     EXPECT_FALSE(samplesMuted(Submix::VirtualMix1));
 
-    post() << "solo" << QStringLiteral("Game") << int(Submix::Stream) << false;
+    post() << MixerCommand::Solo << QStringLiteral("Game") << int(Submix::Stream) << false;
     EXPECT_TRUE(muted(GameDevice, Submix::Stream)) << "without solo the mute counts again";
     EXPECT_FALSE(muted(ChatDevice, Submix::Stream));
     EXPECT_FALSE(samplesMuted(Submix::Stream));
 
-    post() << "samples solo" << int(Submix::VirtualMix2) << true;
+    post() << MixerCommand::SamplesSolo << int(Submix::VirtualMix2) << true;
     EXPECT_TRUE(muted(GameDevice, Submix::VirtualMix2));
     EXPECT_FALSE(samplesMuted(Submix::VirtualMix2));
 }
@@ -141,12 +144,12 @@ TEST_F(LevelRulesTest, MonitoringIsRefusedWithoutAnOutputAndLeavesTheMonitorSwit
 {
     // Virtual Mix 1 without an output: monitoring it is refused.
     select(Submix::VirtualMix1);
-    mBus::Message(AppMixerScreen::mixerBus()) << "select destination" << noOutput();
+    mBus::Message(AppMixerScreen::mixerBus()) << MixerCommand::SelectDestination << noOutput();
     QString shown;
     whileRunning([&] { shown = runningDialog() ? runningDialog()->text() : QString(); },
                  [] { releaseDialogButton(QStringLiteral("Ok")); });
     screen->monitorButton->props.checked = true;
-    post() << "monitor" << true;
+    post() << MixerCommand::Monitor << true;
     EXPECT_EQ(shown, AppMixerScreen::MonitoringRefusedText);
     EXPECT_EQ(
         shown.toStdString(),
@@ -157,14 +160,14 @@ TEST_F(LevelRulesTest, MonitoringIsRefusedWithoutAnOutputAndLeavesTheMonitorSwit
 
     // Stream monitored: a solo in Monitor changes no switch of the Monitor output.
     select(Submix::Stream);
-    post() << "monitor" << true;
+    post() << MixerCommand::Monitor << true;
     EXPECT_TRUE(SettingsStore::isSubmixMonitored(Submix::Stream));
     EXPECT_EQ(engine->mixer()->monitoredOutput(), engine->mixer()->outputIndex(mixEndpoint(Submix::Stream)));
-    post() << "solo" << QStringLiteral("Game") << int(Submix::Monitor) << true;
+    post() << MixerCommand::Solo << QStringLiteral("Game") << int(Submix::Monitor) << true;
     EXPECT_FALSE(muted(ChatDevice, Submix::Monitor));
     EXPECT_TRUE(stored("Game").solo[Submix::Monitor]);
 
-    post() << "monitor" << false;
+    post() << MixerCommand::Monitor << false;
     EXPECT_FALSE(SettingsStore::isSubmixMonitored(Submix::Stream));
     EXPECT_TRUE(muted(ChatDevice, Submix::Monitor)) << "monitoring off: the Monitor solo counts";
     EXPECT_FLOAT_EQ(screen->leftMeter->value(), screen->leftMeter->props.min);

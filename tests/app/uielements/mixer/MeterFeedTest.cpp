@@ -65,7 +65,8 @@ TEST_F(MeterFeedTest, ASteadyToneShowsAfterStartEachSubmixChangeAndAReload)
 
     // The tone plays on, at the same level, while the screen changes around it.
     for (SubmixID submix : {Submix::VirtualMix1, Submix::Monitor, Submix::Stream}) {
-        mBus::Message(AppMixerScreen::mixerBus()) << "select submix" << AppMixerScreen::submixText(submix);
+        mBus::Message(AppMixerScreen::mixerBus())
+            << MixerCommand::SelectSubmix << AppMixerScreen::submixText(submix);
         ASSERT_EQ(screen->currentSubmix(), submix);
         expectMetersEmptyThenTone(qPrintable(AppMixerScreen::submixText(submix)));
     }

@@ -26,10 +26,10 @@ protected:
         // Two strips named alike, and one more.
         writeLayout({{"Game", "Virtual input A"}, {"Chat", "Virtual input B"}});
         makeScreen();
-        post() << "del all channels";
-        post() << "add channel" << QStringLiteral("Twin") << QStringLiteral("Dev 1");
-        post() << "add channel" << QStringLiteral("Twin") << QStringLiteral("Dev 2");
-        post() << "add channel" << QStringLiteral("Solo") << QStringLiteral("Dev 3");
+        post() << MixerCommand::DeleteAllChannels;
+        post() << MixerCommand::AddChannel << QStringLiteral("Twin") << QStringLiteral("Dev 1");
+        post() << MixerCommand::AddChannel << QStringLiteral("Twin") << QStringLiteral("Dev 2");
+        post() << MixerCommand::AddChannel << QStringLiteral("Solo") << QStringLiteral("Dev 3");
         ASSERT_EQ(screen->strips().size(), 3);
         first = screen->strips()[0];
         second = screen->strips()[1];
@@ -50,18 +50,18 @@ TEST_F(MixerBusTest, MessagesReachTheFirstMatchOrEveryMatchAsTheirAddressSays)
     QPixmap square(8, 8);
     square.fill(Qt::blue);
 
-    post() << "color" << QStringLiteral("Twin") << red;
-    post() << "icon" << QStringLiteral("Twin") << square;
-    post() << "online" << QStringLiteral("Twin") << true;
-    post() << "mute" << QStringLiteral("Twin") << int(Submix::Stream) << true;
-    post() << "solo" << QStringLiteral("Twin") << int(Submix::Stream) << true;
-    post() << "volume recall" << QStringLiteral("Twin") << QString() << 42.0f;
-    // The device addresses "name" and the meters.
-    post() << "name" << QStringLiteral("Dev 2") << QStringLiteral("Renamed");
-    post() << "vu meter val" << QStringLiteral("Dev 3") << QStringLiteral("left") << -6.0f;
-    post() << "vu meter val" << QStringLiteral("Dev 3") << QStringLiteral("centre") << -1.0f;
-    post() << "icon" << QStringLiteral("Solo") << square;
-    post() << "icon path" << QStringLiteral("Solo") << QString();
+    post() << MixerCommand::Color << QStringLiteral("Twin") << red;
+    post() << MixerCommand::Icon << QStringLiteral("Twin") << square;
+    post() << MixerCommand::Online << QStringLiteral("Twin") << true;
+    post() << MixerCommand::Mute << QStringLiteral("Twin") << int(Submix::Stream) << true;
+    post() << MixerCommand::Solo << QStringLiteral("Twin") << int(Submix::Stream) << true;
+    post() << MixerCommand::VolumeRecall << QStringLiteral("Twin") << QString() << 42.0f;
+    // The device addresses Name and the meters.
+    post() << MixerCommand::Name << QStringLiteral("Dev 2") << QStringLiteral("Renamed");
+    post() << MixerCommand::VuMeterVal << QStringLiteral("Dev 3") << QStringLiteral("left") << -6.0f;
+    post() << MixerCommand::VuMeterVal << QStringLiteral("Dev 3") << QStringLiteral("centre") << -1.0f;
+    post() << MixerCommand::Icon << QStringLiteral("Solo") << square;
+    post() << MixerCommand::IconPath << QStringLiteral("Solo") << QString();
 
     EXPECT_EQ(first->color(), red);
     EXPECT_NE(second->color(), red);
@@ -74,7 +74,7 @@ TEST_F(MixerBusTest, MessagesReachTheFirstMatchOrEveryMatchAsTheirAddressSays)
     EXPECT_FALSE(second->muteButton->props.checked);
     EXPECT_TRUE(first->soloButton->props.checked);
     EXPECT_FALSE(second->soloButton->props.checked);
-    // "volume recall" reaches both namesakes.
+    // VolumeRecall reaches both namesakes.
     EXPECT_FLOAT_EQ(first->fader->value(), 42.0f);
     EXPECT_FLOAT_EQ(second->fader->value(), 42.0f);
     EXPECT_EQ(second->name(), QStringLiteral("Renamed"));
@@ -86,11 +86,27 @@ TEST_F(MixerBusTest, MessagesReachTheFirstMatchOrEveryMatchAsTheirAddressSays)
     EXPECT_EQ(spy.commands.size(), 11);
 }
 
+TEST_F(MixerBusTest, AMisspeltCommandIsCaughtAndChangesNothing)
+{
+    SpyNode spy;
+    QStringList reported;
+    const mBus::UnknownCommandHandler previous
+        = mBus::setUnknownCommandHandler([&reported](const QString &command) { reported << command; });
+    post() << "selct submix" << AppMixerScreen::submixText(Submix::Monitor);
+    post() << "Mute" << QStringLiteral("Solo") << int(Submix::Stream) << true;
+    mBus::setUnknownCommandHandler(previous);
+
+    EXPECT_EQ(reported, QStringList({"selct submix", "Mute"}));
+    EXPECT_TRUE(spy.commands.isEmpty());
+    EXPECT_EQ(screen->currentSubmix(), int(Submix::Stream));
+    EXPECT_FALSE(other->muteButton->props.checked);
+}
+
 TEST_F(MixerBusTest, MuteAndSoloForAMissingNameStillWriteTheStore)
 {
-    post() << "mute" << QStringLiteral("Game") << int(Submix::VirtualMix1) << true;
-    post() << "solo" << QStringLiteral("Chat") << int(Submix::Monitor) << true;
-    post() << "samples mute" << int(Submix::VirtualMix2) << true;
+    post() << MixerCommand::Mute << QStringLiteral("Game") << int(Submix::VirtualMix1) << true;
+    post() << MixerCommand::Solo << QStringLiteral("Chat") << int(Submix::Monitor) << true;
+    post() << MixerCommand::SamplesMute << int(Submix::VirtualMix2) << true;
     EXPECT_TRUE(stored("Game").mute[Submix::VirtualMix1]);
     EXPECT_FALSE(stored("Game").mute[Submix::Stream]);
     EXPECT_TRUE(stored("Chat").solo[Submix::Monitor]);
@@ -101,9 +117,9 @@ TEST_F(MixerBusTest, MuteAndSoloForAMissingNameStillWriteTheStore)
 
 TEST_F(MixerBusTest, MetersTakeTheirSideAndTheOutputMetersTheirOwn)
 {
-    post() << "samples vu meter val" << QStringLiteral("right") << -20.0f;
-    post() << "submix vu meter val" << QStringLiteral("left") << -3.0f;
-    post() << "submix vu meter val" << QStringLiteral("centre") << -3.0f;
+    post() << MixerCommand::SamplesVuMeterVal << QStringLiteral("right") << -20.0f;
+    post() << MixerCommand::SubmixVuMeterVal << QStringLiteral("left") << -3.0f;
+    post() << MixerCommand::SubmixVuMeterVal << QStringLiteral("centre") << -3.0f;
     EXPECT_FLOAT_EQ(screen->samplesStrip()->rightMeter->value(), 20.0f);
     EXPECT_FLOAT_EQ(screen->samplesStrip()->leftMeter->value(), 0.0f);
     EXPECT_FLOAT_EQ(screen->leftMeter->value(), 37.0f);
@@ -123,11 +139,11 @@ TEST_F(MixerBusTest, SelectingASubmixByItsText)
         {QStringLiteral("Virtual mix 1"), Submix::Stream, true}, // letter case counts
         {AppMixerScreen::submixText(Submix::VirtualMix1), Submix::VirtualMix1, true},
     };
-    post() << "online" << QStringLiteral("Twin") << true;
+    post() << MixerCommand::Online << QStringLiteral("Twin") << true;
     SubmixID storedBefore = SettingsStore::selectedSubmix();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        post() << "select submix" << c.text;
+        post() << MixerCommand::SelectSubmix << c.text;
         EXPECT_EQ(screen->currentSubmix(), c.expected);
         EXPECT_EQ(screen->monitorButton->isVisible(), c.monitorShown);
         EXPECT_EQ(screen->samplePad->currentMix(), c.text);
@@ -138,7 +154,7 @@ TEST_F(MixerBusTest, SelectingASubmixByItsText)
     }
     // On a submix other than Stream the link button is offered.
     EXPECT_TRUE(first->linkButton->isVisible());
-    post() << "select submix" << AppMixerScreen::submixText(Submix::Stream);
+    post() << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::Stream);
     EXPECT_FALSE(first->linkButton->isVisible());
     EXPECT_EQ(screen->currentMixText(), AppMixerScreen::submixText(Submix::Stream));
 }
@@ -151,7 +167,7 @@ TEST_F(MixerBusTest, StripsGoLaterAndAStripWhosePopupWaitsStaysUntilItCloses)
     bool survivedTheDeletion = false;
     QTimer::singleShot(0, [&] {
         // A device change while the popup waits: the screen reloads its strips.
-        post() << "del all channels";
+        post() << MixerCommand::DeleteAllChannels;
         EXPECT_TRUE(screen->strips().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         survivedTheDeletion = !editing.isNull();
@@ -170,16 +186,17 @@ TEST_F(MixerBusTest, TheScreenDestroyedWhileItsMessageWaitsForTheUser)
 {
     // Stream on "No Output": monitoring is refused with a message.
     SettingsStore::setSubmixOutputDevice(Submix::Stream, noOutput());
-    post() << "select submix" << AppMixerScreen::submixText(Submix::Stream);
+    post() << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::Stream);
     SpyNode spy;
     bool waited = false;
     QTimer::singleShot(0, [&] {
         waited = screen->messageDialog()->isRunning();
         screen.reset();
     });
-    post() << "monitor" << true;
+    post() << MixerCommand::Monitor << true;
     EXPECT_TRUE(waited);
-    EXPECT_EQ(spy.commands, QStringList({"monitor"})) << "the delivery went on to the later nodes";
+    EXPECT_EQ(spy.commands, QList<MixerCommand>{MixerCommand::Monitor})
+        << "the delivery went on to the later nodes";
 }
 
 } // namespace

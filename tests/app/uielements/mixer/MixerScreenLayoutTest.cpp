@@ -113,7 +113,7 @@ TEST_F(MixerScreenLayoutTest, DestinationLabelFollowsTheShownSubmix)
     // Every submix without a present output: the label, not the engine, is what is seen here.
     const QImage stream = mixer.grab().toImage();
     mBus::Message(AppMixerScreen::mixerBus())
-        << "select submix" << AppMixerScreen::submixText(Submix::Monitor);
+        << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::Monitor);
     const QImage monitor = mixer.grab().toImage();
     const QRect label = mixer.layout().destinationLabel;
     EXPECT_NE(stream.copy(label), monitor.copy(label));

@@ -200,14 +200,12 @@ class SpyNode : public mBus::Node
 {
 public:
     SpyNode() { mBus::attach(this, AppMixerScreen::mixerBus()); }
-    ~SpyNode() { AppMixerScreen::mixerBus().removeAll(this); }
     void receive(QDataStream &stream) override
     {
-        QString command;
-        stream >> command;
-        commands.append(command);
+        if (const std::optional<MixerCommand> command = mixerCommands.read(stream))
+            commands.append(*command);
     }
-    QStringList commands;
+    QList<MixerCommand> commands;
 };
 
 } // namespace mixertest

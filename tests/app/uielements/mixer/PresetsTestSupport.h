@@ -121,11 +121,10 @@ class CommandRecorder : public mBus::Node
 public:
     void receive(QDataStream &stream) override
     {
-        QString command;
-        stream >> command;
-        commands.append(command);
+        if (const std::optional<PresetsCommand> command = presetsCommands.read(stream))
+            commands.append(*command);
     }
-    QStringList commands;
+    QList<PresetsCommand> commands;
 };
 
 class PresetsDialogTest : public settingstest::StoreTest

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -100,10 +102,10 @@ TEST(MessageBus, EveryNodeReadsTheWholeMessageAndFieldsRoundTrip)
     second.onReceive = reader(read[1]);
     {
         mBus::Message message(bus);
-        message << "vu meter val"
+        message << "reading"
                 << "Channel A" << -7 << true << 0.25f << picture << QColor(1, 2, 3, 4);
     }
-    ASSERT_EQ(log, QStringList({"first:vu meter val", "second:vu meter val"}));
+    ASSERT_EQ(log, QStringList({"first:reading", "second:reading"}));
     for (const Fields &fields : read) {
         EXPECT_EQ(fields.status, QDataStream::Ok);
         EXPECT_EQ(fields.text, "Channel A");
@@ -134,4 +136,59 @@ TEST(MessageBus, ReadingPastTheFieldsGivesDefaults)
     }
     EXPECT_EQ(extra, 0);
     EXPECT_EQ(status, QDataStream::ReadPastEnd);
+}
+
+TEST(MessageBus, ANodeOrTheBusDestroyedDuringADeliveryIsSkippedWithoutHarm)
+{
+    // The first node destroys the second node and the bus itself, and attaches a late node:
+    // the delivery goes on to the third node only, over the bus it kept alive.
+    QStringList log;
+    auto bus = std::make_unique<mBus::Bus>();
+    RecordingNode first("first", log), third("third", log);
+    auto second = std::make_unique<RecordingNode>("second", log);
+    auto late = std::make_unique<RecordingNode>("late", log);
+    mBus::attach(&first, *bus);
+    mBus::attach(second.get(), *bus);
+    mBus::attach(&third, *bus);
+    first.onReceive = [&](const QString &, QDataStream &) {
+        second.reset();
+        mBus::attach(late.get(), *bus);
+        EXPECT_EQ(bus->size(), 3);
+        bus.reset();
+    };
+    {
+        mBus::Message message(*bus);
+        message << "going";
+    }
+    EXPECT_EQ(log, QStringList({"first:going", "third:going"}));
+    late.reset(); // leaves a bus that is gone
+}
+
+namespace {
+enum class TestCommand { Start, Stop, Count };
+const mBus::CommandNames<TestCommand, 2> testCommands{{"start", "stop"}};
+const char *busText(TestCommand command)
+{
+    return testCommands.text(command);
+}
+} // namespace
+
+TEST(MessageBus, NamedCommandsAreSentByNameAndAMisspeltOneReachesNoNode)
+{
+    QStringList log, reported;
+    const mBus::UnknownCommandHandler previous
+        = mBus::setUnknownCommandHandler([&reported](const QString &command) { reported << command; });
+    mBus::Bus bus(testCommands.texts());
+    RecordingNode node("node", log);
+    mBus::attach(&node, bus);
+    std::optional<TestCommand> read;
+    node.onReceive = [&read](const QString &command, QDataStream &) { read = testCommands.find(command); };
+
+    mBus::Message(bus) << TestCommand::Stop << 3;
+    mBus::Message(bus) << "strat";
+    mBus::setUnknownCommandHandler(previous);
+
+    EXPECT_EQ(log, QStringList{"node:stop"});
+    EXPECT_EQ(read, TestCommand::Stop);
+    EXPECT_EQ(reported, QStringList{"strat"});
 }

@@ -94,20 +94,20 @@ TEST_F(MixerEndToEndTest, TheGameFaderMuteSoloLinkAndMonitoringReachTheEndpoints
     QTest::mouseClick(strip("Chat")->soloButton, Qt::LeftButton);
 
     // Virtual Mix 1 at 50, linked: it follows the Stream fader at its distance.
-    post() << "select submix" << AppMixerScreen::submixText(Submix::VirtualMix1);
-    post() << "volume" << QStringLiteral("Game") << GameDevice << 50.0f;
+    post() << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::VirtualMix1);
+    post() << MixerCommand::Volume << QStringLiteral("Game") << GameDevice << 50.0f;
     QTest::mouseClick(strip("Game")->linkButton, Qt::LeftButton);
     ASSERT_TRUE(stored("Game").linked[Submix::VirtualMix1]);
-    post() << "select submix" << AppMixerScreen::submixText(Submix::Stream);
+    post() << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::Stream);
     const float distance = dragged - 50.0f;
     const float raised = dragGameFader(70.0f);
     EXPECT_NEAR(levelDb(Submix::VirtualMix1) - full, AppMixerScreen::volumeToDb(raised - distance), 0.1f);
 
     // Monitoring Virtual Mix 1 puts it on the Monitor endpoint, whose own Game is muted.
-    post() << "mute" << QStringLiteral("Game") << int(Submix::Monitor) << true;
+    post() << MixerCommand::Mute << QStringLiteral("Game") << int(Submix::Monitor) << true;
     EXPECT_LT(levelDb(Submix::Monitor), -90.0f);
     const float virtualMix1 = levelDb(Submix::VirtualMix1);
-    post() << "select submix" << AppMixerScreen::submixText(Submix::VirtualMix1);
+    post() << MixerCommand::SelectSubmix << AppMixerScreen::submixText(Submix::VirtualMix1);
     QTest::mouseClick(screen->monitorButton, Qt::LeftButton);
     ASSERT_TRUE(SettingsStore::isSubmixMonitored(Submix::VirtualMix1));
     EXPECT_NEAR(levelDb(Submix::Monitor), virtualMix1, 0.1f);
