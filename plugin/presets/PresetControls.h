@@ -76,6 +76,23 @@ public:
     Menu();
     ~Menu() override;
 
+    // What an item of the preset bars' menu stands for.
+    enum class Pick
+    {
+        nothing,
+        preset,
+        save,
+        load
+    };
+
+    // Rebuilds the preset bars' menu: User (ids 1 to userNames.size()), Factory > Vocals (the ids that follow),
+    // a separator, "Save" and "Load". Nothing is selected afterwards.
+    void rebuild (const juce::StringArray& userNames, const juce::StringArray& factoryNames);
+    // What the item of id stands for in the menu rebuild made.
+    Pick pickFor (int id) const;
+    // The id of the last preset item; below 1 when there is none.
+    int lastPresetId() const { return getNumItems() - 2; }
+
     // Runs just before the popup opens, so that the bar can rescan its folder then rather than ahead of time.
     std::function<void()> onPopupOpening;
     void showPopup() override;
