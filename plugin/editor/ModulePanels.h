@@ -86,34 +86,32 @@ struct PanelRecord
     bool hasKnee() const { return kneeButtonBounds != nullptr; }
 };
 
-// The classes of each panel's controls, and its record.
-struct GatePanelModule
+// The classes of a panel's controls and its number of knobs.
+template <typename KnobClass, typename LookClass, typename AmountKnobClass, typename AmountVariantClass, int knobCount>
+struct PanelClasses
 {
-    using Knob = juce::Slider;
-    using Look = juce::CustomLook;
-    using AmountKnob = OneKnobOffsetSlider;
-    using AmountVariant = GateAmountVariant;
-    static constexpr int numKnobs = 6;
+    using Knob = KnobClass;
+    using Look = LookClass;
+    using AmountKnob = AmountKnobClass;
+    using AmountVariant = AmountVariantClass;
+    static constexpr int numKnobs = knobCount;
+};
+
+// Each panel: its control classes and its record.
+struct GatePanelModule : PanelClasses<juce::Slider, juce::CustomLook, OneKnobOffsetSlider, GateAmountVariant, 6>
+{
     static const PanelRecord& record();
 };
 
 struct CompressorPanelModule
+    : PanelClasses<MyCompressorSlider, juce::myCompCustomLook, CpKnobOffsetSlider, CompressorAmountVariant, 7>
 {
-    using Knob = MyCompressorSlider;
-    using Look = juce::myCompCustomLook;
-    using AmountKnob = CpKnobOffsetSlider;
-    using AmountVariant = CompressorAmountVariant;
-    static constexpr int numKnobs = 7;
     static const PanelRecord& record();
 };
 
 struct DeEsserPanelModule
+    : PanelClasses<MyDeesserSlider, juce::myDsCustomLook, DsKnobOffsetSlider, DeEsserAmountVariant, 7>
 {
-    using Knob = MyDeesserSlider;
-    using Look = juce::myDsCustomLook;
-    using AmountKnob = DsKnobOffsetSlider;
-    using AmountVariant = DeEsserAmountVariant;
-    static constexpr int numKnobs = 7;
     static const PanelRecord& record();
 };
 

@@ -216,22 +216,19 @@ void MainPresetBrowser::selectAndLoad (int id)
     storeMenuSelection();
 }
 
-// Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
 void MainPresetBrowser::selectPrevious()
 {
-    if (!scanned)
-        refreshPresetList();
-    const auto lastPresetId = menu.lastPresetId();
-    if (lastPresetId < 1)
-        return;
-    auto id = menu.getSelectedId();
-    if (id == 0)
-        id = library.lastPickedId;
-    selectAndLoad (id >= 2 ? juce::jmin (id - 1, lastPresetId) : lastPresetId);
+    step (-1);
 }
 
 void MainPresetBrowser::selectNext()
 {
+    step (1);
+}
+
+// Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
+void MainPresetBrowser::step (int direction)
+{
     if (!scanned)
         refreshPresetList();
     const auto lastPresetId = menu.lastPresetId();
@@ -240,7 +237,10 @@ void MainPresetBrowser::selectNext()
     auto id = menu.getSelectedId();
     if (id == 0)
         id = library.lastPickedId;
-    selectAndLoad (id + 1 <= lastPresetId ? id + 1 : 1);
+    if (direction < 0)
+        selectAndLoad (id >= 2 ? juce::jmin (id - 1, lastPresetId) : lastPresetId);
+    else
+        selectAndLoad (id + 1 <= lastPresetId ? id + 1 : 1);
 }
 
 void MainPresetBrowser::importPreset()

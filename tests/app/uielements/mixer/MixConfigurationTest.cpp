@@ -36,8 +36,8 @@ MixerState layout(const QStringList &inputs, const QStringList &outputs)
 
 TEST(MixConfigurationTest, OpensVirtualAndPresentDevicesAndWatchesEveryStoredOne)
 {
-    const MixerState state
-        = layout({VirtualA, Microphone, Headset}, {StreamOut, Speakers, VirtualMixOut, QStringLiteral("No Output")});
+    const MixerState state = layout({VirtualA, Microphone, Headset},
+                                    {StreamOut, Speakers, VirtualMixOut, QStringLiteral("No Output")});
     const WantedMixConfiguration wanted
         = wantedMixConfiguration(state, {Microphone}, {StreamOut, VirtualMixOut});
 
@@ -70,7 +70,9 @@ TEST(MixConfigurationTest, DiffersWhenDevicesOrTheSubmixOfAnOutputChange)
         {"an input more", {{VirtualA, Microphone, Headset}, wanted.outputs, wanted.submixes}, true},
         {"another input", {{VirtualA, Headset}, wanted.outputs, wanted.submixes}, true},
         {"an output less", {wanted.inputs, {StreamOut}, {Submix::Stream}}, true},
-        {"another output", {wanted.inputs, {StreamOut, VirtualMixOut}, {Submix::Stream, Submix::VirtualMix1}}, true},
+        {"another output",
+         {wanted.inputs, {StreamOut, VirtualMixOut}, {Submix::Stream, Submix::VirtualMix1}},
+         true},
         {"an output playing another submix",
          {wanted.inputs, wanted.outputs, {Submix::Stream, Submix::VirtualMix1}},
          true},
