@@ -26,18 +26,12 @@ MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse)
     addAndMakeVisible (menu);
     menu.setComponentID (presetComponentId);
     menu.setTextWhenNothingSelected ("Presets");
-    menu.onChange = [this] { onMenuChanged(); };
-    menu.onPopupOpening = [this]
-    {
-        refreshPresetList();
-        reportFolderProblems();
-    };
+    menu.attachTo (*this);
 }
 
 MainPresetBrowser::~MainPresetBrowser()
 {
-    menu.onChange = nullptr;
-    menu.onPopupOpening = nullptr;
+    menu.detach();
     fileChooser.reset();
 }
 

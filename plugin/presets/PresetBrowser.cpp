@@ -31,8 +31,7 @@ PresetBrowser::PresetBrowser (const juce::String& name, OlvaneAudioProcessor& pr
 
 PresetBrowser::~PresetBrowser()
 {
-    menu.onChange = nullptr;
-    menu.onPopupOpening = nullptr;
+    menu.detach();
     fileChooser.reset();
 }
 
@@ -45,12 +44,7 @@ void PresetBrowser::setPresetMenuProps()
 
     menu.setTextWhenNothingSelected (getName());
     addAndMakeVisible (menu);
-    menu.onChange = [this] { onMenuChanged(); };
-    menu.onPopupOpening = [this]
-    {
-        refreshPresetList();
-        reportFolderProblems();
-    };
+    menu.attachTo (*this);
 }
 
 void PresetBrowser::copyPresetLists (const keffa_core::MainPresetLibrary& source)

@@ -95,6 +95,23 @@ public:
 
     // Runs just before the popup opens, so that the bar can rescan its folder then rather than ahead of time.
     std::function<void()> onPopupOpening;
+
+    // Hands a preset bar its menu's events: a pick goes to its onMenuChanged, an opening rescans its folder
+    // and reports what the scan left out. detach lets the bar go first.
+    template <typename Bar> void attachTo (Bar& bar)
+    {
+        onChange = [&bar] { bar.onMenuChanged(); };
+        onPopupOpening = [&bar]
+        {
+            bar.refreshPresetList();
+            bar.reportFolderProblems();
+        };
+    }
+    void detach()
+    {
+        onChange = nullptr;
+        onPopupOpening = nullptr;
+    }
     void showPopup() override;
 
     // Scales the face's text by the window's scale, as far as the box's height leaves room.
