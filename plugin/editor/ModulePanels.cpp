@@ -56,33 +56,9 @@ float moduleMeterReading (bool bypassed, float meterValue)
 }
 
 //==============================================================================
-bool& GatePanelModule::advancedFlag (OlvaneAudioProcessor& p)
+namespace
 {
-    return p.gateEditorAdvanced;
-}
-
-std::vector<UnitLabelSpec> GatePanelModule::unitLabels()
-{
-    return { { "dB", 0 }, { "dB", 3 }, { "ms", 1 }, { "ms", 4 }, { "ms", 2 }, { "%", -1 } };
-}
-
-std::vector<int> GatePanelModule::advancedKnobs()
-{
-    return { 0, 1, 2, 3, 4 };
-}
-
-std::vector<int> GatePanelModule::hiddenKnobs()
-{
-    return {};
-}
-
-const char* GatePanelModule::suffix (int knob)
-{
-    static const char* const suffixes[] = { " dB", " ms", " ms", " dB", " ms", " %" };
-    return suffixes[knob];
-}
-
-juce::Rectangle<int> GatePanelModule::knobBounds (int knob, double W, double H)
+juce::Rectangle<int> gateKnobBounds (int knob, double W, double H)
 {
     const KnobSizes k (W);
     switch (knob)
@@ -102,46 +78,19 @@ juce::Rectangle<int> GatePanelModule::knobBounds (int knob, double W, double H)
     }
 }
 
-juce::Rectangle<int> GatePanelModule::amountBounds (double W, double H)
+juce::Rectangle<int> gateAmountBounds (double W, double H)
 {
     const KnobSizes k (W);
     return { trunc (W * 0.57 * 0.6), trunc (H * 0.18 * 1.45), trunc (k.m * 3), trunc (k.m * 1.3) };
 }
 
-juce::Rectangle<int> GatePanelModule::captionBounds (double W, double H)
+juce::Rectangle<int> gateCaptionBounds (double W, double H)
 {
     const KnobSizes k (W);
     return { trunc (W * 0.57 * 0.729), trunc (H * 0.18 * 2.3), trunc (k.m * 1.3), trunc (k.m * 1.3) };
 }
 
-//==============================================================================
-bool& CompressorPanelModule::advancedFlag (OlvaneAudioProcessor& p)
-{
-    return p.compressorEditorAdvanced;
-}
-
-std::vector<UnitLabelSpec> CompressorPanelModule::unitLabels()
-{
-    return { { "dB", 0 }, { "dB", 4 }, { "ms", 1 }, { "ms", 2 }, { "%", -1 }, { "", 3 } };
-}
-
-std::vector<int> CompressorPanelModule::advancedKnobs()
-{
-    return { 0, 1, 2, 3, 4 };
-}
-
-std::vector<int> CompressorPanelModule::hiddenKnobs()
-{
-    return {};
-}
-
-const char* CompressorPanelModule::suffix (int knob)
-{
-    static const char* const suffixes[] = { " dB", " ms", " ms", "", " dB", " %", "" };
-    return suffixes[knob];
-}
-
-juce::Rectangle<int> CompressorPanelModule::knobBounds (int knob, double W, double H)
+juce::Rectangle<int> compressorKnobBounds (int knob, double W, double H)
 {
     const KnobSizes k (W);
     switch (knob)
@@ -161,59 +110,31 @@ juce::Rectangle<int> CompressorPanelModule::knobBounds (int knob, double W, doub
     }
 }
 
-juce::Rectangle<int> CompressorPanelModule::kneeButtonBounds (double W, double H)
-{
-    const KnobSizes k (W);
-    return { trunc (W * 0.41 * 1.19), trunc (H * 0.099 * 4.68), k.S, trunc (W * 0.153 * 1.1) };
-}
-
-juce::Rectangle<int> CompressorPanelModule::kneeLabelBounds (double W, double H)
-{
-    const KnobSizes k (W);
-    return { trunc (W * 0.41 * 1.1), trunc (H * 0.099 * 5.37), k.M, k.S };
-}
-
-juce::Rectangle<int> CompressorPanelModule::amountBounds (double W, double H)
+juce::Rectangle<int> compressorAmountBounds (double W, double H)
 {
     const KnobSizes k (W);
     return { trunc (W * 0.57 * 0.6), trunc (H * 0.099 * 2.6), trunc (k.m * 3), trunc (k.m * 1.3) };
 }
 
-juce::Rectangle<int> CompressorPanelModule::captionBounds (double W, double H)
+juce::Rectangle<int> compressorCaptionBounds (double W, double H)
 {
     const KnobSizes k (W);
     return { trunc (W * 0.57 * 0.733), trunc (H * 0.099 * 4.2), trunc (k.m * 1.3), trunc (k.m * 1.3) };
 }
 
-//==============================================================================
-bool& DeEsserPanelModule::advancedFlag (OlvaneAudioProcessor& p)
+juce::Rectangle<int> compressorKneeButtonBounds (double W, double H)
 {
-    return p.deEsserEditorAdvanced;
+    const KnobSizes k (W);
+    return { trunc (W * 0.41 * 1.19), trunc (H * 0.099 * 4.68), k.S, trunc (W * 0.153 * 1.1) };
 }
 
-std::vector<UnitLabelSpec> DeEsserPanelModule::unitLabels()
+juce::Rectangle<int> compressorKneeLabelBounds (double W, double H)
 {
-    return { { "dB", 0 }, { "Hz", 4 }, { "Q", 5 }, { "%", -1 }, { "", 3 } };
+    const KnobSizes k (W);
+    return { trunc (W * 0.41 * 1.1), trunc (H * 0.099 * 5.37), k.M, k.S };
 }
 
-std::vector<int> DeEsserPanelModule::advancedKnobs()
-{
-    return { 0, 3, 4, 5 };
-}
-
-// The attack and release follow the threshold through the macro, so the panel never shows them.
-std::vector<int> DeEsserPanelModule::hiddenKnobs()
-{
-    return { 1, 2 };
-}
-
-const char* DeEsserPanelModule::suffix (int knob)
-{
-    static const char* const suffixes[] = { " dB", " ms", " ms", "", " Hz", " %", "" };
-    return suffixes[knob];
-}
-
-juce::Rectangle<int> DeEsserPanelModule::knobBounds (int knob, double W, double H)
+juce::Rectangle<int> deEsserKnobBounds (int knob, double W, double H)
 {
     const KnobSizes k (W);
     switch (knob)
@@ -231,28 +152,118 @@ juce::Rectangle<int> DeEsserPanelModule::knobBounds (int knob, double W, double 
     }
 }
 
-juce::Rectangle<int> DeEsserPanelModule::amountBounds (double W, double H)
+juce::Rectangle<int> deEsserAmountBounds (double W, double H)
 {
     const KnobSizes k (W);
     return { trunc (W * 0.59 * 0.6), trunc (H * 0.18 * 1.4), trunc (k.m * 3), trunc (k.m * 1.3) };
 }
 
-juce::Rectangle<int> DeEsserPanelModule::captionBounds (double W, double H)
+juce::Rectangle<int> deEsserCaptionBounds (double W, double H)
 {
     const KnobSizes k (W);
     return { trunc (W * 0.59 * 0.72), trunc (H * 0.099 * 4.18), trunc (k.m * 1.3), trunc (k.m * 1.3) };
+}
+} // namespace
+
+static_assert (GatePanelModule::numKnobs == (int)std::tuple_size_v<decltype (gateParameterIds)>);
+static_assert (CompressorPanelModule::numKnobs == (int)std::tuple_size_v<decltype (compressorParameterIds)>);
+static_assert (DeEsserPanelModule::numKnobs == (int)std::tuple_size_v<decltype (deEsserParameterIds)>);
+
+const PanelRecord& GatePanelModule::record()
+{
+    static const PanelRecord gate {
+        { gateParameterIds.begin(), gateParameterIds.end() },
+        { gateParameterNames.begin(), gateParameterNames.end() },
+        ParameterId::gateBypass,
+        0,
+        "Noise Gate",
+        "Noise Gate",
+        EditorMessages::gatePage,
+        "bypass_gate",
+        33,
+        -1,
+        true,
+        { 1.5, 3.5, 1.25, 0.1, 0.06 },
+        [] (OlvaneAudioProcessor& p) -> bool& { return p.gateEditorAdvanced; },
+        { { "dB", 0 }, { "dB", 3 }, { "ms", 1 }, { "ms", 4 }, { "ms", 2 }, { "%", -1 } },
+        { 0, 1, 2, 3, 4 },
+        {},
+        { " dB", " ms", " ms", " dB", " ms", " %" },
+        gateKnobBounds,
+        gateAmountBounds,
+        gateCaptionBounds,
+    };
+    return gate;
+}
+
+const PanelRecord& CompressorPanelModule::record()
+{
+    static const PanelRecord compressor {
+        { compressorParameterIds.begin(), compressorParameterIds.end() },
+        { compressorParameterNames.begin(), compressorParameterNames.end() },
+        ParameterId::compressorBypass,
+        3,
+        "Compressor",
+        "Compressor",
+        EditorMessages::compressorPage,
+        "bypass_compressor",
+        41,
+        3,
+        false,
+        { 1.6, 3.8, 1.22, 0.14, 0.05 },
+        [] (OlvaneAudioProcessor& p) -> bool& { return p.compressorEditorAdvanced; },
+        { { "dB", 0 }, { "dB", 4 }, { "ms", 1 }, { "ms", 2 }, { "%", -1 }, { "", 3 } },
+        { 0, 1, 2, 3, 4 },
+        {},
+        { " dB", " ms", " ms", "", " dB", " %", "" },
+        compressorKnobBounds,
+        compressorAmountBounds,
+        compressorCaptionBounds,
+        compressorKneeButtonBounds,
+        compressorKneeLabelBounds,
+    };
+    return compressor;
+}
+
+const PanelRecord& DeEsserPanelModule::record()
+{
+    static const PanelRecord deEsser {
+        { deEsserParameterIds.begin(), deEsserParameterIds.end() },
+        { deEsserParameterNames.begin(), deEsserParameterNames.end() },
+        ParameterId::deEsserBypass,
+        1,
+        "De-Esser",
+        "De-esser",
+        EditorMessages::deEsserPage,
+        "bypass_deesser",
+        33,
+        3,
+        false,
+        { 1.5, 3.5, 1.25, 0.14, 0.05 },
+        [] (OlvaneAudioProcessor& p) -> bool& { return p.deEsserEditorAdvanced; },
+        { { "dB", 0 }, { "Hz", 4 }, { "Q", 5 }, { "%", -1 }, { "", 3 } },
+        { 0, 3, 4, 5 },
+        // The attack and release follow the threshold through the macro, so the panel never shows them.
+        { 1, 2 },
+        { " dB", " ms", " ms", "", " Hz", " %", "" },
+        deEsserKnobBounds,
+        deEsserAmountBounds,
+        deEsserCaptionBounds,
+    };
+    return deEsser;
 }
 
 //==============================================================================
 template <typename Module>
 ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
-    : audioProcessor (processor), presetBrowser (Module::presetName, processor)
+    : audioProcessor (processor), presetBrowser (Module::record().presetName, processor)
 {
     amountKnob = std::make_unique<typename Module::AmountKnob> (processor.apvts, Module::AmountVariant::modulePrefix);
     presetBrowser.copyPresetLists (processor.presetLibrary);
 
-    const auto& ids = Module::ids();
-    const auto& names = Module::names();
+    const auto& record = Module::record();
+    const auto& ids = record.ids;
+    const auto& names = record.names;
     for (int i = 0; i < numKnobs; ++i)
     {
         auto& knob = knobs[(size_t)i];
@@ -264,7 +275,7 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
         knob.setPopupDisplayEnabled (true, true, this, 2000);
         knob.addMouseListener (this, true);
         knob.setName (ids[(size_t)i]);
-        if (i == Module::ratioKnob)
+        if (i == record.ratioKnob)
             if (auto* ratio = dynamic_cast<RatioTextSlider*> (&knob))
                 ratio->showsRatio = true;
         knob.setAlwaysOnTop (true);
@@ -288,9 +299,9 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
     }
 
     for (int i = 0; i < numKnobs; ++i)
-        knobs[(size_t)i].setTextValueSuffix (Module::suffix (i));
+        knobs[(size_t)i].setTextValueSuffix (record.suffixes[(size_t)i]);
 
-    for (const auto& spec : Module::unitLabels())
+    for (const auto& spec : record.unitLabels)
     {
         auto* label = unitLabels.add (std::make_unique<juce::Label> (juce::String(), spec.text));
         label->setJustificationType (juce::Justification::centred);
@@ -300,25 +311,25 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
 
     addAndMakeVisible (*amountKnob);
 
-    auto& advancedFlag = Module::advancedFlag (processor);
+    auto& advancedFlag = record.advancedFlag (processor);
     advancedToggle.setClickingTogglesState (true);
     setButtonImages (advancedToggle, "advanced_off", "advanced_on");
     addAndMakeVisible (advancedToggle);
     advancedToggle.setToggleState (advancedFlag, juce::dontSendNotification);
     advancedToggle.onClick = [this]
     {
-        Module::advancedFlag (audioProcessor) = advancedToggle.getToggleState();
+        Module::record().advancedFlag (audioProcessor) = advancedToggle.getToggleState();
         setAdvancedMode (advancedToggle.getToggleState());
     };
     advancedToggle.setAlwaysOnTop (true);
 
     bypassButton.setClickingTogglesState (true);
     addAndMakeVisible (bypassButton);
-    setButtonImages (bypassButton, Module::bypassImage, "bypass_off");
+    setButtonImages (bypassButton, record.bypassImage, "bypass_off");
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        processor.apvts, Module::bypassId, bypassButton);
+        processor.apvts, record.bypassId, bypassButton);
 
-    if constexpr (Module::hasKnee)
+    if (record.hasKnee())
     {
         kneeButton.setClickingTogglesState (true);
         setButtonImages (kneeButton, "knee_soft", "knee_hard");
@@ -333,19 +344,19 @@ ModulePanel<Module>::ModulePanel (OlvaneAudioProcessor& processor)
         kneeLabel.setInterceptsMouseClicks (false, false);
     }
 
-    if constexpr (Module::hasTooltipWindow)
+    if (record.hasTooltipWindow)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 700);
 
     setSaverToggleProps();
 
-    presetBrowser.setModuleIndexWithoutScan (Module::moduleIndex); // scanned when its menu opens
+    presetBrowser.setModuleIndexWithoutScan (record.moduleIndex); // scanned when its menu opens
     addAndMakeVisible (presetBrowser);
     addAndMakeVisible (moduleMeter);
-    presetBrowser.setTitle (Module::presetTitle);
+    presetBrowser.setTitle (record.presetTitle);
 
     setAdvancedMode (advancedFlag);
-    if (Module::initialTimerMs != 41)
-        startTimer (Module::initialTimerMs);
+    if (record.initialTimerMs != 41)
+        startTimer (record.initialTimerMs);
 }
 
 template <typename Module> ModulePanel<Module>::~ModulePanel()
@@ -368,12 +379,12 @@ template <typename Module> void ModulePanel<Module>::setSaverToggleProps()
     saverToggle.setClickingTogglesState (true);
     saverToggle.setAlwaysOnTop (true);
     addAndMakeVisible (saverToggle);
-    saverToggle.onClick = [this] { sendActionMessage (Module::saverMessage); };
+    saverToggle.onClick = [this] { sendActionMessage (Module::record().saverMessage); };
 }
 
 template <typename Module> int ModulePanel<Module>::amountCaptionKnob()
 {
-    const auto& ids = Module::ids();
+    const auto& ids = Module::record().ids;
     for (int i = 0; i < numKnobs; ++i)
         if (ids[(size_t)i].endsWith ("_MIX"))
             return i;
@@ -383,7 +394,7 @@ template <typename Module> int ModulePanel<Module>::amountCaptionKnob()
 
 template <typename Module> juce::Label* ModulePanel<Module>::getPercentLabel()
 {
-    const auto specs = Module::unitLabels();
+    const auto& specs = Module::record().unitLabels;
     for (size_t i = 0; i < specs.size(); ++i)
         if (specs[i].knob < 0)
             return unitLabels[(int)i];
@@ -392,19 +403,20 @@ template <typename Module> juce::Label* ModulePanel<Module>::getPercentLabel()
 
 template <typename Module> bool ModulePanel<Module>::isUnitAdvanced (int index) const
 {
-    return Module::unitLabels()[(size_t)index].knob >= 0;
+    return Module::record().unitLabels[(size_t)index].knob >= 0;
 }
 
 template <typename Module> void ModulePanel<Module>::setAdvancedMode (bool advanced)
 {
     startTimer (41);
 
-    for (auto i : Module::advancedKnobs())
+    const auto& record = Module::record();
+    for (auto i : record.advancedKnobs)
     {
         knobs[(size_t)i].setVisible (advanced);
         knobLabels[(size_t)i].setVisible (advanced);
     }
-    for (auto i : Module::hiddenKnobs())
+    for (auto i : record.hiddenKnobs)
     {
         knobs[(size_t)i].setVisible (false);
         knobLabels[(size_t)i].setVisible (false);
@@ -413,7 +425,7 @@ template <typename Module> void ModulePanel<Module>::setAdvancedMode (bool advan
     for (int i = 0; i < unitLabels.size(); ++i)
         unitLabels[i]->setVisible (isUnitAdvanced (i) ? advanced : !advanced);
 
-    if constexpr (Module::hasKnee)
+    if (record.hasKnee())
     {
         if (advanced)
         {
@@ -434,13 +446,13 @@ template <typename Module> void ModulePanel<Module>::setAdvancedMode (bool advan
 
 template <typename Module> juce::Slider* ModulePanel<Module>::getKnobForParameter (const juce::String& parameterId)
 {
-    const auto index = knobIndexForParameter (Module::ids(), parameterId);
+    const auto index = knobIndexForParameter (Module::record().ids, parameterId);
     return index < 0 ? nullptr : &knobs[(size_t)index];
 }
 
 template <typename Module> void ModulePanel<Module>::timerCallback()
 {
-    auto* module = audioProcessor.getModuleProcessor (Module::moduleIndex);
+    auto* module = audioProcessor.getModuleProcessor (Module::record().moduleIndex);
     if (module == nullptr)
         return;
     moduleMeter.level = moduleMeterReading (module->bypassed.load(), module->getMeterValue());
@@ -468,7 +480,8 @@ template <typename Module> void ModulePanel<Module>::resized()
     const auto H = (double)getHeight();
     const auto e = W * 0.12;
     const auto f = W - e * 1.1;
-    const auto& factors = Module::factors;
+    const auto& record = Module::record();
+    const auto& factors = record.factors;
 
     moduleMeter.setBounds (trunc (W * 0.3 * 1.071), trunc (H * 0.058 * 1.7), trunc (W * 0.43), trunc (H * 0.018));
     bypassButton.setBounds (trunc (f * 0.13), trunc (H * 0.01 * 0.14), trunc (W * 0.1), trunc (e * 0.4));
@@ -482,7 +495,7 @@ template <typename Module> void ModulePanel<Module>::resized()
     const auto m = W * 0.22;
     for (int i = 0; i < numKnobs; ++i)
     {
-        const auto k = Module::knobBounds (i, W, H);
+        const auto k = record.knobBounds (i, W, H);
         if (k.isEmpty())
             continue;
         knobs[(size_t)i].setBounds (k);
@@ -491,10 +504,10 @@ template <typename Module> void ModulePanel<Module>::resized()
         fitCaption (knobLabels[(size_t)i], 14.0f);
     }
 
-    if constexpr (Module::hasKnee)
+    if (record.hasKnee())
     {
-        kneeButton.setBounds (Module::kneeButtonBounds (W, H));
-        kneeLabel.setBounds (Module::kneeLabelBounds (W, H));
+        kneeButton.setBounds (record.kneeButtonBounds (W, H));
+        kneeLabel.setBounds (record.kneeLabelBounds (W, H));
         fitCaption (kneeLabel, 14.0f);
         // The caption's place reaches up under the switch: its text starts below the switch.
         kneeLabel.setBorderSize (
@@ -502,11 +515,11 @@ template <typename Module> void ModulePanel<Module>::resized()
         kneeLabel.setJustificationType (juce::Justification::centredTop);
     }
 
-    const auto a = Module::amountBounds (W, H);
+    const auto a = record.amountBounds (W, H);
     amountKnob->setBounds (a);
-    getAmountCaption().setBounds (Module::captionBounds (W, H));
+    getAmountCaption().setBounds (record.captionBounds (W, H));
 
-    const auto specs = Module::unitLabels();
+    const auto& specs = record.unitLabels;
     for (size_t i = 0; i < specs.size(); ++i)
     {
         auto* label = unitLabels[(int)i];

@@ -1,5 +1,13 @@
 #pragma once
 
+// The plug-in's three dynamics panels. This header holds:
+// - RatioTextSlider, MyCompressorSlider, MyDeesserSlider: the panels' knobs;
+// - UnitLabelSpec, PanelLayoutFactors and PanelRecord: what sets one panel apart, as values;
+// - GatePanelModule, CompressorPanelModule, DeEsserPanelModule: each panel's control classes and record;
+// - moduleMeterReading: the module meter's reading;
+// - ModulePanel: the panel itself, one template for the three;
+// - GateEditor, CompressorEditor, DeEsserEditor: the three panels by name.
+
 #include "editor/EditorMessages.h"
 #include "editor/LevelMeters.h"
 #include "editor/ModuleAmountKnob.h"
@@ -49,97 +57,63 @@ struct PanelLayoutFactors
     double presetDivisor, presetWidth, advancedX, advancedY, nameLabelGap;
 };
 
-// What sets the gate, compressor and de-esser panels apart.
-struct GatePanelModule
+// Everything that sets one dynamics module's panel apart but its classes: one record per panel.
+struct PanelRecord
 {
-    using Knob = juce::Slider;
-    using Look = juce::CustomLook;
-    using AmountKnob = OneKnobOffsetSlider;
-    using AmountVariant = GateAmountVariant;
-    static constexpr int numKnobs = 6;
-    static const std::array<juce::String, 6>& ids() { return gateParameterIds; }
-    static const std::array<juce::String, 6>& names() { return gateParameterNames; }
-    static constexpr const char* bypassId = ParameterId::gateBypass;
-    static constexpr int moduleIndex = 0;
-    static constexpr const char* presetName = "Noise Gate";
-    static constexpr const char* presetTitle = "Noise Gate";
-    static constexpr const char* saverMessage = EditorMessages::gatePage;
-    static constexpr const char* bypassImage = "bypass_gate";
-    static constexpr int initialTimerMs = 33;
-    static constexpr int ratioKnob = -1;
-    static constexpr bool hasKnee = false;
-    static constexpr bool hasTooltipWindow = true;
-    static constexpr PanelLayoutFactors factors { 1.5, 3.5, 1.25, 0.1, 0.06 };
-    static bool& advancedFlag (OlvaneAudioProcessor&);
-    static std::vector<UnitLabelSpec> unitLabels();
-    static std::vector<int> advancedKnobs();
-    static std::vector<int> hiddenKnobs(); // hidden in both views
-    static const char* suffix (int knob);
-    static juce::Rectangle<int> knobBounds (int knob, double width, double height);
-    static juce::Rectangle<int> amountBounds (double width, double height);
-    static juce::Rectangle<int> captionBounds (double width, double height);
+    std::vector<juce::String> ids; // knob i is bound to parameter i
+    std::vector<juce::String> names; // the knobs' captions
+    juce::String bypassId;
+    int moduleIndex;
+    juce::String presetName; // the module bar's folder name
+    juce::String presetTitle; // the module bar's title
+    juce::String saverMessage; // the action message of the one-knob setup toggle
+    juce::String bypassImage;
+    int initialTimerMs; // the meter timer before the first view change; 41 starts none
+    int ratioKnob; // the knob that shows its value as a ratio, or -1
+    bool hasTooltipWindow;
+    PanelLayoutFactors factors;
+    bool& (*advancedFlag) (OlvaneAudioProcessor&);
+    std::vector<UnitLabelSpec> unitLabels;
+    std::vector<int> advancedKnobs; // shown in the advanced view only
+    std::vector<int> hiddenKnobs; // hidden in both views
+    std::vector<const char*> suffixes; // one per knob
+    juce::Rectangle<int> (*knobBounds) (int knob, double width, double height);
+    juce::Rectangle<int> (*amountBounds) (double width, double height);
+    juce::Rectangle<int> (*captionBounds) (double width, double height);
+    // The knee switch and its caption; null for a panel without one.
+    juce::Rectangle<int> (*kneeButtonBounds) (double width, double height) = nullptr;
+    juce::Rectangle<int> (*kneeLabelBounds) (double width, double height) = nullptr;
+
+    bool hasKnee() const { return kneeButtonBounds != nullptr; }
+};
+
+// The classes of a panel's controls and its number of knobs.
+template <typename KnobClass, typename LookClass, typename AmountKnobClass, typename AmountVariantClass, int knobCount>
+struct PanelClasses
+{
+    using Knob = KnobClass;
+    using Look = LookClass;
+    using AmountKnob = AmountKnobClass;
+    using AmountVariant = AmountVariantClass;
+    static constexpr int numKnobs = knobCount;
+};
+
+// Each panel: its control classes and its record.
+struct GatePanelModule : PanelClasses<juce::Slider, juce::CustomLook, OneKnobOffsetSlider, GateAmountVariant, 6>
+{
+    static const PanelRecord& record();
 };
 
 struct CompressorPanelModule
+    : PanelClasses<MyCompressorSlider, juce::myCompCustomLook, CpKnobOffsetSlider, CompressorAmountVariant, 7>
 {
-    using Knob = MyCompressorSlider;
-    using Look = juce::myCompCustomLook;
-    using AmountKnob = CpKnobOffsetSlider;
-    using AmountVariant = CompressorAmountVariant;
-    static constexpr int numKnobs = 7;
-    static const std::array<juce::String, 7>& ids() { return compressorParameterIds; }
-    static const std::array<juce::String, 7>& names() { return compressorParameterNames; }
-    static constexpr const char* bypassId = ParameterId::compressorBypass;
-    static constexpr int moduleIndex = 3;
-    static constexpr const char* presetName = "Compressor";
-    static constexpr const char* presetTitle = "Compressor";
-    static constexpr const char* saverMessage = EditorMessages::compressorPage;
-    static constexpr const char* bypassImage = "bypass_compressor";
-    static constexpr int initialTimerMs = 41;
-    static constexpr int ratioKnob = 3;
-    static constexpr bool hasKnee = true;
-    static constexpr bool hasTooltipWindow = false;
-    static constexpr PanelLayoutFactors factors { 1.6, 3.8, 1.22, 0.14, 0.05 };
-    static bool& advancedFlag (OlvaneAudioProcessor&);
-    static std::vector<UnitLabelSpec> unitLabels();
-    static std::vector<int> advancedKnobs();
-    static std::vector<int> hiddenKnobs(); // hidden in both views
-    static const char* suffix (int knob);
-    static juce::Rectangle<int> knobBounds (int knob, double width, double height);
-    static juce::Rectangle<int> amountBounds (double width, double height);
-    static juce::Rectangle<int> captionBounds (double width, double height);
-    static juce::Rectangle<int> kneeButtonBounds (double width, double height);
-    static juce::Rectangle<int> kneeLabelBounds (double width, double height);
+    static const PanelRecord& record();
 };
 
 struct DeEsserPanelModule
+    : PanelClasses<MyDeesserSlider, juce::myDsCustomLook, DsKnobOffsetSlider, DeEsserAmountVariant, 7>
 {
-    using Knob = MyDeesserSlider;
-    using Look = juce::myDsCustomLook;
-    using AmountKnob = DsKnobOffsetSlider;
-    using AmountVariant = DeEsserAmountVariant;
-    static constexpr int numKnobs = 7;
-    static const std::array<juce::String, 7>& ids() { return deEsserParameterIds; }
-    static const std::array<juce::String, 7>& names() { return deEsserParameterNames; }
-    static constexpr const char* bypassId = ParameterId::deEsserBypass;
-    static constexpr int moduleIndex = 1;
-    static constexpr const char* presetName = "De-Esser";
-    static constexpr const char* presetTitle = "De-esser";
-    static constexpr const char* saverMessage = EditorMessages::deEsserPage;
-    static constexpr const char* bypassImage = "bypass_deesser";
-    static constexpr int initialTimerMs = 33;
-    static constexpr int ratioKnob = 3;
-    static constexpr bool hasKnee = false;
-    static constexpr bool hasTooltipWindow = false;
-    static constexpr PanelLayoutFactors factors { 1.5, 3.5, 1.25, 0.14, 0.05 };
-    static bool& advancedFlag (OlvaneAudioProcessor&);
-    static std::vector<UnitLabelSpec> unitLabels();
-    static std::vector<int> advancedKnobs();
-    static std::vector<int> hiddenKnobs(); // hidden in both views
-    static const char* suffix (int knob);
-    static juce::Rectangle<int> knobBounds (int knob, double width, double height);
-    static juce::Rectangle<int> amountBounds (double width, double height);
-    static juce::Rectangle<int> captionBounds (double width, double height);
+    static const PanelRecord& record();
 };
 
 // The module meter's reading in dB: 0 for a bypassed module, otherwise the meter value in dB with a -100 floor.

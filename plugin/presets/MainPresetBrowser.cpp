@@ -27,18 +27,12 @@ MainPresetBrowser::MainPresetBrowser (OlvaneAudioProcessor& processorToUse)
     addAndMakeVisible (menu);
     menu.setComponentID (presetComponentId);
     menu.setTextWhenNothingSelected ("Presets");
-    menu.onChange = [this] { onMenuChanged(); };
-    menu.onPopupOpening = [this]
-    {
-        refreshPresetList();
-        reportFolderProblems();
-    };
+    menu.attachTo (*this);
 }
 
 MainPresetBrowser::~MainPresetBrowser()
 {
-    menu.onChange = nullptr;
-    menu.onPopupOpening = nullptr;
+    menu.detach();
     fileChooser.reset();
 }
 
@@ -159,14 +153,13 @@ void MainPresetBrowser::refreshPresetList()
 {
     userPresetFiles.clear();
     presetItems.clear();
-    menu.clear (juce::sendNotificationAsync);
 
     const auto scan = scanPresetFolder (library.getUserPresetFolder(), false);
     const auto& files = scan.files;
     folderProblems = describeRefusedEntries (scan);
     scanned = true;
 
-    juce::PopupMenu userMenu;
+    juce::StringArray userNames;
     for (const auto clearAllPass : { true, false })
     {
         for (const auto& file : files)
@@ -175,40 +168,32 @@ void MainPresetBrowser::refreshPresetList()
                 continue;
             userPresetFiles.add (file);
             presetItems.add ({ file, -1 });
-            userMenu.addItem (presetItems.size(), presetDisplayName (file));
+            userNames.add (presetDisplayName (file));
         }
     }
-    menu.getRootMenu()->addSubMenu ("User", userMenu, true);
 
-    juce::PopupMenu vocalsMenu;
+    juce::StringArray factoryNames;
     for (int i = 0; i < library.getNumFactoryPresets(); ++i)
     {
         presetItems.add ({ juce::File(), i });
-        vocalsMenu.addItem (presetItems.size(), library.getFactoryPresetName (i));
+        factoryNames.add (library.getFactoryPresetName (i));
     }
-    juce::PopupMenu factoryMenu;
-    factoryMenu.addSubMenu ("Vocals", vocalsMenu, true);
-    menu.getRootMenu()->addSubMenu ("Factory", factoryMenu, true);
-    menu.addSeparator();
-
-    const auto numItems = menu.getNumItems();
-    menu.addItem ("Save", numItems + 1);
-    menu.addItem ("Load", numItems + 2);
+    menu.rebuild (userNames, factoryNames);
 }
 
 void MainPresetBrowser::onMenuChanged()
 {
     const auto id = menu.getSelectedId();
-    const auto numItems = menu.getNumItems();
-    if (id <= 0)
+    const auto pick = menu.pickFor (id);
+    if (pick == Menu::Pick::nothing)
         return;
 
-    if (id == numItems - 1)
+    if (pick == Menu::Pick::save)
     {
         sendActionMessage (EditorMessages::openPresetModal);
         menu.setSelectedId (library.lastPickedId, juce::dontSendNotification);
     }
-    else if (id == numItems)
+    else if (pick == Menu::Pick::load)
     {
         importPreset();
     }
@@ -226,31 +211,31 @@ void MainPresetBrowser::selectAndLoad (int id)
     storeMenuSelection();
 }
 
-// Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
 void MainPresetBrowser::selectPrevious()
 {
-    if (!scanned)
-        refreshPresetList();
-    const auto lastPresetId = menu.getNumItems() - 2;
-    if (lastPresetId < 1)
-        return;
-    auto id = menu.getSelectedId();
-    if (id == 0)
-        id = library.lastPickedId;
-    selectAndLoad (id >= 2 ? juce::jmin (id - 1, lastPresetId) : lastPresetId);
+    step (-1);
 }
 
 void MainPresetBrowser::selectNext()
 {
+    step (1);
+}
+
+// Every load rescans and so drops the selection: with nothing selected, stepping goes on from the last pick.
+void MainPresetBrowser::step (int direction)
+{
     if (!scanned)
         refreshPresetList();
-    const auto lastPresetId = menu.getNumItems() - 2;
+    const auto lastPresetId = menu.lastPresetId();
     if (lastPresetId < 1)
         return;
     auto id = menu.getSelectedId();
     if (id == 0)
         id = library.lastPickedId;
-    selectAndLoad (id + 1 <= lastPresetId ? id + 1 : 1);
+    if (direction < 0)
+        selectAndLoad (id >= 2 ? juce::jmin (id - 1, lastPresetId) : lastPresetId);
+    else
+        selectAndLoad (id + 1 <= lastPresetId ? id + 1 : 1);
 }
 
 void MainPresetBrowser::importPreset()

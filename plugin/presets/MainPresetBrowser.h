@@ -87,6 +87,8 @@ private:
     void initButtons();
     int findButtonIndex (const juce::String& name) const;
     void selectAndLoad (int id);
+    // One step back (direction < 0) or on, wrapping round the preset items.
+    void step (int direction);
     void loadSelectedPreset (int id);
     PresetDocument readItem (const PresetItem&) const;
     juce::String itemFileName (const PresetItem&) const;

@@ -33,8 +33,7 @@ PresetBrowser::PresetBrowser (const juce::String& name, OlvaneAudioProcessor& pr
 
 PresetBrowser::~PresetBrowser()
 {
-    menu.onChange = nullptr;
-    menu.onPopupOpening = nullptr;
+    menu.detach();
     fileChooser.reset();
 }
 
@@ -47,12 +46,7 @@ void PresetBrowser::setPresetMenuProps()
 
     menu.setTextWhenNothingSelected (getName());
     addAndMakeVisible (menu);
-    menu.onChange = [this] { onMenuChanged(); };
-    menu.onPopupOpening = [this]
-    {
-        refreshPresetList();
-        reportFolderProblems();
-    };
+    menu.attachTo (*this);
 }
 
 void PresetBrowser::copyPresetLists (const keffa_core::MainPresetLibrary& source)
@@ -254,41 +248,28 @@ void PresetBrowser::reportFolderProblems() const
 void PresetBrowser::refreshPresetList()
 {
     userPresetFiles.clear();
-    menu.clear (juce::sendNotificationAsync);
 
     auto scan = keffa_core::scanPresetFolder (getModuleFolder(), true);
     userPresetFiles = std::move (scan.files);
     folderProblems = keffa_core::describeRefusedEntries (scan);
 
-    juce::PopupMenu userMenu;
-    userMenu.addItem (1, clearAllPresetName);
-    for (int i = 0; i < userPresetFiles.size(); ++i)
-        userMenu.addItem (i + 2, keffa_core::presetDisplayName (userPresetFiles.getReference (i)));
-    menu.getRootMenu()->addSubMenu ("User", userMenu, true);
-
-    juce::PopupMenu vocalsMenu;
-    for (int i = 0; i < factoryNames.size(); ++i)
-        vocalsMenu.addItem (userPresetFiles.size() + i + 2, factoryNames[i]);
-    juce::PopupMenu factoryMenu;
-    factoryMenu.addSubMenu ("Vocals", vocalsMenu, true);
-    menu.getRootMenu()->addSubMenu ("Factory", factoryMenu, true);
-    menu.addSeparator();
-
-    const auto numItems = menu.getNumItems();
-    menu.addItem ("Save", numItems + 1);
-    menu.addItem ("Load", numItems + 2);
+    // "Clear All" is id 1, the files follow from 2.
+    juce::StringArray userNames { clearAllPresetName };
+    for (const auto& file : userPresetFiles)
+        userNames.add (keffa_core::presetDisplayName (file));
+    menu.rebuild (userNames, factoryNames);
 }
 
 void PresetBrowser::onMenuChanged()
 {
     const auto id = menu.getSelectedId();
-    const auto numItems = menu.getNumItems();
+    const auto pick = menu.pickFor (id);
 
-    if (id > 0 && id == numItems - 1)
+    if (pick == keffa_core::Menu::Pick::save)
         sendActionMessage (saveMessage());
-    else if (id > 0 && id == numItems)
+    else if (pick == keffa_core::Menu::Pick::load)
         importPreset();
-    else if (id > 0)
+    else if (pick == keffa_core::Menu::Pick::preset)
     {
         previousSelectedId = id;
         loadItem (id);

@@ -264,6 +264,40 @@ Menu::~Menu()
     setLookAndFeel (nullptr);
 }
 
+void Menu::rebuild (const juce::StringArray& userNames, const juce::StringArray& factoryNames)
+{
+    clear (juce::sendNotificationAsync);
+    int id = 0;
+    juce::PopupMenu userMenu;
+    for (const auto& name : userNames)
+        userMenu.addItem (++id, name);
+    getRootMenu()->addSubMenu ("User", userMenu, true);
+
+    juce::PopupMenu vocalsMenu;
+    for (const auto& name : factoryNames)
+        vocalsMenu.addItem (++id, name);
+    juce::PopupMenu factoryMenu;
+    factoryMenu.addSubMenu ("Vocals", vocalsMenu, true);
+    getRootMenu()->addSubMenu ("Factory", factoryMenu, true);
+    addSeparator();
+
+    const auto numItems = getNumItems();
+    addItem ("Save", numItems + 1);
+    addItem ("Load", numItems + 2);
+}
+
+Menu::Pick Menu::pickFor (int id) const
+{
+    const auto numItems = getNumItems();
+    if (id <= 0)
+        return Pick::nothing;
+    if (id == numItems - 1)
+        return Pick::save;
+    if (id == numItems)
+        return Pick::load;
+    return Pick::preset;
+}
+
 void Menu::showPopup()
 {
     if (onPopupOpening != nullptr)

@@ -77,8 +77,42 @@ public:
     Menu();
     ~Menu() override;
 
+    // What an item of the preset bars' menu stands for.
+    enum class Pick
+    {
+        nothing,
+        preset,
+        save,
+        load
+    };
+
+    // Rebuilds the preset bars' menu: User (ids 1 to userNames.size()), Factory > Vocals (the ids that follow),
+    // a separator, "Save" and "Load". Nothing is selected afterwards.
+    void rebuild (const juce::StringArray& userNames, const juce::StringArray& factoryNames);
+    // What the item of id stands for in the menu rebuild made.
+    Pick pickFor (int id) const;
+    // The id of the last preset item; below 1 when there is none.
+    int lastPresetId() const { return getNumItems() - 2; }
+
     // Runs just before the popup opens, so that the bar can rescan its folder then rather than ahead of time.
     std::function<void()> onPopupOpening;
+
+    // Hands a preset bar its menu's events: a pick goes to its onMenuChanged, an opening rescans its folder
+    // and reports what the scan left out. detach lets the bar go first.
+    template <typename Bar> void attachTo (Bar& bar)
+    {
+        onChange = [&bar] { bar.onMenuChanged(); };
+        onPopupOpening = [&bar]
+        {
+            bar.refreshPresetList();
+            bar.reportFolderProblems();
+        };
+    }
+    void detach()
+    {
+        onChange = nullptr;
+        onPopupOpening = nullptr;
+    }
     void showPopup() override;
 
     // Scales the face's text by the window's scale, as far as the box's height leaves room.

@@ -23,7 +23,7 @@ const PanelSize panelSizes[] = { { "100", 345, 384 }, { "200", 691, 768 } };
 template <typename Panel> juce::Image panelShot (bool advanced, int width, int height, float kneeValue = 0.0f)
 {
     OlvaneAudioProcessor processor;
-    Panel::ModuleType::advancedFlag (processor) = advanced;
+    Panel::ModuleType::record().advancedFlag (processor) = advanced;
     processor.apvts.getParameter (ParameterId::compressorKnee)->setValueNotifyingHost (kneeValue);
     DriveLookAndFeel panelLook;
     juce::Image image (juce::Image::ARGB, width, height, true);
@@ -67,7 +67,7 @@ template <typename Knob> juce::Image amountKnobShot (const char* prefix, const j
 juce::Image kneeShot (float kneeValue)
 {
     const auto panel = panelShot<CompressorEditor> (true, 345, 384, kneeValue);
-    const auto knee = CompressorEditor::ModuleType::kneeButtonBounds (345.0, 384.0).expanded (6);
+    const auto knee = CompressorEditor::ModuleType::record().kneeButtonBounds (345.0, 384.0).expanded (6);
     return panel.getClippedImage (knee).rescaled (knee.getWidth() * 4, knee.getHeight() * 4,
                                                   juce::Graphics::highResamplingQuality);
 }

@@ -80,7 +80,7 @@ void selectAndHover(QWidget &widget)
 {
     AppPresetsDialog &dialog = dialogOf(widget);
     for (AppPresetListItem *item : dialog.list.userItems)
-        item->hovered = false;
+        item->setHovered(false);
     dialog.list.userItems.at(1)->selected = true;
     dialog.gui().updateButtons();
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));

@@ -16,29 +16,42 @@ void fillBody(QPainter &painter, const QRect &rect, int radius, const QColor &co
     kit::fillRounded(painter, rect, radius, color);
 }
 
-void drawPicture(QPainter &painter, const QWidget *widget, const QPixmap &picture, const QRect &rect,
-                 float scale, const QColor &tint)
+// The two picture buttons: the background, the body in the base colour of the hover state, and
+// the picture over the whole widget.
+void paintPictureButton(QWidget *button, const ColorStyle &style, int radius, const QPixmap &picture,
+                        float scale, const QColor &tint, bool hovered)
 {
-    kit::drawPicture(painter, widget, picture, rect, scale, tint);
+    QPainter painter(button);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    kit::fillBackground(painter, button, style);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    fillBody(painter, button->rect(), radius, style.baseColors.pick(hovered));
+    kit::drawPicture(painter, button, picture, button->rect(), scale, tint);
 }
 
 } // namespace
 
+// ColorClickButton
+
+ColorClickButton::ColorClickButton(QWidget *parent, HintRule hintRule)
+    : kit::HoverWidget(parent, HoverRule::Always, hintRule)
+{
+    kit::registerColorSet();
+}
+
+void ColorClickButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (click())
+        Q_EMIT clicked();
+    event->accept();
+}
+
 // ColorButton
 
 ColorButton::ColorButton(QWidget *parent)
-    : QWidget(parent)
+    : ColorClickButton(parent, HintRule::WhenSet)
 {
-    kit::registerColorSet();
     props.icon = QPixmap(DefaultButtonIcon);
-    setToolTip(QString());
-}
-
-bool ColorButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && !props.hint.isEmpty())
-        kit::applyHintTooltip(this, props.hint);
-    return QWidget::event(event);
 }
 
 void ColorButton::resizeEvent(QResizeEvent *)
@@ -60,9 +73,9 @@ void ColorButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
     kit::fillBackground(painter, this, props);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    fillBody(painter, rect(), props.radius, props.baseColors.pick(props.active, m_hovered));
+    fillBody(painter, rect(), props.radius, props.baseColors.pick(props.active, isHovered()));
 
-    const QColor &textColor = props.textColors.pick(props.active, m_hovered);
+    const QColor &textColor = props.textColors.pick(props.active, isHovered());
     PaintText text(props.label);
     text.rect = m_labelRect;
     text.color = textColor;
@@ -74,134 +87,50 @@ void ColorButton::paintEvent(QPaintEvent *)
     text.draw(painter, true);
 
     if (!props.icon.isNull())
-        drawPicture(painter, this, props.icon, m_iconRect, 1.0f, textColor);
-}
-
-void ColorButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (props.active)
-        Q_EMIT clicked();
-    event->accept();
-}
-
-void ColorButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void ColorButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
+        kit::drawPicture(painter, this, props.icon, m_iconRect, 1.0f, textColor);
 }
 
 // ColorLightButton
 
 ColorLightButton::ColorLightButton(QWidget *parent)
-    : QWidget(parent)
+    : ColorClickButton(parent, HintRule::Always)
 {
-    kit::registerColorSet();
     props.onPixmap = QPixmap(DefaultPicture);
     props.offPixmap = props.onPixmap;
-    setToolTip(QString());
-}
-
-bool ColorLightButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip)
-        kit::applyHintTooltip(this, props.hint);
-    return QWidget::event(event);
 }
 
 void ColorLightButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    kit::fillBackground(painter, this, props);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    fillBody(painter, rect(), props.radius, props.baseColors.pick(m_hovered));
-    const QColor &tint
-        = props.checked ? props.lightColors.pick(m_hovered) : props.neutralLightColors.pick(m_hovered);
-    drawPicture(painter, this, props.checked ? props.onPixmap : props.offPixmap, rect(), props.iconRatio,
-                tint);
+    const ColorSet &tint = props.checked ? props.lightColors : props.neutralLightColors;
+    paintPictureButton(this, props, props.radius, props.checked ? props.onPixmap : props.offPixmap,
+                       props.iconRatio, tint.pick(isHovered()), isHovered());
 }
 
-void ColorLightButton::mouseReleaseEvent(QMouseEvent *event)
+bool ColorLightButton::click()
 {
     props.checked = !props.checked;
     update();
-    Q_EMIT clicked();
-    event->accept();
-}
-
-void ColorLightButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void ColorLightButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
+    return true;
 }
 
 // ColorLightPushButton
 
 ColorLightPushButton::ColorLightPushButton(QWidget *parent)
-    : QWidget(parent)
+    : ColorClickButton(parent, HintRule::Always)
 {
-    kit::registerColorSet();
     props.icon = QPixmap(DefaultPicture);
-    setToolTip(QString());
-}
-
-bool ColorLightPushButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip)
-        kit::applyHintTooltip(this, props.hint);
-    return QWidget::event(event);
 }
 
 void ColorLightPushButton::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    kit::fillBackground(painter, this, props);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    fillBody(painter, rect(), props.radius, props.baseColors.pick(m_hovered));
-    drawPicture(painter, this, props.icon, rect(), props.scaleFactor, props.lightColors.pick(m_hovered));
-}
-
-void ColorLightPushButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    Q_EMIT clicked();
-    event->accept();
-}
-
-void ColorLightPushButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void ColorLightPushButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
+    paintPictureButton(this, props, props.radius, props.icon, props.scaleFactor,
+                       props.lightColors.pick(isHovered()), isHovered());
 }
 
 // ColorSwitch
 
 ColorSwitch::ColorSwitch(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent)
 {
     kit::registerColorSet();
     setEnabled(true);
@@ -232,12 +161,12 @@ void ColorSwitch::paintEvent(QPaintEvent *)
     const bool on = m_checked && isEnabled();
     const int radius = int(props.switchHeight * 0.5);
     fillBody(painter, m_trackRect, radius,
-             (on ? props.lightColors : props.negativeLightColors).pick(active, m_hovered));
+             (on ? props.lightColors : props.negativeLightColors).pick(active, isHovered()));
 
     const int knobLeft = on ? m_trackRect.right() - props.switchHeight + 1 : m_trackRect.left();
     const QRect knob(knobLeft, m_trackRect.top(), props.switchHeight, props.switchHeight);
     fillBody(painter, knob, radius,
-             (on ? props.circleColors : props.negativeCircleColors).pick(active, m_hovered));
+             (on ? props.circleColors : props.negativeCircleColors).pick(active, isHovered()));
 }
 
 void ColorSwitch::mouseReleaseEvent(QMouseEvent *event)
@@ -251,19 +180,5 @@ void ColorSwitch::mouseReleaseEvent(QMouseEvent *event)
         }
         setChecked(!m_checked);
     }
-    event->accept();
-}
-
-void ColorSwitch::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void ColorSwitch::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
     event->accept();
 }

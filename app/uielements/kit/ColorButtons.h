@@ -1,13 +1,38 @@
 #pragma once
 
-// The kit's click widgets: a text button with an optional picture, a picture toggle, a picture
-// push button and an on/off slider switch. None takes the keyboard focus.
+// The kit's click widgets. None takes the keyboard focus. This header holds:
+// - ColorClickButton: what the three buttons share (pointer, hint tooltip, clicked);
+// - ColorButton and ColorButtonProperties: a text button with an optional picture;
+// - ColorLightButton and ColorLightButtonProperties: a picture that toggles on every click;
+// - ColorLightPushButton and ColorLightPushButtonProperties: a picture push button;
+// - ColorSwitch and ColorSwitchProperties: an on/off slider switch.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
+
+// The three buttons: hovered while the pointer is over them, a tooltip from their hint path, and
+// clicked on the release of any mouse button when click() says so. The hint rule is the one
+// parameter they differ in.
+class ColorClickButton : public kit::HoverWidget
+{
+    Q_OBJECT
+
+public:
+    ColorClickButton(QWidget *parent, HintRule hintRule);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    // What a release does before clicked is emitted; false suppresses clicked.
+    virtual bool click() { return true; }
+
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
 
 struct ColorButtonProperties : ColorStyle
 {
@@ -25,7 +50,7 @@ struct ColorButtonProperties : ColorStyle
     bool active = true; // false draws the inactive colours and suppresses clicked
 };
 
-class ColorButton : public QWidget
+class ColorButton : public ColorClickButton
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -50,19 +75,13 @@ public:
     QRect labelRect() const { return m_labelRect; }
     QRect iconRect() const { return m_iconRect; }
 
-Q_SIGNALS:
-    void clicked();
-
 protected:
-    bool event(QEvent *event) override;
+    QString hintPath() const override { return props.hint; }
+    bool click() override { return props.active; }
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    bool m_hovered = false;
     QRect m_labelRect;
     QRect m_iconRect;
 };
@@ -78,7 +97,7 @@ struct ColorLightButtonProperties : ColorStyle
 };
 
 // A picture that toggles between a checked and an unchecked picture on every click.
-class ColorLightButton : public QWidget
+class ColorLightButton : public ColorClickButton
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -94,18 +113,10 @@ public:
 
     ColorLightButtonProperties props;
 
-Q_SIGNALS:
-    void clicked();
-
 protected:
-    bool event(QEvent *event) override;
+    QString hintPath() const override { return props.hint; }
+    bool click() override;
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    bool m_hovered = false;
 };
 
 struct ColorLightPushButtonProperties : ColorStyle
@@ -116,7 +127,7 @@ struct ColorLightPushButtonProperties : ColorStyle
     QString hint;
 };
 
-class ColorLightPushButton : public QWidget
+class ColorLightPushButton : public ColorClickButton
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -130,18 +141,9 @@ public:
 
     ColorLightPushButtonProperties props;
 
-Q_SIGNALS:
-    void clicked();
-
 protected:
-    bool event(QEvent *event) override;
+    QString hintPath() const override { return props.hint; }
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    bool m_hovered = false;
 };
 
 struct ColorSwitchProperties : ColorStyle
@@ -158,7 +160,7 @@ struct ColorSwitchProperties : ColorStyle
     QUILLON_COLOR_SINGLES(name, Name)
 
 // An on/off slider switch: a click on its track toggles it.
-class ColorSwitch : public QWidget
+class ColorSwitch : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -187,11 +189,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     bool m_checked = false;
-    bool m_hovered = false;
     QRect m_trackRect;
 };

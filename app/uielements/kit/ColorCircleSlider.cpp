@@ -76,7 +76,7 @@ void ColorValueInput::hideEvent(QHideEvent *event)
 // ColorCircleSlider
 
 ColorCircleSlider::ColorCircleSlider(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent, HoverRule::WhileEnabled)
     , m_input(nullptr)
 {
     kit::registerColorSet();
@@ -190,11 +190,11 @@ void ColorCircleSlider::paintEvent(QPaintEvent *)
     PaintEllipse ring(m_ringRect);
     ring.kind = PaintEllipse::Ellipse;
     ring.color = Qt::transparent;
-    ring.pen = QPen(props.baseColors.pick(m_hovered));
+    ring.pen = QPen(props.baseColors.pick(isHovered()));
     ring.setPenWidth(props.scaleThickness);
     ring.draw(painter);
 
-    const QColor &textColor = props.textColors.pick(m_hovered);
+    const QColor &textColor = props.textColors.pick(isHovered());
     PaintText units(props.units);
     units.rect = m_unitsRect;
     units.color = textColor;
@@ -202,7 +202,7 @@ void ColorCircleSlider::paintEvent(QPaintEvent *)
     units.pixelSize = props.textSize;
     units.draw(painter, true);
 
-    const QPen lightPen(props.lightColors.pick(m_hovered));
+    const QPen lightPen(props.lightColors.pick(isHovered()));
     PaintEllipse arc = valueArc(m_ringRect, m_value, props.scaleMin, props.scaleMax);
     arc.pen = lightPen;
     arc.setPenWidth(2);
@@ -244,19 +244,7 @@ void ColorCircleSlider::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
-void ColorCircleSlider::enterEvent(QEnterEvent *event)
+void ColorCircleSlider::hoverChanged(bool hovered)
 {
-    m_hovered = isEnabled();
-    if (m_hovered)
-        m_input->setPalette(inputPalette(m_input->palette(), true));
-    update();
-    event->accept();
-}
-
-void ColorCircleSlider::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    m_input->setPalette(inputPalette(m_input->palette(), false));
-    update();
-    event->accept();
+    m_input->setPalette(inputPalette(m_input->palette(), hovered));
 }

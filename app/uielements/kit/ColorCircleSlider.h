@@ -4,6 +4,7 @@
 
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QLineEdit>
 #include <QPoint>
@@ -46,7 +47,7 @@ struct ColorCircleSliderProperties : ColorStyle
     QString caption;
 };
 
-class ColorCircleSlider : public QWidget
+class ColorCircleSlider : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -96,8 +97,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    // The input's colours follow the hover state.
+    void hoverChanged(bool hovered) override;
 
 private Q_SLOTS:
     void textUpdate();
@@ -110,7 +111,6 @@ private:
 
     int m_decimals = 3;
     float m_value = 0.0f;
-    bool m_hovered = false;
     QRect m_knobRect;
     QRect m_ringRect;
     QRect m_innerRect;

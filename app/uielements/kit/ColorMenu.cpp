@@ -46,7 +46,7 @@ void drawCaption(QPainter &painter, const QString &caption, const QRect &rect, c
 // ColorMenu
 
 ColorMenu::ColorMenu(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent)
 {
     kit::registerColorSet();
     props.buttonMenuOpenedIcon = QPixmap(MenuOpenedPicture);
@@ -89,16 +89,9 @@ void ColorMenu::deleteMenu()
     delete menu;
 }
 
-void ColorMenu::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
 void ColorMenu::leaveEvent(QEvent *event)
 {
-    m_hovered = false;
+    kit::HoverWidget::leaveEvent(event);
     const QPoint pointer = pointerNow();
     const QPoint topLeft = mapToGlobal(QPoint(0, 0));
     const int bottom = topLeft.y() + height() - 1;
@@ -108,8 +101,6 @@ void ColorMenu::leaveEvent(QEvent *event)
         m_popup->hideSubmenus();
         m_popup->hide();
     }
-    update();
-    event->accept();
 }
 
 void ColorMenu::mouseReleaseEvent(QMouseEvent *event)
@@ -137,9 +128,9 @@ void ColorMenu::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, false);
     kit::fillBackground(painter, this, props);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    kit::fillRounded(painter, rect(), props.radius, props.baseColors.pick(m_hovered));
+    kit::fillRounded(painter, rect(), props.radius, props.baseColors.pick(isHovered()));
 
-    const QColor &textColor = props.textColors.pick(m_hovered);
+    const QColor &textColor = props.textColors.pick(isHovered());
     QRect textRect(props.menuBorder, 0, width() - 2 * props.menuBorder, height());
     if (props.enableMenuOpenIcon && props.hasButtonMenuOpenedIcon && props.hasButtonMenuClosedIcon) {
         const bool open = m_popup && m_popup->isVisible();

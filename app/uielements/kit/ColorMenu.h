@@ -6,6 +6,7 @@
 // it, and leaving the button (other than downwards into the popup) or the popup closes it.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QList>
 #include <QPixmap>
@@ -46,7 +47,7 @@ struct ColorMenuProperties : ColorStyle
     bool connectWithMenuButton = true;
 };
 
-class ColorMenu : public QWidget
+class ColorMenu : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -125,20 +126,17 @@ public:
     // rebuilds the menu), it hides the popup and deletes it once that handler has returned.
     void deleteMenu();
     Menu *popup() const { return m_popup; }
-    bool isHovered() const { return m_hovered; }
 
 Q_SIGNALS:
     void clicked();
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     Menu *m_popup = nullptr;
-    bool m_hovered = false;
 };
 
 class ColorMenuItem : public QWidget

@@ -31,10 +31,9 @@ void fill(QPainter &painter, const QRect &rect, const QBrush &brush)
 // ColorSliderFloat
 
 ColorSliderFloat::ColorSliderFloat(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent, HoverRule::Always, HintRule::Always)
 {
     kit::registerColorSet();
-    setToolTip(QString());
 }
 
 void ColorSliderFloat::setValue(float newValue)
@@ -80,13 +79,6 @@ void ColorSliderFloat::layout()
     }
 }
 
-bool ColorSliderFloat::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip)
-        kit::applyHintTooltip(this, props.hint);
-    return QWidget::event(event);
-}
-
 void ColorSliderFloat::resizeEvent(QResizeEvent *)
 {
     layout();
@@ -114,9 +106,9 @@ void ColorSliderFloat::paintEvent(QPaintEvent *)
     fill(painter, before, TickColor);
     fill(painter, after, TickColor);
 
-    fill(painter, m_trackRect, props.baseColors.pick(m_hovered));
-    fill(painter, m_filledRect, props.neutralLightColors.pick(m_hovered));
-    fill(painter, m_handleRect, props.lightColors.pick(m_hovered));
+    fill(painter, m_trackRect, props.baseColors.pick(isHovered()));
+    fill(painter, m_filledRect, props.neutralLightColors.pick(isHovered()));
+    fill(painter, m_handleRect, props.lightColors.pick(isHovered()));
 
     PaintShadow shadow;
     shadow.rect = m_handleRect;
@@ -158,20 +150,6 @@ void ColorSliderFloat::mouseMoveEvent(QMouseEvent *event)
 void ColorSliderFloat::mouseReleaseEvent(QMouseEvent *event)
 {
     event->ignore();
-}
-
-void ColorSliderFloat::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void ColorSliderFloat::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
 }
 
 // ColorVUMeter

@@ -4,6 +4,7 @@
 // fed with decibels whose peak marker holds and then falls.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QBrush>
 #include <QRect>
@@ -27,7 +28,7 @@ struct ColorSliderFloatProperties : ColorStyle
 
 // A fader for a value from 0 to max. The left button sets the value from the pointer, the right
 // button sets the reset value; both emit valueChanged on every press and move.
-class ColorSliderFloat : public QWidget
+class ColorSliderFloat : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -61,14 +62,12 @@ Q_SIGNALS:
     void valueChanged(float newValue);
 
 protected:
-    bool event(QEvent *event) override;
+    QString hintPath() const override { return props.hint; }
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     bool horizontal() const { return props.orientation == Qt::Horizontal; }
@@ -82,7 +81,6 @@ private:
     bool handlePointer(QMouseEvent *event, bool press);
 
     float m_value = 0.0f;
-    bool m_hovered = false;
     QRect m_handleRect;
     QRect m_filledRect;
     QRect m_trackRect;

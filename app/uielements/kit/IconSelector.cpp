@@ -10,7 +10,7 @@
 #include <algorithm>
 
 IconSelector::IconSelector(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent, HoverRule::WhileEnabled)
 {
     kit::registerColorSet();
     QFont captionFont = font();
@@ -114,7 +114,7 @@ void IconSelector::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     kit::fillBackground(painter, this, props);
 
-    const QColor &frameColor = props.textColors.pick(m_hovered);
+    const QColor &frameColor = props.textColors.pick(isHovered());
     PaintRoundedRect frame;
     frame.rect = m_frameRect;
     frame.radius = props.radius;
@@ -163,19 +163,5 @@ void IconSelector::wheelEvent(QWheelEvent *event)
         step(+1);
     else if (delta < 0)
         step(-1);
-    event->accept();
-}
-
-void IconSelector::enterEvent(QEnterEvent *event)
-{
-    m_hovered = isEnabled();
-    update();
-    event->accept();
-}
-
-void IconSelector::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
     event->accept();
 }

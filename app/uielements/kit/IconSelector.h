@@ -5,6 +5,7 @@
 // or previous one; every change of the current entry emits its value.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -22,7 +23,7 @@ struct IconSelectorProperties : ColorStyle
     int radius = 5;
 };
 
-class IconSelector : public QWidget
+class IconSelector : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -71,13 +72,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void step(int direction);
 
-    bool m_hovered = false;
     int m_current = 0;
     int m_captionHeight = 0;
     QRect m_outerRect;

@@ -20,7 +20,7 @@ constexpr float IconScale = 0.7f;
 } // namespace
 
 AppChannelHeader::AppChannelHeader(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent)
     , m_settingsDialog(std::make_unique<ColorChannelSettingsDialog>())
 {
     kit::registerColorSet();
@@ -66,7 +66,7 @@ bool AppChannelHeader::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip)
         updateToolTip(static_cast<QHelpEvent *>(event)->pos());
-    return QWidget::event(event);
+    return kit::HoverWidget::event(event);
 }
 
 void AppChannelHeader::updateToolTip(const QPoint &position)
@@ -123,10 +123,10 @@ void AppChannelHeader::paintEvent(QPaintEvent *)
     picture.draw(painter, ratio, true);
 
     const QColor &contrast = props.lightContrastColors.regular;
-    if (m_hovered && props.editEnable)
+    if (isHovered() && props.editEnable)
         kit::drawPicture(painter, this, props.editIndicator, m_editIndicatorRect,
                          props.editIndicatorScaleFactor, contrast);
-    if (m_hovered && props.removeEnable)
+    if (isHovered() && props.removeEnable)
         kit::drawPicture(painter, this, props.removeIndicator, m_removeIndicatorRect,
                          props.removeIndicatorScaleFactor, contrast);
 
@@ -172,18 +172,4 @@ void AppChannelHeader::mouseReleaseEvent(QMouseEvent *event)
     }
     if (props.removeEnable && m_removeIndicatorRect.contains(position))
         Q_EMIT remove(this);
-}
-
-void AppChannelHeader::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void AppChannelHeader::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
 }

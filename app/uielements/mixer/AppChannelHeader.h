@@ -8,6 +8,7 @@
 
 #include "uielements/kit/ColorChannelSettingsDialog.h"
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -51,7 +52,7 @@ struct AppChannelHeaderProperties : AppChannelColorStyle
     QString removeHint = QStringLiteral("channelHeader/X");
 };
 
-class AppChannelHeader : public QWidget
+class AppChannelHeader : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -96,7 +97,6 @@ public:
     AppChannelState state() const { return m_state; }
     void setState(AppChannelState value);
 
-    bool isHovered() const { return m_hovered; }
     QRect editIndicatorRect() const { return m_editIndicatorRect; }
     QRect removeIndicatorRect() const { return m_removeIndicatorRect; }
     QRect iconRect() const { return m_iconRect; }
@@ -112,8 +112,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     // Shows the tooltip of the mark under the pointer, or the device name.
@@ -122,7 +120,6 @@ private:
     std::unique_ptr<ColorChannelSettingsDialog> m_settingsDialog;
     QString m_devname;
     AppChannelState m_state = ChannelState::Offline;
-    bool m_hovered = false;
     QRect m_editIndicatorRect;
     QRect m_removeIndicatorRect;
     QRect m_iconRect;

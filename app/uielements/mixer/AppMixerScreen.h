@@ -11,6 +11,11 @@
 // applyMixConfiguration) and feeds the meters from the engine's level maps.
 //
 // GUI thread only. The engine's signals reach the slots queued.
+//
+// Its definitions: AppMixerScreen.cpp (construction, layout, painting, widget actions),
+// AppMixerScreenBus.cpp (the bus's two nodes and the level rules), AppMixerScreenConfig.cpp (the
+// rebuild from the store and the mixer's configuration; its rules are MixConfiguration.h's) and
+// AppMixerScreenEvents.cpp (the engine's events and the meters' feed).
 
 #include "engine/AudioTypes.h"
 #include "uielements/mixer/MixerBusCommands.h"

@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
 #include "uielements/kit/AppComboBox.h"
+#include "uielements/mixer/MixConfiguration.h"
 #include "uielements/voicefx/ApplyStoredTfxState.h"
 
 #include <QPixmap>
@@ -138,8 +139,6 @@ void AppMixerScreen::applyMixConfiguration(QString destination)
 
     MixerState state = SettingsStore::loadCurrentMixerState();
     SubmixID selected = Submix::Stream;
-    QStringList inputs, outputs, watchedInputs, watchedOutputs;
-    QList<SubmixID> submixIds;
     for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
         SubmixSettings &submix = state.submixes[j];
         if (submix.selected) {
@@ -148,51 +147,26 @@ void AppMixerScreen::applyMixConfiguration(QString destination)
             submix.outputAudioDeviceName = destination;
             SettingsStore::setSubmixOutputDevice(j, destination);
         }
-        if (presentOutputs.contains(submix.outputAudioDeviceName)) {
-            outputs.append(submix.outputAudioDeviceName);
-            submixIds.append(j);
-        }
-        watchedOutputs.append(submix.outputAudioDeviceName);
     }
-    for (const ChannelSettings &channel : std::as_const(state.channels)) {
-        const QString &device = channel.inputAudioDeviceName;
-        if (AudioEngine::isVirtualInputName(device)) {
-            inputs.append(device);
-            continue;
-        }
-        if (presentInputs.contains(device))
-            inputs.append(device);
-        watchedInputs.append(device);
-    }
+    const WantedMixConfiguration wanted = wantedMixConfiguration(state, presentInputs, presentOutputs);
+    const QStringList &inputs = wanted.devices.inputs;
+    const QStringList &outputs = wanted.devices.outputs;
 
-    QStringList runningInputs, runningOutputs;
-    QList<SubmixID> runningSubmixes;
+    MixDevices running;
     if (engine != nullptr) {
         QMutexLocker locker(&engine->engineLock());
         if (engine->mixer() != nullptr && engine->isMixerRunning())
-            engine->getMixerConfiguration(runningInputs, runningOutputs, runningSubmixes);
+            engine->getMixerConfiguration(running.inputs, running.outputs, running.submixes);
     }
-
-    bool changed = inputs.size() != runningInputs.size() || outputs.size() != runningOutputs.size();
-    for (const QString &input : std::as_const(inputs))
-        changed = changed || !runningInputs.contains(input);
-    for (const QString &output : std::as_const(outputs))
-        changed = changed || !runningOutputs.contains(output);
-    if (!changed) {
-        const MixerState again = SettingsStore::loadCurrentMixerState();
-        for (int k = 0; k < runningOutputs.size() && k < runningSubmixes.size(); ++k) {
-            const SubmixID runs = runningSubmixes[k];
-            if (!Submix::isValid(runs) || again.submixes[runs].outputAudioDeviceName != runningOutputs[k])
-                changed = true;
-        }
-    }
+    const bool changed
+        = mixConfigurationDiffers(wanted.devices, running, SettingsStore::loadCurrentMixerState());
 
     if (changed && engine != nullptr) {
         if (engine->mixer() != nullptr && engine->isMixerRunning())
             engine->stopMixer();
         // Waits for the engine thread, which takes the engine lock: never called holding it.
-        engine->setMixerConfiguration(inputs, outputs, submixIds);
-        engine->setWatchedDevices(watchedInputs, watchedOutputs);
+        engine->setMixerConfiguration(inputs, outputs, wanted.devices.submixes);
+        engine->setWatchedDevices(wanted.watchedInputs, wanted.watchedOutputs);
     }
 
     resetMeters(inputs);

@@ -27,6 +27,7 @@ constexpr int NamePixelSize = 12;
 // AppPresetListItem
 
 AppPresetListItem::AppPresetListItem()
+    : kit::HoverWidget(nullptr)
 {
     kit::registerColorSet();
 }
@@ -138,18 +139,6 @@ void AppPresetListItem::mouseReleaseEvent(QMouseEvent *event)
     Q_EMIT clicked();
 }
 
-void AppPresetListItem::enterEvent(QEnterEvent *)
-{
-    hovered = true;
-    update();
-}
-
-void AppPresetListItem::leaveEvent(QEvent *)
-{
-    hovered = false;
-    update();
-}
-
 void AppPresetListItem::resizeEvent(QResizeEvent *event)
 {
     event->accept();
@@ -161,7 +150,7 @@ void AppPresetListItem::paintEvent(QPaintEvent *)
     kit::fillBackground(painter, this, props);
     painter.setRenderHint(QPainter::Antialiasing, true);
     QColor nameColor = props.lightColors.faded;
-    if (selected || hovered) {
+    if (selected || isHovered()) {
         PaintRoundedRect fill;
         fill.rect = rect();
         fill.brush = QBrush(selected ? props.baseColors.regular : props.baseColors.faded, Qt::SolidPattern);

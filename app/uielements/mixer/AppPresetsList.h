@@ -6,6 +6,7 @@
 // and deletes the rows; the list only lays them out and paints them.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -23,7 +24,7 @@ struct AppPresetListItemProperties : ColorStyle
     int spacing = 20; // left inset of the name
 };
 
-class AppPresetListItem : public QWidget
+class AppPresetListItem : public kit::HoverWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString name READ name WRITE setName)
@@ -37,7 +38,6 @@ public:
 
     AppPresetListItemProperties props;
     bool selected = false;
-    bool hovered = false;
 
     QString name() const { return props.name; }
     void setName(const QString &name);
@@ -69,8 +69,6 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -47,10 +47,9 @@ QRect centredOn(const QRect &area, int width, int height)
 } // namespace
 
 AppSynchronizedSlider::AppSynchronizedSlider(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent, HoverRule::Always, HintRule::Always)
 {
     kit::registerColorSet();
-    setToolTip(QString());
 }
 
 int AppSynchronizedSlider::scaled(float v) const
@@ -109,13 +108,6 @@ QRect AppSynchronizedSlider::rightUnityTick() const
                  QPoint(m_handleRect.right() + 4, top + tickHeight - 1));
 }
 
-bool AppSynchronizedSlider::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip)
-        kit::applyHintTooltip(this, props.hint);
-    return QWidget::event(event);
-}
-
 void AppSynchronizedSlider::resizeEvent(QResizeEvent *)
 {
     layout();
@@ -129,8 +121,8 @@ void AppSynchronizedSlider::paintEvent(QPaintEvent *)
     if (!props.transparency)
         kit::fillBackground(painter, this, props);
 
-    fill(painter, m_trackRect, props.baseColors.pick(m_hovered));
-    fill(painter, m_fillRect, props.lightColors.pick(m_hovered));
+    fill(painter, m_trackRect, props.baseColors.pick(isHovered()));
+    fill(painter, m_fillRect, props.lightColors.pick(isHovered()));
     fill(painter, leftUnityTick(), TickColor);
     fill(painter, rightUnityTick(), TickColor);
 
@@ -138,9 +130,9 @@ void AppSynchronizedSlider::paintEvent(QPaintEvent *)
     if (muted)
         handle = MutedColor;
     else if (props.mode == Plain)
-        handle = m_hovered ? PlainHandleHovered : PlainHandle;
+        handle = isHovered() ? PlainHandleHovered : PlainHandle;
     else
-        handle = props.neutralLightColors.pick(m_hovered);
+        handle = props.neutralLightColors.pick(isHovered());
     fill(painter, m_handleRect, handle);
 
     PaintShadow shadow;
@@ -198,18 +190,4 @@ void AppSynchronizedSlider::mouseMoveEvent(QMouseEvent *event)
 void AppSynchronizedSlider::mouseReleaseEvent(QMouseEvent *event)
 {
     event->ignore();
-}
-
-void AppSynchronizedSlider::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void AppSynchronizedSlider::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
 }

@@ -7,6 +7,7 @@
 // the owner writes the value and the looks directly and repaints.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QRect>
 #include <QString>
@@ -24,7 +25,7 @@ struct AppSynchronizedSliderProperties : ColorStyle
     QString hint;
 };
 
-class AppSynchronizedSlider : public QWidget
+class AppSynchronizedSlider : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -77,14 +78,12 @@ Q_SIGNALS:
     void valueChanged(float newValue);
 
 protected:
-    bool event(QEvent *event) override;
+    QString hintPath() const override { return props.hint; }
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     // int(S * v / maxVal), saturated to the int range; 0 on an empty scale.
@@ -93,7 +92,6 @@ private:
     // Applies a press (snap allowed) or a move; false when the event is not the fader's.
     bool handlePointer(QMouseEvent *event, bool press);
 
-    bool m_hovered = false;
     QRect m_trackRect;
     QRect m_fillRect;
     QRect m_handleRect;

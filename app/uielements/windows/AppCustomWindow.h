@@ -8,6 +8,11 @@
 //
 // The frame: a window of W x H keeps a margin of borderWidth (7) on every side; the title bar
 // is titleBarHeight (30) high; the content fills the rest, (W - 14) x (H - 44), at (7, 37).
+//
+// Its definitions: AppCustomWindow.cpp (the frame, its painting and its content),
+// AppCustomWindowDrags.cpp (hover feedback, moves, resizes, title-bar buttons, maximise) and
+// AppCustomWindowPlacement.cpp (placement on show, modal widgets, screen changes, the plug-in
+// window kept in front).
 
 #include "uielements/kit/ColorStyle.h"
 #include "uielements/windows/AppBlockingFrame.h"

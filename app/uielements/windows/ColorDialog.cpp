@@ -21,7 +21,8 @@ int textWidth(const QFont &base, int pixelSize, bool bold, const QString &text)
 
 ColorDialogButton::ColorDialogButton(ColorDialog *dialog, const QString &label, int index,
                                      const ColorSet &colors)
-    : colors(colors)
+    : kit::HoverWidget(nullptr)
+    , colors(colors)
     , dialog(dialog)
     , label(label)
     , index(index)
@@ -36,18 +37,6 @@ void ColorDialogButton::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ColorDialogButton::enterEvent(QEnterEvent *)
-{
-    hovered = true;
-    update();
-}
-
-void ColorDialogButton::leaveEvent(QEvent *)
-{
-    hovered = false;
-    update();
-}
-
 void ColorDialogButton::paintEvent(QPaintEvent *)
 {
     if (!dialog)
@@ -58,7 +47,7 @@ void ColorDialogButton::paintEvent(QPaintEvent *)
     PaintRoundedRect background;
     background.rect = rect();
     background.radius = style.radius;
-    background.brush = QBrush(style.baseColors.pick(hovered), Qt::SolidPattern);
+    background.brush = QBrush(style.baseColors.pick(isHovered()), Qt::SolidPattern);
     background.draw(painter);
 
     PaintText text(label);
@@ -68,7 +57,7 @@ void ColorDialogButton::paintEvent(QPaintEvent *)
     text.bold = true;
     text.pixelSize = style.buttonsFontSize;
     text.fitPixelSize = true;
-    text.color = colors.pick(hovered);
+    text.color = colors.pick(isHovered());
     text.draw(painter, true);
 }
 

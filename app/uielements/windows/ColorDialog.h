@@ -6,6 +6,7 @@
 // button's 1-based number; owners may also just show and hide it as a notice.
 
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QList>
 #include <QPixmap>
@@ -15,7 +16,7 @@
 class ColorDialog;
 class QEventLoop;
 
-class ColorDialogButton : public QWidget
+class ColorDialogButton : public kit::HoverWidget
 {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
     ColorDialogButton(ColorDialog *dialog, const QString &label, int index, const ColorSet &colors);
     ~ColorDialogButton() override;
 
-    bool hovered = false;
     ColorSet colors; // the label's colours
     ColorDialog *dialog;
     QString label;
@@ -31,8 +31,6 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 };

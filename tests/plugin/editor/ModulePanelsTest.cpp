@@ -22,12 +22,12 @@ bool shown (const juce::Component& child)
 
 template <typename Panel> bool& advancedFlag (OlvaneAudioProcessor& processor)
 {
-    return Panel::ModuleType::advancedFlag (processor);
+    return Panel::ModuleType::record().advancedFlag (processor);
 }
 
 template <typename Panel> std::vector<int> advancedKnobs()
 {
-    return Panel::ModuleType::advancedKnobs();
+    return Panel::ModuleType::record().advancedKnobs;
 }
 
 template <typename Panel> class ModulePanelTest : public ::testing::Test
@@ -145,7 +145,7 @@ TYPED_TEST (ModulePanelTest, AdvancedToggleWritesTheFlagAndAStateLoadLeavesTheOp
 TYPED_TEST (ModulePanelTest, EveryIdOfTheModuleFindsItsKnobHiddenOnesToo)
 {
     auto panel = this->makePanel (true);
-    const auto& ids = TypeParam::ModuleType::ids();
+    const auto& ids = TypeParam::ModuleType::record().ids;
     for (size_t i = 0; i < ids.size(); ++i)
     {
         auto* knob = panel->getKnobForParameter (ids[i]);
@@ -171,7 +171,7 @@ TYPED_TEST (ModulePanelTest, MeterTimerRunsAt33Or41msAndSwitchesTo41OnTheFirstVi
 TYPED_TEST (ModulePanelTest, MeterReadsZeroWhenBypassedAndTheFloorWithoutLevel)
 {
     auto panel = this->makePanel (true);
-    auto* module = this->processor.getModuleProcessor (TypeParam::ModuleType::moduleIndex);
+    auto* module = this->processor.getModuleProcessor (TypeParam::ModuleType::record().moduleIndex);
     ASSERT_NE (module, nullptr);
 
     panel->timerCallback();

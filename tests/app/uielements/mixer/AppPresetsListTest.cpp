@@ -122,7 +122,7 @@ TEST_F(PresetsListTest, PaintsGroundSeparatorHeadersAndRowLooks)
     EXPECT_EQ(kittest::pixel(rows, x, list.userItems[1]->y() + 10), QColor(34, 34, 34));
     EXPECT_EQ(kittest::pixel(rows, x, list.userItems[2]->y() + 10), QColor(24, 24, 24));
     kittest::hover(list.userItems[1], false);
-    EXPECT_FALSE(list.userItems[1]->hovered);
+    EXPECT_FALSE(list.userItems[1]->isHovered());
 }
 
 TEST(PresetListItemTest, EveryReleaseClicks)
