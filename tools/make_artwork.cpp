@@ -1,7 +1,8 @@
 // Draws the program's icons into app/resources/ as PNG files, 64 x 64 unless an entry names
-// its own size: white glyphs on a transparent ground, which the widgets tint as they draw them;
-// then the screens' backgrounds (start-up and no-device) and the no-device screen's animated
-// spinner, a GIF file written here. All of it is our own artwork, drawn here from lines, arcs,
+// its own size: white glyphs on a transparent ground, which the widgets tint as they draw them
+// (the voice-effect knob and logos are drawn in their own colours, not tinted);
+// then the screens' backgrounds (start-up, no-device and the voice-effect pages) and the no-device screen's
+// animated spinner, a GIF file written here. All of it is our own artwork, drawn here from lines, arcs,
 // shapes and gradients.
 //
 //   build/bin/make_artwork [output folder]
@@ -856,6 +857,197 @@ void drawSpinnerFrame(QPainter &p, int frame, int frames, int side)
     }
 }
 
+// ---- The voice-effect window's pictures ------------------------------------------------------
+
+// The knob's face: a dark cap with a rim and a scale of ticks over the live 270 degrees. The
+// widget turns about the centre of a square of 0.7 of the width at (0.1425, 0.15) of the size.
+void drawKnob(QPainter &p)
+{
+    const QPointF centre(0.1425 * 600 + 0.35 * 600, 0.15 * 625 + 0.35 * 600);
+    const qreal face = 0.35 * 600;
+    // The scale: long ticks at the ends and the middle, short ones between.
+    for (int tick = 0; tick <= 20; ++tick) {
+        const qreal degrees = 225.0 - 13.5 * tick;
+        const qreal angle = degrees * M_PI / 180.0;
+        const bool major = tick % 5 == 0;
+        const qreal from = face + 14, to = face + (major ? 48 : 32);
+        p.setPen(QPen(QColor(0, 0, 0, major ? 200 : 140), major ? 9 : 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(centre + QPointF(std::cos(angle) * from, -std::sin(angle) * from),
+                   centre + QPointF(std::cos(angle) * to, -std::sin(angle) * to));
+    }
+    // A soft shadow under the cap, then the rim and the cap.
+    QRadialGradient shadow(centre + QPointF(0, 10), face + 16);
+    shadow.setColorAt(0.85, QColor(0, 0, 0, 150));
+    shadow.setColorAt(1.0, QColor(0, 0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shadow);
+    p.drawEllipse(centre + QPointF(0, 10), face + 16, face + 16);
+    QLinearGradient rim(centre - QPointF(0, face), centre + QPointF(0, face));
+    rim.setColorAt(0.0, QColor(96, 96, 96));
+    rim.setColorAt(1.0, QColor(20, 20, 20));
+    p.setBrush(rim);
+    p.drawEllipse(centre, face, face);
+    QRadialGradient cap(centre - QPointF(face * 0.3, face * 0.4), face * 1.3);
+    cap.setColorAt(0.0, QColor(70, 70, 70));
+    cap.setColorAt(1.0, QColor(26, 26, 26));
+    p.setBrush(cap);
+    p.drawEllipse(centre, face - 14, face - 14);
+}
+
+void drawPower(QPainter &p)
+{
+    p.setPen(QPen(Qt::white, 26, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(62, 70, 176, 176), 120 * 16, -300 * 16);
+    p.drawLine(QPointF(150, 40), QPointF(150, 150));
+}
+
+void drawThreeDots(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int dot = 0; dot < 3; ++dot)
+        p.drawEllipse(QPointF(150, 60 + 90 * dot), 30, 30);
+}
+
+// Pitch shift: a note between an upward and a downward arrow.
+void drawPitchMode(QPainter &p)
+{
+    p.setPen(QPen(Qt::white, 18, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(150, 70), QPointF(150, 200));
+    p.drawLine(QPointF(150, 70), QPointF(190, 95));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(128, 208), 30, 24);
+    p.setPen(QPen(Qt::white, 16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(40, 110), QPointF(65, 80), QPointF(90, 110)}));
+    p.drawLine(QPointF(65, 82), QPointF(65, 150));
+    p.drawPolyline(QPolygonF({QPointF(210, 190), QPointF(235, 220), QPointF(260, 190)}));
+    p.drawLine(QPointF(235, 218), QPointF(235, 150));
+}
+
+// Voice disguise: a mask with two eye holes.
+void drawDisguiseMode(QPainter &p)
+{
+    QPainterPath mask;
+    mask.moveTo(30, 110);
+    mask.cubicTo(60, 80, 120, 90, 150, 110);
+    mask.cubicTo(180, 90, 240, 80, 270, 110);
+    mask.cubicTo(275, 170, 230, 215, 185, 205);
+    mask.cubicTo(165, 200, 158, 175, 150, 175);
+    mask.cubicTo(142, 175, 135, 200, 115, 205);
+    mask.cubicTo(70, 215, 25, 170, 30, 110);
+    QPainterPath eyes;
+    eyes.addEllipse(QPointF(95, 140), 32, 20);
+    eyes.addEllipse(QPointF(205, 140), 32, 20);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(mask.subtracted(eyes));
+}
+
+// Robot voice: a robot's head with an antenna.
+void drawRobotMode(QPainter &p)
+{
+    p.setPen(QPen(Qt::white, 16, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(60, 90, 180, 150), 28, 28);
+    p.drawLine(QPointF(150, 90), QPointF(150, 50));
+    p.drawLine(QPointF(60, 150), QPointF(35, 150));
+    p.drawLine(QPointF(240, 150), QPointF(265, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(150, 42), 16, 16);
+    p.drawEllipse(QPointF(112, 145), 20, 20);
+    p.drawEllipse(QPointF(188, 145), 20, 20);
+    for (int tooth = 0; tooth < 4; ++tooth)
+        p.drawRect(QRectF(100 + 26 * tooth, 192, 16, 22));
+}
+
+// An effect's word mark: dark bold lettering across the picture with a motif of its own behind.
+void drawLogo(QPainter &p, const QSize &size, const QString &word,
+              const std::function<void(QPainter &, QRectF)> &motif)
+{
+    const QRectF area(0, 0, size.width(), size.height());
+    motif(p, area);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(int(size.height() * 0.78));
+    font.setLetterSpacing(QFont::PercentageSpacing, 108);
+    p.setFont(font);
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(area, Qt::AlignCenter, word);
+}
+
+// Ripples fading outwards: the reverb's mark.
+void reverbMotif(QPainter &p, QRectF area)
+{
+    for (int ring = 0; ring < 4; ++ring) {
+        p.setPen(QPen(QColor(255, 255, 255, 150 - 30 * ring), 5));
+        const qreal inset = 40 + 30 * ring;
+        p.drawLine(QPointF(inset, area.height() * 0.2), QPointF(inset, area.height() * 0.8));
+        p.drawLine(QPointF(area.width() - inset, area.height() * 0.2),
+                   QPointF(area.width() - inset, area.height() * 0.8));
+    }
+}
+
+// Repeats getting fainter: the delay's mark.
+void delayMotif(QPainter &p, QRectF area)
+{
+    p.setPen(Qt::NoPen);
+    for (int echo = 0; echo < 5; ++echo) {
+        p.setBrush(QColor(255, 255, 255, 170 - 32 * echo));
+        p.drawEllipse(QPointF(60 + 30 * echo, area.height() / 2), 12 - echo, 12 - echo);
+        p.drawEllipse(QPointF(area.width() - 60 - 30 * echo, area.height() / 2), 12 - echo, 12 - echo);
+    }
+}
+
+// A handset's curve under the word: the telephone's mark.
+void telephoneMotif(QPainter &p, QRectF area)
+{
+    p.setPen(QPen(QColor(255, 255, 255, 140), 10, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath cord(QPointF(40, area.height() * 0.9));
+    for (int loop = 0; loop < 23; ++loop)
+        cord.quadTo(QPointF(60 + 40 * loop, area.height() * (loop % 2 ? 0.98 : 0.82)),
+                    QPointF(80 + 40 * loop, area.height() * 0.9));
+    p.drawPath(cord);
+}
+
+// A waveform running through: the voice changer's mark.
+void voiceFxMotif(QPainter &p, QRectF area)
+{
+    p.setPen(QPen(QColor(255, 255, 255, 150), 8, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath wave(QPointF(0, area.height() / 2));
+    for (int x = 0; x <= int(area.width()); x += 8)
+        wave.lineTo(x,
+                    area.height() / 2
+                        + std::sin(x / 22.0) * area.height() * 0.4 * std::sin(x * M_PI / area.width()));
+    p.drawPath(wave);
+}
+
+// A page background in the tab's colour: a dark band behind the tabs, the coloured page with a
+// soft light from above, and a darker well where the knobs sit.
+QImage effectPageBackground(const QColor &colour)
+{
+    const int w = 1875, h = 1556;
+    QImage image(w, h, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), QColor(18, 18, 18));
+    const QRectF page(0, 0.16 * h, w, 0.84 * h);
+    QLinearGradient light(page.topLeft(), page.bottomLeft());
+    light.setColorAt(0.0, colour.lighter(112));
+    light.setColorAt(1.0, colour.darker(125));
+    p.fillRect(page, light);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawRoundedRect(QRectF(0.02 * w, 0.54 * h, 0.96 * w, 0.43 * h), 40, 40);
+    p.setBrush(QColor(255, 255, 255, 28));
+    p.drawRoundedRect(QRectF(0.02 * w, 0.19 * h, 0.96 * w, 0.32 * h), 40, 40);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -931,6 +1123,24 @@ int main(int argc, char *argv[])
         {"record_stop.png", [](QPainter &p) { drawRecordButton(p, false, true); }, QSize(120, 120)},
         {"play_start.png", [](QPainter &p) { drawRecordButton(p, true, false); }, QSize(120, 120)},
         {"play_stop.png", [](QPainter &p) { drawRecordButton(p, true, true); }, QSize(120, 120)},
+        {"knob.png", drawKnob, QSize(600, 625)},
+        {"icon_power.png", drawPower, QSize(300, 300)},
+        {"dots3.png", drawThreeDots, QSize(300, 300)},
+        {"voiceFX_pitch.png", drawPitchMode, QSize(300, 300)},
+        {"voiceFX_disguise.png", drawDisguiseMode, QSize(300, 300)},
+        {"voiceFX_robot.png", drawRobotMode, QSize(300, 300)},
+        {"fxLogo_reverb.png",
+         [](QPainter &p) { drawLogo(p, QSize(1000, 130), QStringLiteral("REVERB"), reverbMotif); },
+         QSize(1000, 130)},
+        {"fxLogo_delay.png",
+         [](QPainter &p) { drawLogo(p, QSize(1000, 110), QStringLiteral("DELAY"), delayMotif); },
+         QSize(1000, 110)},
+        {"fxLogo_telephone.png",
+         [](QPainter &p) { drawLogo(p, QSize(1000, 286), QStringLiteral("TELEPHONE"), telephoneMotif); },
+         QSize(1000, 286)},
+        {"fxLogo_voiceFX.png",
+         [](QPainter &p) { drawLogo(p, QSize(1000, 328), QStringLiteral("VOICE FX"), voiceFxMotif); },
+         QSize(1000, 328)},
     };
 
     for (const auto &[name, draw, size] : icons) {
@@ -958,6 +1168,12 @@ int main(int argc, char *argv[])
     };
     if (!save(startupBackground(), "startupscreen_bg.png", "PNG", -1)
         || !save(swirlBackground(), "swirl_background.jpg", "JPG", 85))
+        return 1;
+    // The voice-effect pages, one per tab colour.
+    if (!save(effectPageBackground(QColor(0xA2, 0x76, 0xB3)), "FXBG_purple.png", "PNG", -1)
+        || !save(effectPageBackground(QColor(0x64, 0xCB, 0xE5)), "FXBG_blue.png", "PNG", -1)
+        || !save(effectPageBackground(QColor(0x4E, 0xB9, 0x6C)), "FXBG_green.png", "PNG", -1)
+        || !save(effectPageBackground(QColor(0xF0, 0x58, 0x2A)), "FXBG_orange.png", "PNG", -1))
         return 1;
 
     // Two seconds a turn: 25 frames of 80 ms, drawn at twice the 56 x 56 it is shown at.

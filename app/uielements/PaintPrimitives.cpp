@@ -311,6 +311,15 @@ int PaintEllipse::startAngle() const
     return int(start);
 }
 
+PaintLine &PaintLine::draw(QPainter &painter)
+{
+    PenAndBrushKeeper keeper(painter);
+    painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(QBrush(color, Qt::SolidPattern));
+    painter.drawLine(start, end);
+    return *this;
+}
+
 void PaintPlacement::apply()
 {
     if (area.isNull() || target == nullptr)

@@ -130,6 +130,17 @@ struct PaintEllipse
     PaintEllipse &draw(QPainter &painter);
 };
 
+// A straight line with round caps: separators, ticks and indicators of the voice-effect controls.
+struct PaintLine
+{
+    QPoint start;
+    QPoint end;
+    QColor color;
+    int width = 1;
+
+    PaintLine &draw(QPainter &painter);
+};
+
 // Positions a rectangle of a given size inside an area: the layout step of resize handlers.
 struct PaintPlacement
 {

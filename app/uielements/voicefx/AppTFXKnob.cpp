@@ -1,0 +1,371 @@
+#include "uielements/voicefx/AppTFXKnob.h"
+
+#include "uielements/PaintPrimitives.h"
+#include "uielements/voicefx/TfxColours.h"
+#include "uielements/voicefx/TfxPixmaps.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// The knob's angles use pi as 3.14, and the indicator turns by a quarter of 3.14 too.
+constexpr double Pi = 3.14;
+constexpr double QuarterTurn = 1.57;
+constexpr double LiveDegrees = 270.0;
+
+float clamped(float value, float minimum, float maximum)
+{
+    if (value < minimum)
+        return minimum;
+    if (value > maximum)
+        return maximum;
+    return value;
+}
+
+// Where value lies in [minimum, maximum], 0 to 1; an empty range is drawn at its minimum.
+float fractionOf(float value, float minimum, float maximum)
+{
+    const float span = maximum - minimum;
+    return span == 0.0f ? 0.0f : (value - minimum) / span;
+}
+
+// +1 for a wheel turned away from the user, -1 towards, 0 for a horizontal turn.
+int wheelDirection(const QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    return delta > 0 ? 1 : (delta < 0 ? -1 : 0);
+}
+
+// The groove of both sliders (3/16 of the height, vertically centred) with its shadow.
+QRect drawGroove(QPainter &painter, int width, int height)
+{
+    const int grooveHeight = int(0.1875 * height);
+    const QRect groove(0, (height - grooveHeight) / 2, width, grooveHeight);
+    painter.fillRect(groove, TfxColours::darkGrey());
+    PaintShadow shadow;
+    shadow.rect = groove;
+    shadow.color = TfxColours::black();
+    shadow.alpha = 255;
+    shadow.width = grooveHeight;
+    shadow.draw(painter);
+    return groove;
+}
+
+void drawTick(QPainter &painter, int x, int height)
+{
+    PaintLine tick;
+    tick.start = QPoint(x, 0);
+    tick.end = QPoint(x, height);
+    tick.color = TfxColours::darkGrey();
+    tick.width = int(0.09375 * height);
+    tick.draw(painter);
+}
+
+void drawHandle(QPainter &painter, const TfxControl &control, const QRect &handle)
+{
+    PaintEllipse circle(handle);
+    circle.color = TfxColours::sliderHandle();
+    circle.draw(painter);
+    tfxpaint::overlayEllipse(painter, control, handle);
+}
+
+} // namespace
+
+// AppTFXKnob
+
+AppTFXKnob::AppTFXKnob(QWidget *parent)
+    : TfxControl(parent)
+{ }
+
+void AppTFXKnob::setValue(float value)
+{
+    const float previous = m_value;
+    m_value = clamped(value, m_minimum, m_maximum);
+    if (m_value != previous && !m_silent)
+        Q_EMIT changed();
+    update();
+}
+
+void AppTFXKnob::setMinimum(float minimum)
+{
+    m_minimum = minimum;
+    setValue(m_value);
+}
+
+void AppTFXKnob::setMaximum(float maximum)
+{
+    m_maximum = maximum;
+    setValue(m_value);
+    m_step = (m_maximum - m_minimum) / 6.0f;
+}
+
+QRect AppTFXKnob::faceRect() const
+{
+    const int side = int(0.7 * width());
+    QRect face(0, 0, side, side);
+    PaintPlacement placement(&face);
+    placement.area = rect();
+    placement.marginH = int(0.1425 * width());
+    placement.marginV = int(0.15 * height());
+    placement.apply();
+    return face;
+}
+
+std::optional<float> AppTFXKnob::valueAt(QPointF position) const
+{
+    const QPoint centre = faceRect().center();
+    const double dx = position.x() - centre.x();
+    const double dy = centre.y() - position.y();
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    if (distance == 0.0)
+        return std::nullopt;
+    const double r = std::asin(dy / distance) * 180.0 / Pi;
+    double t = (dx >= 0.0 ? 180.0 - r : r) + 45.0;
+    if (t < 0.0)
+        t += 360.0;
+    while (t >= 360.0)
+        t -= 360.0;
+    if (t > LiveDegrees)
+        return std::nullopt;
+    return float(m_minimum + (m_maximum - m_minimum) * t / LiveDegrees);
+}
+
+void AppTFXKnob::turnTo(QPointF position)
+{
+    if (const auto value = valueAt(position))
+        setValue(*value);
+}
+
+void AppTFXKnob::resizeEvent(QResizeEvent *event)
+{
+    event->accept();
+}
+
+void AppTFXKnob::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (isActive())
+        setValue(m_value + float(wheelDirection(event)) * m_step);
+}
+
+void AppTFXKnob::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!isActive())
+        return;
+    if (m_heldButton == Qt::NoButton)
+        m_heldButton = event->button();
+    if (m_heldButton == Qt::LeftButton)
+        turnTo(event->position());
+    else if (m_heldButton == Qt::RightButton)
+        setValue(m_minimum);
+}
+
+void AppTFXKnob::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (isActive() && m_heldButton == Qt::LeftButton)
+        turnTo(event->position());
+}
+
+void AppTFXKnob::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton)))
+        m_heldButton = Qt::NoButton;
+}
+
+void AppTFXKnob::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    tfxpaint::picture(painter, *this, TfxPixmaps::get(TfxPixmaps::Knob), rect(), 1.0f);
+
+    const QRect face = faceRect();
+    const int side = face.width();
+    const QPoint centre = face.center();
+    const double angle
+        = (135.0 - LiveDegrees * fractionOf(m_value, m_minimum, m_maximum)) * Pi / 180.0 + QuarterTurn;
+    const auto at = [&](double radius) {
+        return QPoint(int(centre.x() + std::cos(angle) * radius), int(centre.y() - std::sin(angle) * radius));
+    };
+    const double inner = 0.5 * 0.4 * side;
+    PaintLine indicator;
+    indicator.start = at(inner);
+    indicator.end = at(inner + 0.7 * inner);
+    indicator.color = TfxColours::lightGrey();
+    indicator.width = int(0.06 * side);
+    indicator.draw(painter);
+
+    tfxpaint::overlayEllipse(painter, *this, face);
+}
+
+// AppTFXSlider
+
+AppTFXSlider::AppTFXSlider(QWidget *parent)
+    : TfxControl(parent)
+{ }
+
+void AppTFXSlider::setValue(float value)
+{
+    const float previous = m_value;
+    m_value = clamped(value, m_minimum, m_maximum);
+    if (m_value != previous)
+        Q_EMIT changed();
+    update();
+}
+
+void AppTFXSlider::setMinimum(float minimum)
+{
+    m_minimum = minimum;
+    setValue(m_value);
+}
+
+void AppTFXSlider::setMaximum(float maximum)
+{
+    m_maximum = maximum;
+    m_step = (m_maximum - m_minimum) / 12.0f;
+    setValue(m_value);
+}
+
+void AppTFXSlider::followPointer(QPointF position)
+{
+    const int x = position.toPoint().x();
+    const float across = width() > 0 ? float(x) / float(width()) : 0.0f;
+    setValue(m_minimum + across * (m_maximum - m_minimum));
+}
+
+void AppTFXSlider::resizeEvent(QResizeEvent *event)
+{
+    event->accept();
+}
+
+void AppTFXSlider::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (isActive())
+        setValue(m_value + float(wheelDirection(event)) * m_step);
+}
+
+void AppTFXSlider::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!isActive())
+        return;
+    if (event->button() == Qt::RightButton)
+        setValue(m_minimum);
+    else
+        followPointer(event->position());
+}
+
+void AppTFXSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (isActive())
+        followPointer(event->position());
+}
+
+void AppTFXSlider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = width(), h = height();
+    const int diameter = int(0.75 * h);
+    const int a = diameter / 2;
+    const int offset = int(fractionOf(m_value, m_minimum, m_maximum) * float(w - diameter));
+    const int q = (w - a) / 4;
+    for (const int x : {a, a + q, w / 2, w / 2 + q, w - a})
+        drawTick(painter, x, h);
+    const QRect groove = drawGroove(painter, w, h);
+    painter.fillRect(QRect(groove.left(), groove.top(), a + offset, groove.height()), TfxColours::voiceFx());
+    tfxpaint::overlayRect(painter, *this, groove, 0);
+    drawHandle(painter, *this, QRect(offset, (h - diameter) / 2, diameter, diameter));
+}
+
+// AppTFXCenteredSlider
+
+AppTFXCenteredSlider::AppTFXCenteredSlider(QWidget *parent)
+    : TfxControl(parent)
+{ }
+
+void AppTFXCenteredSlider::setValue(float value)
+{
+    const float previous = m_value;
+    if (value > m_range)
+        m_value = m_range;
+    else if (value < -m_range)
+        m_value = -m_range;
+    else
+        m_value = value;
+    if (m_value != previous)
+        Q_EMIT changed();
+    update();
+}
+
+void AppTFXCenteredSlider::setRange(float range)
+{
+    m_range = range;
+    m_step = range / 10.0f;
+    setValue(m_value);
+}
+
+void AppTFXCenteredSlider::followPointer(QPointF position)
+{
+    const int centre = width() / 2;
+    const int x = position.toPoint().x();
+    setValue(centre > 0 ? float(x - centre) / float(centre) * m_range : 0.0f);
+}
+
+void AppTFXCenteredSlider::resizeEvent(QResizeEvent *event)
+{
+    event->accept();
+}
+
+void AppTFXCenteredSlider::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (isActive())
+        setValue(m_value + float(wheelDirection(event)) * m_step);
+}
+
+void AppTFXCenteredSlider::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!isActive())
+        return;
+    if (event->button() == Qt::RightButton)
+        setValue(0.0f);
+    else
+        followPointer(event->position());
+}
+
+void AppTFXCenteredSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (isActive())
+        followPointer(event->position());
+}
+
+void AppTFXCenteredSlider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int w = width(), h = height();
+    const int centre = w / 2;
+    const int diameter = int(0.75 * h);
+    const float share = m_range == 0.0f ? 0.0f : std::fabs(m_value) / m_range;
+    const int d = int(share * (w - 0.75 * h) * 0.5);
+    const bool positive = m_value > 0.0f;
+    const int handleCentre = positive ? centre + d : centre - d;
+    drawTick(painter, centre, h);
+    const QRect groove = drawGroove(painter, w, h);
+    painter.fillRect(QRect(positive ? centre : centre - d, groove.top(), d, groove.height()),
+                     TfxColours::voiceFx());
+    tfxpaint::overlayRect(painter, *this, groove, 0);
+    drawHandle(painter, *this,
+               QRect(int(handleCentre - diameter * 0.5), (h - diameter) / 2, diameter, diameter));
+}

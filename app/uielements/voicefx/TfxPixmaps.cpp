@@ -1,0 +1,40 @@
+#include "uielements/voicefx/TfxPixmaps.h"
+
+#include <array>
+
+namespace TfxPixmaps {
+
+namespace {
+
+constexpr std::array<const char *, Count> Names = {
+    "knob.png",          "icon_power.png",       "menu_closed.png",      "dots3.png",
+    "fxLogo_reverb.png", "fxLogo_delay.png",     "fxLogo_telephone.png", "fxLogo_voiceFX.png",
+    "voiceFX_pitch.png", "voiceFX_disguise.png", "voiceFX_robot.png",    "FXBG_purple.png",
+    "FXBG_blue.png",     "FXBG_green.png",       "FXBG_orange.png",
+};
+
+const std::array<QPixmap, Count> &all()
+{
+    // Never freed: the set lives as long as the process.
+    static const auto *pictures = [] {
+        auto *loaded = new std::array<QPixmap, Count>;
+        for (int i = 0; i < Count; ++i)
+            (*loaded)[size_t(i)] = QPixmap(resourcePath(Index(i)));
+        return loaded;
+    }();
+    return *pictures;
+}
+
+} // namespace
+
+QString resourcePath(Index index)
+{
+    return QStringLiteral(":/resources/") + QLatin1String(Names.at(size_t(index)));
+}
+
+const QPixmap &get(Index index)
+{
+    return all().at(size_t(index));
+}
+
+} // namespace TfxPixmaps
