@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -973,8 +974,13 @@ void drawLogo(QPainter &p, const QSize &size, const QString &word,
     motif(p, area);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPixelSize(int(size.height() * 0.78));
     font.setLetterSpacing(QFont::PercentageSpacing, 108);
+    // As tall as the picture allows, and never wider than nine tenths of it.
+    int pixels = int(size.height() * 0.78);
+    font.setPixelSize(pixels);
+    const int advance = QFontMetrics(font).horizontalAdvance(word);
+    if (advance > size.width() * 0.9)
+        font.setPixelSize(std::max(1, int(pixels * size.width() * 0.9 / advance)));
     p.setFont(font);
     p.setPen(QColor(20, 20, 20));
     p.drawText(area, Qt::AlignCenter, word);
@@ -1026,9 +1032,11 @@ void voiceFxMotif(QPainter &p, QRectF area)
     p.drawPath(wave);
 }
 
-// A page background in the tab's colour: a dark band behind the tabs, the coloured page with a
-// soft light from above, and a darker well where the knobs sit.
-QImage effectPageBackground(const QColor &colour)
+// A page background in the tab's colour: a dark band behind the tabs and the coloured page
+// with a soft light from above. The voice changer's page has a dark well under its mode
+// buttons, where its captions (in the page's own colour) and white labels stand; the other
+// pages keep their black captions on a lighter panel.
+QImage effectPageBackground(const QColor &colour, bool darkWell)
 {
     const int w = 1875, h = 1556;
     QImage image(w, h, QImage::Format_RGB32);
@@ -1041,10 +1049,15 @@ QImage effectPageBackground(const QColor &colour)
     light.setColorAt(1.0, colour.darker(125));
     p.fillRect(page, light);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 40));
-    p.drawRoundedRect(QRectF(0.02 * w, 0.54 * h, 0.96 * w, 0.43 * h), 40, 40);
     p.setBrush(QColor(255, 255, 255, 28));
     p.drawRoundedRect(QRectF(0.02 * w, 0.19 * h, 0.96 * w, 0.32 * h), 40, 40);
+    if (darkWell) {
+        p.setBrush(QColor(22, 22, 22, 235));
+        p.drawRoundedRect(QRectF(0.2 * w, 0.55 * h, 0.6 * w, 0.38 * h), 40, 40);
+    } else {
+        p.setBrush(QColor(0, 0, 0, 40));
+        p.drawRoundedRect(QRectF(0.02 * w, 0.54 * h, 0.96 * w, 0.43 * h), 40, 40);
+    }
     return image;
 }
 
@@ -1170,10 +1183,10 @@ int main(int argc, char *argv[])
         || !save(swirlBackground(), "swirl_background.jpg", "JPG", 85))
         return 1;
     // The voice-effect pages, one per tab colour.
-    if (!save(effectPageBackground(QColor(0xA2, 0x76, 0xB3)), "FXBG_purple.png", "PNG", -1)
-        || !save(effectPageBackground(QColor(0x64, 0xCB, 0xE5)), "FXBG_blue.png", "PNG", -1)
-        || !save(effectPageBackground(QColor(0x4E, 0xB9, 0x6C)), "FXBG_green.png", "PNG", -1)
-        || !save(effectPageBackground(QColor(0xF0, 0x58, 0x2A)), "FXBG_orange.png", "PNG", -1))
+    if (!save(effectPageBackground(QColor(0xA2, 0x76, 0xB3), false), "FXBG_purple.png", "PNG", -1)
+        || !save(effectPageBackground(QColor(0x64, 0xCB, 0xE5), false), "FXBG_blue.png", "PNG", -1)
+        || !save(effectPageBackground(QColor(0x4E, 0xB9, 0x6C), false), "FXBG_green.png", "PNG", -1)
+        || !save(effectPageBackground(QColor(0xF0, 0x58, 0x2A), true), "FXBG_orange.png", "PNG", -1))
         return 1;
 
     // Two seconds a turn: 25 frames of 80 ms, drawn at twice the 56 x 56 it is shown at.
