@@ -78,7 +78,8 @@ std::unique_ptr<QWidget> controlsGallery()
 
     // Switches and tabs.
     int x = 20;
-    for (const auto &[caption, on, active, hover] : {std::tuple{"on", true, true, false}, {"off", false, true, false},
+    for (const auto &[caption, on, active, hover] : {std::tuple{"on", true, true, false},
+                                                     {"off", false, true, false},
                                                      {"on, hovered", true, true, true},
                                                      {"off, inactive", false, false, false}}) {
         auto *button = g.place<AppTFXOnOffButton>(QRect(x, 30, 44, 44), QString::fromUtf8(caption), active);
@@ -96,7 +97,8 @@ std::unique_ptr<QWidget> controlsGallery()
     x = 300;
     for (const auto &[text, colour, look] : tabs) {
         const QString state = QString::fromUtf8(look);
-        auto *tab = g.place<AppTFXTabButton>(QRect(x, 30, 135, 50), state, state != QStringLiteral("inactive"));
+        auto *tab
+            = g.place<AppTFXTabButton>(QRect(x, 30, 135, 50), state, state != QStringLiteral("inactive"));
         tab->setText(QString::fromUtf8(text));
         tab->setColor(colour);
         tab->setSelected(state == QStringLiteral("selected"));
@@ -129,7 +131,8 @@ std::unique_ptr<QWidget> controlsGallery()
     };
     x = 420;
     for (const auto &[text, caption, selected, active, hover] : sizes) {
-        auto *size = g.place<AppTFXVoiceFxRobotButton>(QRect(x, 125, 90, 50), QString::fromUtf8(caption), active);
+        auto *size
+            = g.place<AppTFXVoiceFxRobotButton>(QRect(x, 125, 90, 50), QString::fromUtf8(caption), active);
         size->setText(QString::fromUtf8(text));
         size->setSelected(selected);
         if (hover)
@@ -139,8 +142,9 @@ std::unique_ptr<QWidget> controlsGallery()
 
     // Knobs at the ends and the middle.
     const std::tuple<const char *, float, bool, bool> knobs[] = {
-        {"minimum", 0.0f, true, false},  {"middle", 1000.0f, true, false}, {"maximum", 2000.0f, true, false},
-        {"hovered", 1000.0f, true, true}, {"inactive", 2000.0f, false, false},
+        {"minimum", 0.0f, true, false},      {"middle", 1000.0f, true, false},
+        {"maximum", 2000.0f, true, false},   {"hovered", 1000.0f, true, true},
+        {"inactive", 2000.0f, false, false},
     };
     x = 20;
     for (const auto &[caption, value, active, hover] : knobs) {
@@ -169,15 +173,14 @@ std::unique_ptr<QWidget> controlsGallery()
         y += 56;
     }
     const std::tuple<const char *, float, bool, bool> pitches[] = {
-        {"pitch -12", -12.0f, true, false},
-        {"pitch 0", 0.0f, true, false},
-        {"pitch +12", 12.0f, true, false},
-        {"pitch hovered", 4.8f, true, true},
+        {"pitch -12", -12.0f, true, false},      {"pitch 0", 0.0f, true, false},
+        {"pitch +12", 12.0f, true, false},       {"pitch hovered", 4.8f, true, true},
         {"pitch inactive", -6.0f, false, false},
     };
     y = 410;
     for (const auto &[caption, value, active, hover] : pitches) {
-        auto *pitch = g.place<AppTFXCenteredSlider>(QRect(370, y, 300, 32), QString::fromUtf8(caption), active);
+        auto *pitch
+            = g.place<AppTFXCenteredSlider>(QRect(370, y, 300, 32), QString::fromUtf8(caption), active);
         pitch->setRange(12);
         pitch->setValue(value);
         if (hover)
@@ -212,8 +215,9 @@ std::unique_ptr<QWidget> controlsGallery()
         y += size.height() + 24;
     }
 
-    const std::tuple<const char *, bool, bool> buttons[] = {
-        {"menu button", true, false}, {"menu button hovered", true, true}, {"menu button inactive", false, false}};
+    const std::tuple<const char *, bool, bool> buttons[] = {{"menu button", true, false},
+                                                            {"menu button hovered", true, true},
+                                                            {"menu button inactive", false, false}};
     y = 580;
     for (const auto &[caption, active, hover] : buttons) {
         auto *menu = g.place<AppTFXTopMenuButton>(QRect(720, y, 200, 25), QString::fromUtf8(caption), active);
@@ -286,15 +290,15 @@ public:
     }
 
     // A list over the whole widget with its rows under the given button, as the owner lays it.
-    AppTFXTopMenuList *openList(AppTFXTopMenuButton *under, int rows, int rowsHeight, const QStringList &factory,
-                                const QStringList &users)
+    AppTFXTopMenuList *openList(AppTFXTopMenuButton *under, int rows, int rowsHeight,
+                                const QStringList &factory, const QStringList &users)
     {
         auto *list = new AppTFXTopMenuList;
         list->setParent(this);
         list->setGeometry(QRect(QPoint(0, 0), QSize(609, 533)));
         list->visibleRows = rows;
-        list->rowArea = QRect(under->x(), under->geometry().bottom() + 1 + (rows == 12 ? 4 : 2), under->width(),
-                              rowsHeight);
+        list->rowArea = QRect(under->x(), under->geometry().bottom() + 1 + (rows == 12 ? 4 : 2),
+                              under->width(), rowsHeight);
         list->setFactoryPresets(factory);
         list->userPresets = users;
         list->show();
@@ -318,20 +322,21 @@ protected:
 
 const QStringList ReverbFactory = {QStringLiteral("Cathedral"), QStringLiteral("Hall"),
                                    QStringLiteral("Medium Room"), QStringLiteral("Small Room")};
-const QStringList ThreeUsers = {QStringLiteral("Booth"), QStringLiteral("Garage"), QStringLiteral("Stairwell")};
+const QStringList ThreeUsers
+    = {QStringLiteral("Booth"), QStringLiteral("Garage"), QStringLiteral("Stairwell")};
 
 void moveOver(QWidget &page, QPoint at)
 {
     auto *list = page.findChild<AppTFXTopMenuList *>();
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), list->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), list->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list, &move);
 }
 
 void releaseOn(AppTFXTopMenuList *list, QPoint at)
 {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), list->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), list->mapToGlobal(QPointF(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(list, &release);
 }
 
@@ -390,9 +395,9 @@ const screenshots::Registrar voiceFxStates([] {
                       [](QWidget &page) {
                           auto *list = page.findChild<AppTFXTopMenuList *>();
                           for (int notch = 0; notch < 30; ++notch) {
-                              QWheelEvent wheel(QPointF(200, 100), list->mapToGlobal(QPointF(200, 100)), QPoint(),
-                                                QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                                                false);
+                              QWheelEvent wheel(QPointF(200, 100), list->mapToGlobal(QPointF(200, 100)),
+                                                QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                                                Qt::NoScrollPhase, false);
                               QCoreApplication::sendEvent(list, &wheel);
                           }
                           moveOver(page, list->visibleRowRect(11).center());

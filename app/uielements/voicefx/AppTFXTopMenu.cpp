@@ -84,6 +84,12 @@ QRect AppTFXTopMenuList::dotsRect(int position) const
     return QRect(row.left() + row.width() - 2 * side, row.top() + (row.height() - side) / 2, side, side);
 }
 
+QRect AppTFXTopMenuList::panelPaintRect(const QRect &panel)
+{
+    // The panel's outline is centred on its edge and reaches a pixel outside it.
+    return panel.adjusted(-1, -1, 1, 1);
+}
+
 void AppTFXTopMenuList::endOpenDialog()
 {
     for (QFileDialog *dialog : findChildren<QFileDialog *>(Qt::FindDirectChildrenOnly))
@@ -108,7 +114,7 @@ void AppTFXTopMenuList::hideList()
 
 void AppTFXTopMenuList::repaintMenu()
 {
-    update(listRect().united(m_panelRect));
+    update(listRect().united(panelPaintRect(m_panelRect)));
 }
 
 void AppTFXTopMenuList::wheelEvent(QWheelEvent *event)
@@ -224,7 +230,7 @@ void AppTFXTopMenuList::releaseOnRow(QPoint at)
         const QString name = userPresets.at(index - ActionRowsBefore - factoryCount);
         if (dotsRect(position).contains(at)) {
             const QRect icon = dotsRect(position);
-            const QRect before = m_panelRect;
+            const QRect before = panelPaintRect(m_panelRect);
             m_panelRect
                 = QRect(QPoint(icon.right() + int(0.1 * icon.height()) + 1, icon.top()), QSize(5 * h, 3 * h));
             update(before);

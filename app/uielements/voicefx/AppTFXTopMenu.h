@@ -85,6 +85,7 @@ private:
     void hideList();
     // Repaints the rows and the panel's place.
     void repaintMenu();
+    static QRect panelPaintRect(const QRect &panel);
     void paintItem(QPainter &painter, const QRect &item, bool highlighted, const QString &text,
                    int textInset);
 
