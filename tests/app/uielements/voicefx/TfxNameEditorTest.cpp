@@ -68,7 +68,8 @@ TEST(TfxNameEditor, TypedNamesPassTheValidator)
         const char *kept;
     };
     const Case cases[] = {
-        {" a", "a"}, {"a/b", "ab"}, {"a\\b", "ab"}, {"a b", "a b"}, {"\xc3\x84rger", "\xc3\x84rger"},
+        {"", ""},       {" a", "a"},    {"a/b", "ab"},
+        {"a\\b", "ab"}, {"a b", "a b"}, {"\xc3\x84rger", "\xc3\x84rger"},
         {"/", ""},
     };
     for (const Case &c : cases) {
@@ -93,8 +94,9 @@ TEST(TfxNameEditor, TypedNamesPassTheValidator)
             EXPECT_EQ(result.outcome, NameEditorResult::Accepted);
             EXPECT_EQ(result.name, QString::fromUtf8(c.kept));
         }
-        QCoreApplication::processEvents();
         EXPECT_EQ(fixture.editor(), nullptr) << "the editor is gone when the call returns";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(endedOnReturn, !QString::fromUtf8(c.kept).isEmpty());
     }
 }
 
