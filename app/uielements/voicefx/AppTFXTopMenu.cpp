@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -29,6 +30,37 @@ constexpr int ActionRowsBefore = 3;
 constexpr int ActionRowsAfter = 2;
 const QStringList PanelTexts = {QStringLiteral("Delete"), QStringLiteral("Rename"), QStringLiteral("Export")};
 enum PanelItem { DeleteItem = 0, RenameItem, ExportItem };
+
+// Calls onClose when the watched widget's window is closed or hidden by the program (not when
+// the desktop minimises it), for as long as the watch lives.
+class WindowCloseWatch : public QObject
+{
+public:
+    WindowCloseWatch(QWidget *widget, std::function<void()> onClose, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_window(widget->window())
+        , m_onClose(std::move(onClose))
+    {
+        m_window->installEventFilter(this);
+    }
+    ~WindowCloseWatch() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_onClose();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void()> m_onClose;
+};
 
 } // namespace
 
@@ -184,7 +216,10 @@ bool AppTFXTopMenuList::releaseOnPanel(QPoint at)
         repaintMenu();
         return true;
     }
-    const QString file = FileDialogs::saveFile({this, QStringLiteral("Save"), QString(), m_fileFilter});
+    const QString file = [this] {
+        const WindowCloseWatch closing(this, [this] { endOpenDialog(); });
+        return FileDialogs::saveFile({this, QStringLiteral("Save"), QString(), m_fileFilter});
+    }();
     if (!alive)
         return false;
     if (!file.isEmpty()) {
@@ -244,8 +279,10 @@ void AppTFXTopMenuList::releaseOnRow(QPoint at)
         closePanel();
         Q_EMIT changed(m_chosenName);
     } else if (index == importRow) {
-        const QStringList files
-            = FileDialogs::existingFiles({this, QStringLiteral("Open"), QString(), m_fileFilter});
+        const QStringList files = [this] {
+            const WindowCloseWatch closing(this, [this] { endOpenDialog(); });
+            return FileDialogs::existingFiles({this, QStringLiteral("Open"), QString(), m_fileFilter});
+        }();
         if (!alive)
             return;
         if (!files.isEmpty()) {
@@ -257,8 +294,10 @@ void AppTFXTopMenuList::releaseOnRow(QPoint at)
         closePanel();
         repaintMenu();
     } else if (index == importRow + 1) {
-        const QString folder
-            = FileDialogs::folder({this, QStringLiteral("Export Directory"), QString(), m_fileFilter});
+        const QString folder = [this] {
+            const WindowCloseWatch closing(this, [this] { endOpenDialog(); });
+            return FileDialogs::folder({this, QStringLiteral("Export Directory"), QString(), m_fileFilter});
+        }();
         if (!alive)
             return;
         if (!folder.isEmpty()) {
@@ -408,22 +447,17 @@ constexpr int EditorAccepted = 1;
 constexpr int EditorCancelled = 2;
 constexpr int EditorGone = 3;
 
-// Ends the editor's loop on Escape, and as gone when the editor's window closes.
+// Ends the editor's loop: on Escape (cancelled), and as gone when its window closes.
 class NameEditorWatch : public QObject
 {
 public:
     NameEditorWatch(QWidget *editor, QEventLoop **running)
         : QObject(editor)
-        , m_window(editor->window())
         , m_running(running)
     {
         editor->installEventFilter(this);
-        m_window->installEventFilter(this);
-    }
-    ~NameEditorWatch() override
-    {
-        if (m_window)
-            m_window->removeEventFilter(this);
+        new WindowCloseWatch(
+            editor, [this] { end(EditorGone); }, this);
     }
 
     void end(int code)
@@ -433,12 +467,9 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous())
-            end(EditorGone);
-        else if (watched != m_window && event->type() == QEvent::KeyPress
-                 && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
             end(EditorCancelled);
             return true;
         }
@@ -446,7 +477,6 @@ protected:
     }
 
 private:
-    QPointer<QWidget> m_window;
     QEventLoop **m_running;
 };
 

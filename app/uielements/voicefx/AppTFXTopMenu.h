@@ -53,8 +53,8 @@ public:
     // The three-dot icon square of a user row shown at that position.
     QRect dotsRect(int position) const;
 
-    // Ends a file dialog this list has open (its handler then goes on as if it was cancelled):
-    // for the window's close handling.
+    // Ends a file dialog this list has open (its handler then goes on as if it was cancelled).
+    // The list does so itself when its window closes.
     void endOpenDialog();
 
 Q_SIGNALS:

@@ -379,6 +379,17 @@ TEST(TfxTopMenuList, AnOpenDialogEndsWithTheWindowOrOnRequest)
         EXPECT_TRUE(menu.list->isVisible());
     }
     {
+        SCOPED_TRACE("the window closed meanwhile");
+        MenuFixture menu(2);
+        FileDialogs::saveFile = FileDialogs::qtSaveFile;
+        menu.releaseAt(FirstUserDots.center());
+        QTimer::singleShot(0, [&menu] { menu.host->close(); });
+        menu.releaseAt(QPoint(360, FirstUserPanel.top() + 50));
+        EXPECT_TRUE(menu.log.isEmpty());
+        EXPECT_FALSE(menu.list.isNull());
+        EXPECT_TRUE(menu.list->findChildren<QWidget *>().isEmpty()) << "no dialog left behind";
+    }
+    {
         SCOPED_TRACE("the window deleted meanwhile");
         MenuFixture menu(2);
         FileDialogs::folder = FileDialogs::qtFolder;
