@@ -48,7 +48,7 @@ public:
         control->setGeometry(rect);
         if constexpr (std::is_base_of_v<TfxControl, Control>)
             control->setActive(active);
-        m_captions.append({QRect(rect.left() - 10, rect.top() - 16, rect.width() + 20, 13), caption});
+        m_captions.append({QRect(rect.left() - 20, rect.top() - 16, rect.width() + 40, 13), caption});
         return control;
     }
 
@@ -110,7 +110,9 @@ std::unique_ptr<QWidget> controlsGallery()
     // Voice-changer modes and robot sizes.
     const std::tuple<TfxPixmaps::Index, const char *, bool, bool, bool> modes[] = {
         {TfxPixmaps::VoicePitch, "pitch, checked", true, true, false},
-        {TfxPixmaps::VoiceDisguise, "disguise", false, true, false},
+        {TfxPixmaps::VoiceDisguise, "disguise, checked", true, true, false},
+        {TfxPixmaps::VoiceRobot, "robot, checked", true, true, false},
+        {TfxPixmaps::VoicePitch, "pitch", false, true, false},
         {TfxPixmaps::VoiceRobot, "robot, hovered", false, true, true},
         {TfxPixmaps::VoiceRobot, "robot, inactive", true, false, false},
     };
@@ -121,7 +123,7 @@ std::unique_ptr<QWidget> controlsGallery()
         mode->setChecked(checked);
         if (hover)
             hovered(mode);
-        x += 95;
+        x += 100;
     }
     const std::tuple<const char *, const char *, bool, bool, bool> sizes[] = {
         {"Small", "selected", true, true, false},
@@ -129,7 +131,7 @@ std::unique_ptr<QWidget> controlsGallery()
         {"Large", "hovered", false, true, true},
         {"Large", "inactive", false, false, false},
     };
-    x = 420;
+    x = 610;
     for (const auto &[text, caption, selected, active, hover] : sizes) {
         auto *size
             = g.place<AppTFXVoiceFxRobotButton>(QRect(x, 125, 90, 50), QString::fromUtf8(caption), active);
