@@ -62,6 +62,15 @@ private:
     std::function<void()> m_onClose;
 };
 
+// Runs one of the list's file dialogs, a child of the list with its filter; the dialog ends as
+// if cancelled when the list's window closes.
+template <typename Dialog>
+auto runListDialog(AppTFXTopMenuList *list, const Dialog &dialog, const QString &caption)
+{
+    const WindowCloseWatch closing(list, [list] { list->endOpenDialog(); });
+    return dialog({list, caption, QString(), list->fileFilter()});
+}
+
 } // namespace
 
 // AppTFXTopMenuList
@@ -216,10 +225,7 @@ bool AppTFXTopMenuList::releaseOnPanel(QPoint at)
         repaintMenu();
         return true;
     }
-    const QString file = [this] {
-        const WindowCloseWatch closing(this, [this] { endOpenDialog(); });
-        return FileDialogs::saveFile({this, QStringLiteral("Save"), QString(), m_fileFilter});
-    }();
+    const QString file = runListDialog(this, FileDialogs::saveFile, QStringLiteral("Save"));
     if (!alive)
         return false;
     if (!file.isEmpty()) {
@@ -279,10 +285,7 @@ void AppTFXTopMenuList::releaseOnRow(QPoint at)
         closePanel();
         Q_EMIT changed(m_chosenName);
     } else if (index == importRow) {
-        const QStringList files = [this] {
-            const WindowCloseWatch closing(this, [this] { endOpenDialog(); });
-            return FileDialogs::existingFiles({this, QStringLiteral("Open"), QString(), m_fileFilter});
-        }();
+        const QStringList files = runListDialog(this, FileDialogs::existingFiles, QStringLiteral("Open"));
         if (!alive)
             return;
         if (!files.isEmpty()) {
@@ -294,10 +297,7 @@ void AppTFXTopMenuList::releaseOnRow(QPoint at)
         closePanel();
         repaintMenu();
     } else if (index == importRow + 1) {
-        const QString folder = [this] {
-            const WindowCloseWatch closing(this, [this] { endOpenDialog(); });
-            return FileDialogs::folder({this, QStringLiteral("Export Directory"), QString(), m_fileFilter});
-        }();
+        const QString folder = runListDialog(this, FileDialogs::folder, QStringLiteral("Export Directory"));
         if (!alive)
             return;
         if (!folder.isEmpty()) {
