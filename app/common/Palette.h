@@ -21,6 +21,7 @@ inline constexpr QColor Grey85(85, 85, 85);
 inline constexpr QColor Grey105(105, 105, 105);
 inline constexpr QColor Grey160(160, 160, 160);
 inline constexpr QColor Grey195(195, 195, 195);
+inline constexpr QColor Grey217(217, 217, 217);
 inline constexpr QColor White(255, 255, 255);
 
 // The 16 swatches of the channel colour chooser, row by row. Channel and pad colours, the
@@ -48,6 +49,9 @@ inline constexpr std::array<QColor, 16> Swatches
 
 // The dark green of a fader handle at rest.
 inline constexpr QColor Olive(78, 102, 43);
+
+// The selection of the voice-effect window's name editor, a bluer green than Green.
+inline constexpr QColor Jade(12, 204, 86);
 
 // A palette colour at another opacity (0 to 255), for shades, hovers and fades.
 inline QColor withAlpha(QColor color, int alpha)
