@@ -1,5 +1,4 @@
 #include "uielements/voicefx/AppTFXTopMenu.h"
-#include "uielements/voicefx/TfxColours.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -110,8 +109,9 @@ TEST(TfxNameEditor, CoversTheButtonInTheMenusColours)
         EXPECT_EQ(editor->maxLength(), 255);
         EXPECT_FALSE(editor->hasFrame());
         EXPECT_EQ(editor->alignment(), Qt::AlignCenter);
-        EXPECT_EQ(editor->palette().color(QPalette::Highlight), TfxColours::nameEditorHighlight());
-        EXPECT_EQ(editor->palette().color(QPalette::Base), TfxColours::listGround());
+        EXPECT_EQ(editor->palette().color(QPalette::Highlight), QColor(0x0C, 0xCC, 0x56))
+            << "0x0CCC56, not 0x9CCC56";
+        EXPECT_EQ(editor->palette().color(QPalette::Base), QColor(0x22, 0x22, 0x22));
         key(editor, Qt::Key_Return);
     });
     EXPECT_EQ(result.outcome, NameEditorResult::Accepted);
