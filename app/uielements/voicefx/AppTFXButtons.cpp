@@ -14,37 +14,19 @@ QRect frameOf(const QWidget &widget)
     return tfxpaint::centred(widget.rect(), widget.width() - 3, widget.height() - 3);
 }
 
-// The release handling the four buttons share: accepted always, acted on only while active.
-bool takeRelease(TfxControl &control, QMouseEvent *event)
-{
-    event->accept();
-    return control.isActive();
-}
-
 } // namespace
 
 // AppTFXOnOffButton
 
 AppTFXOnOffButton::AppTFXOnOffButton(QWidget *parent)
-    : TfxControl(parent)
+    : TfxToggleButton(parent)
 { }
 
 void AppTFXOnOffButton::setOn(bool on)
 {
-    const bool differs = on != m_on;
-    m_on = on;
+    const bool differs = on != flag();
+    setFlag(on);
     if (differs && !m_silent)
-        Q_EMIT changed();
-    update();
-}
-
-void AppTFXOnOffButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!takeRelease(*this, event))
-        return;
-    m_on = !m_on;
-    update();
-    if (!m_silent)
         Q_EMIT changed();
 }
 
@@ -56,20 +38,14 @@ void AppTFXOnOffButton::paintEvent(QPaintEvent *)
     tfxpaint::roundedRect(painter, frame, 5, TfxColours::darkGrey(), TfxColours::black(), 1);
     tfxpaint::overlayRect(painter, *this, frame, 5);
     tfxpaint::picture(painter, *this, TfxPixmaps::get(TfxPixmaps::Power), rect(), 0.6f,
-                      m_on ? TfxColours::powerOn() : TfxColours::black());
+                      isOn() ? TfxColours::powerOn() : TfxColours::black());
 }
 
 // AppTFXTabButton
 
 AppTFXTabButton::AppTFXTabButton(QWidget *parent)
-    : TfxControl(parent)
+    : TfxToggleButton(parent)
 { }
-
-void AppTFXTabButton::setSelected(bool selected)
-{
-    m_selected = selected;
-    update();
-}
 
 void AppTFXTabButton::setText(const QString &text)
 {
@@ -83,24 +59,15 @@ void AppTFXTabButton::setColor(const QColor &colour)
     update();
 }
 
-void AppTFXTabButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!takeRelease(*this, event))
-        return;
-    m_selected = !m_selected;
-    update();
-    Q_EMIT changed();
-}
-
 void AppTFXTabButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect frame = frameOf(*this);
-    tfxpaint::roundedRect(painter, frame, 7, m_selected ? TfxColours::lightGrey() : TfxColours::darkGrey(),
+    tfxpaint::roundedRect(painter, frame, 7, isSelected() ? TfxColours::lightGrey() : TfxColours::darkGrey(),
                           TfxColours::darkGrey(), 3);
     const QRect textRect = tfxpaint::centred(frame, frame.width() - 20, int(frame.height() / 2.3));
-    tfxpaint::fittedText(painter, m_text, textRect, m_selected ? TfxColours::darkGrey() : m_colour,
+    tfxpaint::fittedText(painter, m_text, textRect, isSelected() ? TfxColours::darkGrey() : m_colour,
                          Qt::AlignLeft | Qt::AlignVCenter, true);
     tfxpaint::overlayRect(painter, *this, frame, 7);
 }
@@ -108,14 +75,8 @@ void AppTFXTabButton::paintEvent(QPaintEvent *)
 // AppTFXVoiceFxButton
 
 AppTFXVoiceFxButton::AppTFXVoiceFxButton(QWidget *parent)
-    : TfxControl(parent)
+    : TfxToggleButton(parent)
 { }
-
-void AppTFXVoiceFxButton::setChecked(bool checked)
-{
-    m_checked = checked;
-    update();
-}
 
 void AppTFXVoiceFxButton::setPixmap(const QPixmap &pixmap)
 {
@@ -123,35 +84,20 @@ void AppTFXVoiceFxButton::setPixmap(const QPixmap &pixmap)
     update();
 }
 
-void AppTFXVoiceFxButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!takeRelease(*this, event))
-        return;
-    m_checked = !m_checked;
-    update();
-    Q_EMIT changed();
-}
-
 void AppTFXVoiceFxButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     tfxpaint::picture(painter, *this, m_pixmap, rect(), 1.0f,
-                      m_checked ? TfxColours::white() : TfxColours::black());
+                      isChecked() ? TfxColours::white() : TfxColours::black());
     tfxpaint::overlayEllipse(painter, *this, rect());
 }
 
 // AppTFXVoiceFxRobotButton
 
 AppTFXVoiceFxRobotButton::AppTFXVoiceFxRobotButton(QWidget *parent)
-    : TfxControl(parent)
+    : TfxToggleButton(parent)
 { }
-
-void AppTFXVoiceFxRobotButton::setSelected(bool selected)
-{
-    m_selected = selected;
-    update();
-}
 
 void AppTFXVoiceFxRobotButton::setText(const QString &text)
 {
@@ -159,25 +105,16 @@ void AppTFXVoiceFxRobotButton::setText(const QString &text)
     update();
 }
 
-void AppTFXVoiceFxRobotButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (!takeRelease(*this, event))
-        return;
-    m_selected = !m_selected;
-    update();
-    Q_EMIT changed();
-}
-
 void AppTFXVoiceFxRobotButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect frame = frameOf(*this);
-    tfxpaint::roundedRect(painter, frame, 7, m_selected ? TfxColours::lightGrey() : TfxColours::black(),
-                          m_selected ? TfxColours::lightGrey() : TfxColours::dimGrey(), 3);
+    tfxpaint::roundedRect(painter, frame, 7, isSelected() ? TfxColours::lightGrey() : TfxColours::black(),
+                          isSelected() ? TfxColours::lightGrey() : TfxColours::dimGrey(), 3);
     const QRect textRect = tfxpaint::centred(frame, frame.width() - 20, int(frame.height() / 2.5));
-    tfxpaint::fittedText(painter, m_text, textRect, m_selected ? TfxColours::black() : TfxColours::dimGrey(),
-                         Qt::AlignCenter, true);
+    tfxpaint::fittedText(painter, m_text, textRect,
+                         isSelected() ? TfxColours::black() : TfxColours::dimGrey(), Qt::AlignCenter, true);
     tfxpaint::overlayRect(painter, *this, frame, 7);
 }
 

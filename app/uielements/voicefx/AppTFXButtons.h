@@ -15,7 +15,7 @@
 
 #include <QPixmap>
 
-class AppTFXOnOffButton : public TfxControl
+class AppTFXOnOffButton : public TfxToggleButton
 {
     Q_OBJECT
 
@@ -24,92 +24,69 @@ public:
 
     // Stores the flag; emits changed when it differs and the switch is not silent.
     void setOn(bool on);
-    bool isOn() const { return m_on; }
+    bool isOn() const { return flag(); }
     void setSilent(bool silent) { m_silent = silent; }
     bool isSilent() const { return m_silent; }
 
-Q_SIGNALS:
-    void changed();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_silent = false;
-    bool m_on = false;
 };
 
-class AppTFXTabButton : public TfxControl
+class AppTFXTabButton : public TfxToggleButton
 {
     Q_OBJECT
 
 public:
     explicit AppTFXTabButton(QWidget *parent = nullptr);
 
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected) { setFlag(selected); }
+    bool isSelected() const { return flag(); }
     void setText(const QString &text);
     QString text() const { return m_text; }
     void setColor(const QColor &colour);
 
-Q_SIGNALS:
-    void changed();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool m_selected = false;
     QString m_text;
     QColor m_colour;
 };
 
-class AppTFXVoiceFxButton : public TfxControl
+class AppTFXVoiceFxButton : public TfxToggleButton
 {
     Q_OBJECT
 
 public:
     explicit AppTFXVoiceFxButton(QWidget *parent = nullptr);
 
-    void setChecked(bool checked);
-    bool isChecked() const { return m_checked; }
+    void setChecked(bool checked) { setFlag(checked); }
+    bool isChecked() const { return flag(); }
     void setPixmap(const QPixmap &pixmap);
 
-Q_SIGNALS:
-    void changed();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool m_checked = false;
     QPixmap m_pixmap;
 };
 
-class AppTFXVoiceFxRobotButton : public TfxControl
+class AppTFXVoiceFxRobotButton : public TfxToggleButton
 {
     Q_OBJECT
 
 public:
     explicit AppTFXVoiceFxRobotButton(QWidget *parent = nullptr);
 
-    void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected) { setFlag(selected); }
+    bool isSelected() const { return flag(); }
     void setText(const QString &text);
     QString text() const { return m_text; }
 
-Q_SIGNALS:
-    void changed();
-
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool m_selected = false;
     QString m_text;
 };
 

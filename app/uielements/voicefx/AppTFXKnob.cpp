@@ -17,29 +17,6 @@ constexpr double Pi = 3.14;
 constexpr double QuarterTurn = 1.57;
 constexpr double LiveDegrees = 270.0;
 
-float clamped(float value, float minimum, float maximum)
-{
-    if (value < minimum)
-        return minimum;
-    if (value > maximum)
-        return maximum;
-    return value;
-}
-
-// Where value lies in [minimum, maximum], 0 to 1; an empty range is drawn at its minimum.
-float fractionOf(float value, float minimum, float maximum)
-{
-    const float span = maximum - minimum;
-    return span == 0.0f ? 0.0f : (value - minimum) / span;
-}
-
-// +1 for a wheel turned away from the user, -1 towards, 0 for a horizontal turn.
-int wheelDirection(const QWheelEvent *event)
-{
-    const int delta = event->angleDelta().y();
-    return delta > 0 ? 1 : (delta < 0 ? -1 : 0);
-}
-
 // The groove of both sliders (3/16 of the height, vertically centred) with its shadow.
 QRect drawGroove(QPainter &painter, int width, int height)
 {
@@ -78,30 +55,8 @@ void drawHandle(QPainter &painter, const TfxControl &control, const QRect &handl
 // AppTFXKnob
 
 AppTFXKnob::AppTFXKnob(QWidget *parent)
-    : TfxControl(parent)
+    : TfxValueControl(parent, 100.0f, 5.0f)
 { }
-
-void AppTFXKnob::setValue(float value)
-{
-    const float previous = m_value;
-    m_value = clamped(value, m_minimum, m_maximum);
-    if (m_value != previous && !m_silent)
-        Q_EMIT changed();
-    update();
-}
-
-void AppTFXKnob::setMinimum(float minimum)
-{
-    m_minimum = minimum;
-    setValue(m_value);
-}
-
-void AppTFXKnob::setMaximum(float maximum)
-{
-    m_maximum = maximum;
-    setValue(m_value);
-    m_step = (m_maximum - m_minimum) / 6.0f;
-}
 
 QRect AppTFXKnob::faceRect() const
 {
@@ -140,18 +95,6 @@ void AppTFXKnob::turnTo(QPointF position)
         setValue(*value);
 }
 
-void AppTFXKnob::resizeEvent(QResizeEvent *event)
-{
-    event->accept();
-}
-
-void AppTFXKnob::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-    if (isActive())
-        setValue(m_value + float(wheelDirection(event)) * m_step);
-}
-
 void AppTFXKnob::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
@@ -188,8 +131,7 @@ void AppTFXKnob::paintEvent(QPaintEvent *)
     const QRect face = faceRect();
     const int side = face.width();
     const QPoint centre = face.center();
-    const double angle
-        = (135.0 - LiveDegrees * fractionOf(m_value, m_minimum, m_maximum)) * Pi / 180.0 + QuarterTurn;
+    const double angle = (135.0 - LiveDegrees * fraction()) * Pi / 180.0 + QuarterTurn;
     const auto at = [&](double radius) {
         return QPoint(int(centre.x() + std::cos(angle) * radius), int(centre.y() - std::sin(angle) * radius));
     };
@@ -207,48 +149,14 @@ void AppTFXKnob::paintEvent(QPaintEvent *)
 // AppTFXSlider
 
 AppTFXSlider::AppTFXSlider(QWidget *parent)
-    : TfxControl(parent)
+    : TfxValueControl(parent, 100.0f, 10.0f)
 { }
-
-void AppTFXSlider::setValue(float value)
-{
-    const float previous = m_value;
-    m_value = clamped(value, m_minimum, m_maximum);
-    if (m_value != previous)
-        Q_EMIT changed();
-    update();
-}
-
-void AppTFXSlider::setMinimum(float minimum)
-{
-    m_minimum = minimum;
-    setValue(m_value);
-}
-
-void AppTFXSlider::setMaximum(float maximum)
-{
-    m_maximum = maximum;
-    m_step = (m_maximum - m_minimum) / 12.0f;
-    setValue(m_value);
-}
 
 void AppTFXSlider::followPointer(QPointF position)
 {
     const int x = position.toPoint().x();
     const float across = width() > 0 ? float(x) / float(width()) : 0.0f;
     setValue(m_minimum + across * (m_maximum - m_minimum));
-}
-
-void AppTFXSlider::resizeEvent(QResizeEvent *event)
-{
-    event->accept();
-}
-
-void AppTFXSlider::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-    if (isActive())
-        setValue(m_value + float(wheelDirection(event)) * m_step);
 }
 
 void AppTFXSlider::mousePressEvent(QMouseEvent *event)
@@ -276,7 +184,7 @@ void AppTFXSlider::paintEvent(QPaintEvent *)
     const int w = width(), h = height();
     const int diameter = int(0.75 * h);
     const int a = diameter / 2;
-    const int offset = int(fractionOf(m_value, m_minimum, m_maximum) * float(w - diameter));
+    const int offset = int(fraction() * float(w - diameter));
     const int q = (w - a) / 4;
     for (const int x : {a, a + q, w / 2, w / 2 + q, w - a})
         drawTick(painter, x, h);
@@ -289,26 +197,15 @@ void AppTFXSlider::paintEvent(QPaintEvent *)
 // AppTFXCenteredSlider
 
 AppTFXCenteredSlider::AppTFXCenteredSlider(QWidget *parent)
-    : TfxControl(parent)
-{ }
-
-void AppTFXCenteredSlider::setValue(float value)
+    : TfxValueControl(parent, 100.0f, 10.0f)
 {
-    const float previous = m_value;
-    if (value > m_range)
-        m_value = m_range;
-    else if (value < -m_range)
-        m_value = -m_range;
-    else
-        m_value = value;
-    if (m_value != previous)
-        Q_EMIT changed();
-    update();
+    m_minimum = -m_maximum;
 }
 
 void AppTFXCenteredSlider::setRange(float range)
 {
-    m_range = range;
+    m_minimum = -range;
+    m_maximum = range;
     m_step = range / 10.0f;
     setValue(m_value);
 }
@@ -317,19 +214,7 @@ void AppTFXCenteredSlider::followPointer(QPointF position)
 {
     const int centre = width() / 2;
     const int x = position.toPoint().x();
-    setValue(centre > 0 ? float(x - centre) / float(centre) * m_range : 0.0f);
-}
-
-void AppTFXCenteredSlider::resizeEvent(QResizeEvent *event)
-{
-    event->accept();
-}
-
-void AppTFXCenteredSlider::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-    if (isActive())
-        setValue(m_value + float(wheelDirection(event)) * m_step);
+    setValue(centre > 0 ? float(x - centre) / float(centre) * m_maximum : 0.0f);
 }
 
 void AppTFXCenteredSlider::mousePressEvent(QMouseEvent *event)
@@ -357,7 +242,7 @@ void AppTFXCenteredSlider::paintEvent(QPaintEvent *)
     const int w = width(), h = height();
     const int centre = w / 2;
     const int diameter = int(0.75 * h);
-    const float share = m_range == 0.0f ? 0.0f : std::fabs(m_value) / m_range;
+    const float share = m_maximum == 0.0f ? 0.0f : std::fabs(m_value) / m_maximum;
     const int d = int(share * (w - 0.75 * h) * 0.5);
     const bool positive = m_value > 0.0f;
     const int handleCentre = positive ? centre + d : centre - d;

@@ -5,7 +5,10 @@
 #include "uielements/voicefx/TfxColours.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QWheelEvent>
 
 TfxControl::TfxControl(QWidget *parent)
     : QWidget(parent)
@@ -45,6 +48,83 @@ void TfxControl::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QWidget::leaveEvent(event);
+}
+
+// TfxToggleButton
+
+TfxToggleButton::TfxToggleButton(QWidget *parent)
+    : TfxControl(parent)
+{ }
+
+void TfxToggleButton::setFlag(bool flag)
+{
+    m_flag = flag;
+    update();
+}
+
+void TfxToggleButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (!isActive())
+        return;
+    setFlag(!m_flag);
+    if (!m_silent)
+        Q_EMIT changed();
+}
+
+// TfxValueControl
+
+TfxValueControl::TfxValueControl(QWidget *parent, float maximum, float step)
+    : TfxControl(parent)
+    , m_maximum(maximum)
+    , m_step(step)
+{ }
+
+void TfxValueControl::setValue(float value)
+{
+    const float previous = m_value;
+    if (value < m_minimum)
+        m_value = m_minimum;
+    else if (value > m_maximum)
+        m_value = m_maximum;
+    else
+        m_value = value;
+    if (m_value != previous && !m_silent)
+        Q_EMIT changed();
+    update();
+}
+
+void TfxValueControl::setMinimum(float minimum)
+{
+    m_minimum = minimum;
+    setValue(m_value);
+}
+
+void TfxValueControl::setMaximumAndStep(float maximum, float stepsInRange)
+{
+    m_maximum = maximum;
+    setValue(m_value);
+    m_step = (m_maximum - m_minimum) / stepsInRange;
+}
+
+float TfxValueControl::fraction() const
+{
+    const float span = m_maximum - m_minimum;
+    return span == 0.0f ? 0.0f : (m_value - m_minimum) / span;
+}
+
+void TfxValueControl::resizeEvent(QResizeEvent *event)
+{
+    event->accept();
+}
+
+void TfxValueControl::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (!isActive())
+        return;
+    const int delta = event->angleDelta().y();
+    setValue(m_value + float(delta > 0 ? 1 : (delta < 0 ? -1 : 0)) * m_step);
 }
 
 namespace tfxpaint {

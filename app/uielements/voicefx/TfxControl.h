@@ -43,6 +43,66 @@ private:
     QString m_hintPath;
 };
 
+// A button with one flag that a mouse release while active toggles, reporting it with changed
+// (unless silent); the flag's setter emits nothing.
+class TfxToggleButton : public TfxControl
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    explicit TfxToggleButton(QWidget *parent = nullptr);
+
+    bool flag() const { return m_flag; }
+    void setFlag(bool flag);
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    bool m_silent = false;
+
+private:
+    bool m_flag = false;
+};
+
+// A value kept in [minimum, maximum] (below the minimum gives the minimum, else above the
+// maximum the maximum), changed by the wheel in steps; every change is reported with changed
+// unless the control is silent.
+class TfxValueControl : public TfxControl
+{
+    Q_OBJECT
+
+public:
+    void setValue(float value);
+    float value() const { return m_value; }
+    // Clamps the value again; leaves the wheel step as it was.
+    void setMinimum(float minimum);
+    float minimum() const { return m_minimum; }
+    float maximum() const { return m_maximum; }
+    void setStep(float step) { m_step = step; }
+    float step() const { return m_step; }
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    TfxValueControl(QWidget *parent, float maximum, float step);
+
+    // Clamps the value again, then makes the wheel step the range divided by stepsInRange.
+    void setMaximumAndStep(float maximum, float stepsInRange);
+
+    // Where the value lies in its range, 0 to 1; an empty range is drawn at its minimum.
+    float fraction() const;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+    float m_value = 0.0f;
+    float m_minimum = 0.0f;
+    float m_maximum;
+    float m_step;
+    bool m_silent = false;
+};
+
 // Paint helpers of the controls.
 namespace tfxpaint {
 
