@@ -11,7 +11,7 @@
 #include <QWheelEvent>
 
 TfxControl::TfxControl(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent, HoverRule::Always, HintRule::WhenSet)
 { }
 
 void TfxControl::setActive(bool active)
@@ -24,30 +24,9 @@ std::optional<QColor> TfxControl::overlayColour() const
 {
     if (!m_active)
         return TfxColours::inactiveOverlay();
-    if (m_hovered)
+    if (isHovered())
         return TfxColours::hoverOverlay();
     return std::nullopt;
-}
-
-bool TfxControl::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && !m_hintPath.isEmpty())
-        kit::applyHintTooltip(this, m_hintPath);
-    return QWidget::event(event);
-}
-
-void TfxControl::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void TfxControl::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 // TfxToggleButton

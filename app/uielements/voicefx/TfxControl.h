@@ -1,18 +1,19 @@
 #pragma once
 
 // What every voice-effect control shares: the geometry record its owner's layout writes, the
-// active flag that gates all mouse handling, the hover flag with its dimming overlay, and the
-// hint path shown as the tool tip. Written once here for the buttons, knobs, sliders and the
-// preset-name button.
+// active flag that gates all mouse handling, the dimming overlay by the active and hover flags,
+// and the hint path shown as the tool tip (hover and hint through the kit's HoverWidget).
+// Written once here for the buttons, knobs, sliders and the preset-name button.
+
+#include "uielements/kit/HoverWidget.h"
 
 #include <QColor>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
-class TfxControl : public QWidget
+class TfxControl : public kit::HoverWidget
 {
     Q_OBJECT
 
@@ -25,7 +26,6 @@ public:
     // An inactive control ignores the mouse and the wheel and is dimmed.
     void setActive(bool active = true);
     bool isActive() const { return m_active; }
-    bool isHovered() const { return m_hovered; }
     void setHint(const QString &path) { m_hintPath = path; }
     QString hint() const { return m_hintPath; }
 
@@ -33,12 +33,9 @@ public:
     std::optional<QColor> overlayColour() const;
 
 protected:
-    bool event(QEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    QString hintPath() const override { return m_hintPath; }
 
 private:
-    bool m_hovered = false;
     bool m_active = false;
     QString m_hintPath;
 };
