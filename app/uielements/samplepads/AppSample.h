@@ -87,6 +87,8 @@ public:
     int mode() const { return m_editor ? m_editor->mode() : AppSampleDialog::SampleMode; }
     bool isSampleMode() const;
     float progress() const { return m_progress; }
+    // The fraction of the shown submix's playback drawn by the pie (0 to 1).
+    void setProgress(float progress) { m_progress = progress; }
     bool pressed() const { return m_pressed; }
     int spinnerIndex() const { return m_spinnerIndex; }
     int mixState(SubmixID submix) const { return m_mixStates[size_t(submix)]; }

@@ -331,6 +331,10 @@ TEST_F(SamplePadTest, AnEditOfTheHotkeyAloneOnlyWritesTheRecord)
     QSignalSpy loaded(engine, &AudioEngine::audioSampleLoaded);
     p->openEditor();
     ASSERT_TRUE(p->editor()->isVisible());
+    EXPECT_TRUE(screen->blockingOverlay()->isVisible());
+    EXPECT_EQ(screen->blockingOverlay()->intensity, 128);
+    EXPECT_EQ(p->editor()->parentWidget(), screen.get());
+    EXPECT_EQ(p->editor()->geometry(), screen->padEditorArea());
     p->editor()->hotkeySelector->setHotkey(Qt::Key_F7);
     p->editor()->hotkeySelector->setModifier(AppSampleHotkeys::ShiftBit);
     QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
