@@ -1,5 +1,6 @@
 // The pad panel and its pads on a running mixer screen: the banks and their layout, the pads'
 // actions by mouse and hotkey, their states per submix, and what an edit in the editor does.
+#include "OwnXServer.h"
 #include "PadScreenTestSupport.h"
 
 #include "settings/SettingsStore.h"
@@ -8,6 +9,7 @@
 #include "uielements/kit/ColorChannelChoosers.h"
 
 #include <QEnterEvent>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -416,6 +418,73 @@ TEST_F(SamplePadTest, AFailedLoadIsToldAtOnceAfterAnEditAndAtTheFirstPressOtherw
         << messages[0].toStdString();
     EXPECT_EQ(p->state(), AppSample::Ready);
     EXPECT_FALSE(p->refreshTimer().isActive());
+}
+
+// The mixer screen in a window on an X server, its pads driven through their own timers and
+// events: bank switches, a pad loading, ready, playing with its progress ticking and ready
+// again, the pointer crossing pads, an editor opened and closed. What the server shows must
+// equal a fresh paint: a repaint of the wrong rectangles leaves a spinner frame or a piece of
+// the pie behind. The test program draws offscreen, so it runs this test again in a process of
+// its own on Qt's X11 platform.
+class SamplePadLiveWindow : public SamplePadTest
+{ };
+
+QUILLON_TEST_LABELS(SamplePadLiveWindow, gui);
+
+TEST_F(SamplePadLiveWindow, TheShownScreenEqualsAFreshPaintAfterARunOfPadChanges)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (!rerunOnOwnXServer(QStringLiteral("SamplePadLiveWindow.*")))
+            GTEST_SKIP() << "no X server of our own (Xvfb)";
+        return;
+    }
+    AppSampleHotkeys::instance()->setSource(nullptr);
+    startScreen();
+    screen->setWindowFlag(Qt::FramelessWindowHint);
+    screen->setGeometry(0, 0, 1040, 640);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    AppSamplePad *panel = screen->samplePad;
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(20);
+        }
+    };
+
+    // The overlay of an open editor repaints everything under it: it comes first, so that it
+    // hides none of the pads' own repaints.
+    AppSample *p = pad(QStringLiteral("A1"));
+    p->openEditor();
+    settle();
+    QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+    settle();
+    ASSERT_FALSE(p->editor()->isVisible());
+    for (ColorLightPushButton *arrow : {panel->rightArrow(), panel->rightArrow(), panel->leftArrow(),
+                                        panel->leftArrow(), panel->leftArrow()}) {
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        settle();
+    }
+    p->setState(AppSample::Loading);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->spinnerIndex() >= 5; }, 10000)) << "the spinner turns";
+    p->onLoaded(true);
+    settle();
+    QTest::mouseRelease(p, Qt::LeftButton, {}, p->playRect().center());
+    for (int step = 0; step < 8; ++step) {
+        advance(100);
+        QTest::qWait(60); // a repaint of the pie between the reports
+    }
+    ASSERT_EQ(p->state(), AppSample::Playing);
+    ASSERT_GT(p->progress(), 0.5f);
+    advance(400); // the end of the second-long sample
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->state() == AppSample::Ready; }, 10000));
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseMove(panel->bank(0)[i], panel->bank(0)[i]->rect().center());
+        settle();
+    }
+    QTest::mouseMove(screen.get(), QPoint(5, 300));
+    settle();
+    EXPECT_EQ(stalePixels(*screen), 0);
 }
 
 } // namespace
