@@ -165,6 +165,10 @@ void AppSampleDialog::recordProgressHandler(SubmixID, int recordedTimeInMS)
 
 void AppSampleDialog::onOuterClick()
 {
+    // Every editor ever opened listens to the one overlay: only the open one answers, or a
+    // closed editor's "cancel" would discard the open one's take and hide the overlay under it.
+    if (!isVisible())
+        return;
     recordScreenSwitcher(OuterClick);
     nameInput->clearFocus();
     hotkeySelector->clearFocus();

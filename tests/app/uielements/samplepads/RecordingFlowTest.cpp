@@ -162,6 +162,24 @@ TEST_F(RecordingFlowTest, EachEventMovesThePageThePlayButtonAndTheRecorder)
     }
 }
 
+// The overlay is one for all pads, and every editor once opened listens to it: a click on it
+// while another pad records leaves that recording and its editor alone.
+TEST_F(RecordingFlowTest, AClickOnTheOverlayReachesOnlyTheOpenEditor)
+{
+    QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+    ASSERT_FALSE(editor->isVisible());
+    AppSample *other = pad(QStringLiteral("A2"));
+    other->openEditor();
+    editor = other->editor();
+    record();
+    QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(screen->blockingOverlay()->isVisible());
+    EXPECT_EQ(editor->mode(), AppSampleDialog::Recording);
+    EXPECT_TRUE(recorderRuns());
+    EXPECT_FALSE(sample->editor()->isVisible());
+}
+
 TEST_F(RecordingFlowTest, TheFirstProgressReportStartsTheTimerAndLaterOnesChangeNothing)
 {
     editor->recordScreenSwitcher(QStringLiteral("record new"));
