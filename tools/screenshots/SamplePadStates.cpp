@@ -83,8 +83,8 @@ void finish(Look look, QWidget &widget)
         break;
     case Look::Pressed: {
         const QPointF at = first->playRect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, at, first->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, first->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(first, &press);
         break;
     }

@@ -416,7 +416,8 @@ void AppSample::onLoaded(bool ok)
         setState(Ready);
         if (AudioEngine *engine = AudioEngine::instance()) {
             if (isSampleMode())
-                engine->setSamplePlayStyle(m_padId, playStyleOf(*m_editor), m_editor->loopSwitch->isChecked());
+                engine->setSamplePlayStyle(m_padId, playStyleOf(*m_editor),
+                                           m_editor->loopSwitch->isChecked());
             else
                 engine->setSamplePlayStyle(m_padId, int(SamplePlayStyle::Stop), true);
         }
@@ -474,12 +475,13 @@ void AppSample::resizeEvent(QResizeEvent *event)
     const QRect r = rect();
     const int border = props.frameBorder;
     m_frameRect = r.adjusted(border, border, -border, -border);
-    m_nameRect = QRect(QPoint(m_frameRect.left() + props.frameRadius,
-                              m_frameRect.bottom() - props.textSize - props.frameRadius),
-                       QPoint(m_frameRect.right() - props.frameRadius,
-                              m_frameRect.bottom() - props.frameRadius - 1));
-    m_playRect = QRect(m_frameRect.left() + (m_frameRect.width() / 2 - props.circleSize / 2),
-                       m_frameRect.top() + int(m_frameRect.height() * 0.2), props.circleSize, props.circleSize);
+    m_nameRect = QRect(
+        QPoint(m_frameRect.left() + props.frameRadius,
+               m_frameRect.bottom() - props.textSize - props.frameRadius),
+        QPoint(m_frameRect.right() - props.frameRadius, m_frameRect.bottom() - props.frameRadius - 1));
+    m_playRect
+        = QRect(m_frameRect.left() + (m_frameRect.width() / 2 - props.circleSize / 2),
+                m_frameRect.top() + int(m_frameRect.height() * 0.2), props.circleSize, props.circleSize);
     m_pencilRect = QRect(2 * border, 2 * border, 15, 15);
     QWidget::resizeEvent(event);
 }

@@ -472,7 +472,8 @@ AppSampleDialogRecordFileChoser::~AppSampleDialogRecordFileChoser()
 
 QString AppSampleDialogRecordFileChoser::applicationFolder()
 {
-    const QString stored = SettingsStore::instance() ? SettingsStore::loadAppSettings().app_folder : QString();
+    const QString stored
+        = SettingsStore::instance() ? SettingsStore::loadAppSettings().app_folder : QString();
     return stored.isEmpty() ? AppStartupScreen::defaultAppFolder() : stored;
 }
 

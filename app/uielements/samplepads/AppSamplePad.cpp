@@ -131,7 +131,8 @@ void AppSamplePad::resizeEvent(QResizeEvent *event)
     const int rowTop = h - 1 - border - side;
     m_leftArrowRect = QRect(border, rowTop, side, side);
     m_rightArrowRect = QRect(w - border - side, rowTop, side, side);
-    m_bankLabelRect = QRect(QPoint(side + 2 * border - 1, rowTop), QPoint(w - 2 - 2 * border - side, rowTop + side - 1));
+    m_bankLabelRect
+        = QRect(QPoint(side + 2 * border - 1, rowTop), QPoint(w - 2 - 2 * border - side, rowTop + side - 1));
     m_leftArrow->setGeometry(m_leftArrowRect);
     m_rightArrow->setGeometry(m_rightArrowRect);
     relayout();

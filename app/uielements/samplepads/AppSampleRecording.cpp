@@ -93,7 +93,8 @@ QString AppSampleDialog::recordingFolder()
 void AppSampleDialog::connectRecordingFlow()
 {
     connect(playButton, &AppSampleDialogPlayButton::clicked, this, &AppSampleDialog::onPlayButtonClicked);
-    connect(saveButton, &AppSampleDialogFileSelectorButton::clicked, this, [this] { recordScreenSwitcher(Save); });
+    connect(saveButton, &AppSampleDialogFileSelectorButton::clicked, this,
+            [this] { recordScreenSwitcher(Save); });
     connect(deleteButton, &AppSampleDialogFileSelectorButton::clicked, this,
             [this] { recordScreenSwitcher(Delete); });
     connect(cancelButton, &AppSampleDialogFileSelectorButton::clicked, this,

@@ -65,8 +65,9 @@ protected:
     void SetUp() override
     {
         PadScreenFixture::SetUp();
-        SamplePadSettings tone = samplePad(QStringLiteral("tone"), writeWav(QStringLiteral("tone.wav"),
-                                                                             padtest::sine(1.0f, 1000.0f, -12.0f)));
+        SamplePadSettings tone
+            = samplePad(QStringLiteral("tone"),
+                        writeWav(QStringLiteral("tone.wav"), padtest::sine(1.0f, 1000.0f, -12.0f)));
         tone.hotkey = Qt::Key_F5;
         tone.modifier = 0;
         SettingsStore::saveSamplePad(QStringLiteral("A1"), tone);
@@ -96,7 +97,8 @@ protected:
     {
         stream().setMeterOnly();
         double rate = 0.0;
-        const std::vector<std::vector<float>> channels = readTestWav(filePath(QStringLiteral("stream.wav")), &rate);
+        const std::vector<std::vector<float>> channels
+            = readTestWav(filePath(QStringLiteral("stream.wav")), &rate);
         EXPECT_EQ(rate, 48000.0);
         return channels.empty() ? std::vector<float>() : channels[0];
     }
@@ -152,7 +154,8 @@ TEST_F(PadsEndToEndTest, ARecordingOfTheStreamMixIsSavedAsRecord0001AndPlaysBack
     EXPECT_TRUE(completed[0][2].toBool());
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
-    const QString file = QDir(filePath(QStringLiteral("Quillon"))).filePath(QStringLiteral("record_0001.wav"));
+    const QString file
+        = QDir(filePath(QStringLiteral("Quillon"))).filePath(QStringLiteral("record_0001.wav"));
     EXPECT_EQ(editor->sampleFileSelector->filePath(), file);
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();

@@ -31,7 +31,8 @@ QStringList visibleIds(const AppSamplePad &panel)
 
 // The panel alone, over the engine: its banks, arrows and layout.
 class PadPanelTest : public PadScreenFixture
-{ };
+{
+};
 
 QUILLON_TEST_LABELS(PadPanelTest, gui);
 
@@ -67,8 +68,12 @@ TEST_F(PadPanelTest, CellsOf92By102FillThePadAreaRowByRow)
         QStringList shown;
         QList<QPoint> places;
     } cases[] = {
-        {{184, 437}, {"A1", "A2", "A3", "A4", "A5", "A6"}, {{0, 0}, {92, 0}, {0, 102}, {92, 102}, {0, 204}, {92, 204}}},
-        {{184, 469}, {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"}, {{0, 0}, {92, 0}, {0, 102}, {92, 102}, {0, 204}, {92, 204}, {0, 306}, {92, 306}}},
+        {{184, 437},
+         {"A1", "A2", "A3", "A4", "A5", "A6"},
+         {{0, 0}, {92, 0}, {0, 102}, {92, 102}, {0, 204}, {92, 204}}},
+        {{184, 469},
+         {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"},
+         {{0, 0}, {92, 0}, {0, 102}, {92, 102}, {0, 204}, {92, 204}, {0, 306}, {92, 306}}},
         // Narrower than a pad: one pad a row, after an empty first row.
         {{80, 469}, {"A1", "A2", "A3"}, {{0, 102}, {0, 204}, {0, 306}}},
     };
@@ -93,7 +98,7 @@ TEST_F(PadPanelTest, ArrowsStopAtTheFirstAndLastBankAndShowOnlyTheShownBank)
     {
         ColorLightPushButton *arrow;
         int bank;
-    } steps[] = {{panel.leftArrow(), 0}, {panel.rightArrow(), 1}, {panel.rightArrow(), 2},
+    } steps[] = {{panel.leftArrow(), 0},  {panel.rightArrow(), 1}, {panel.rightArrow(), 2},
                  {panel.rightArrow(), 3}, {panel.rightArrow(), 3}, {panel.leftArrow(), 2}};
     for (const auto &step : steps) {
         QTest::mouseClick(step.arrow, Qt::LeftButton);
@@ -124,9 +129,10 @@ protected:
     void SetUp() override
     {
         PadScreenFixture::SetUp();
-        SettingsStore::saveSamplePad(QStringLiteral("A1"),
-                                     samplePad(QStringLiteral("tone"), writeWav(QStringLiteral("tone.wav"),
-                                                                                padtest::sine(1.0f, 1000.0f, -12.0f))));
+        SettingsStore::saveSamplePad(
+            QStringLiteral("A1"),
+            samplePad(QStringLiteral("tone"),
+                      writeWav(QStringLiteral("tone.wav"), padtest::sine(1.0f, 1000.0f, -12.0f))));
         SettingsStore::saveSamplePad(QStringLiteral("A2"), bleepPad(QStringLiteral("bleep")));
     }
 
@@ -183,8 +189,8 @@ TEST_F(SamplePadTest, PressReleaseAndHotkeyActOnSampleAndBleepPadsByOneTable)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.noOutput != noOutputNow) {
-            startScreen({c.noOutput ? mixertest::noOutput() : mixertest::mixEndpoint(0), mixertest::mixEndpoint(1),
-                         mixertest::mixEndpoint(2), mixertest::mixEndpoint(3)});
+            startScreen({c.noOutput ? mixertest::noOutput() : mixertest::mixEndpoint(0),
+                         mixertest::mixEndpoint(1), mixertest::mixEndpoint(2), mixertest::mixEndpoint(3)});
             noOutputNow = c.noOutput;
             ASSERT_EQ(screen->monitorDestinationText() == mixertest::noOutput(), c.noOutput);
         }
@@ -427,7 +433,8 @@ TEST_F(SamplePadTest, AFailedLoadIsToldAtOnceAfterAnEditAndAtTheFirstPressOtherw
 // the pie behind. The test program draws offscreen, so it runs this test again in a process of
 // its own on Qt's X11 platform.
 class SamplePadLiveWindow : public SamplePadTest
-{ };
+{
+};
 
 QUILLON_TEST_LABELS(SamplePadLiveWindow, gui);
 
