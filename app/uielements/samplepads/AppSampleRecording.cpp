@@ -5,7 +5,6 @@
 #include "uielements/samplepads/AppSampleDialog.h"
 
 #include "engine/AudioEngine.h"
-#include "engine/AudioMixer.h"
 #include "uielements/AppTextTable.h"
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/mixer/AppMixerScreen.h"
@@ -14,7 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 const QString AppSampleDialog::NoOutputRecordingMessage
     = QStringLiteral("Please set an output destination before recording.");
@@ -254,11 +252,7 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
         m_recordedMs = 0;
         if (!known || engine == nullptr)
             return;
-        {
-            QMutexLocker lock(&engine->engineLock());
-            if (AudioMixer *mixer = engine->mixer())
-                mixer->startRecording(submix);
-        }
+        engine->startRecording(submix);
         setOverlayIntensity(OverlayRecording);
         activateOverlay();
         raise();
@@ -289,11 +283,8 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
         recordFileChooser->props.path = QDir(folder).filePath(recordFileChooser->props.name);
         recordFileChooser->startEditing();
     } else if (event == PlayPreview) {
-        if (known && engine != nullptr) {
-            QMutexLocker lock(&engine->engineLock());
-            if (AudioMixer *mixer = engine->mixer())
-                mixer->startPreview(submix);
-        }
+        if (known && engine != nullptr)
+            engine->startPreview(submix);
         playButton->setState(AppSampleDialogPlayButton::PlayStop);
     } else if (event == StopPreview) {
         if (known && engine != nullptr)

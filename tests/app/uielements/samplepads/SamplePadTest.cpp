@@ -363,9 +363,10 @@ TEST_F(SamplePadTest, ANameCaseChangeStopsTheSampleEverywhereShowsTheSpinnerAndR
 {
     startScreen();
     AppSample *p = pad(QStringLiteral("A1"));
-    const QString monitor = AppMixerScreen::submixText(Submix::Monitor);
     QTest::mouseRelease(p, Qt::LeftButton, {}, p->playRect().center());
+    engine->triggerSample(QStringLiteral("A1"), Submix::Monitor);
     ASSERT_TRUE(playing(QStringLiteral("A1"), Submix::Stream));
+    ASSERT_TRUE(playing(QStringLiteral("A1"), Submix::Monitor));
     QSignalSpy loaded(engine, &AudioEngine::audioSampleLoaded);
     p->openEditor();
     p->editor()->nameInput->setText(QStringLiteral("Tone"));
