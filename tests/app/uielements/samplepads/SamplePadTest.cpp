@@ -7,9 +7,11 @@
 #include "support/TestLabels.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/shell/AppHints.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -276,6 +278,27 @@ TEST_F(SamplePadTest, RecordsGiveTheirEditorModeAndFile)
         EXPECT_EQ(p->editor()->sampleFileSelector->filePath(), c.sampleFile);
         EXPECT_EQ(p->editor()->bleepFileSelector->filePath(), c.bleepFile);
     }
+}
+
+TEST_F(SamplePadTest, ToolTipsNameTheCircleAndThePencil)
+{
+    AppHints::setEnabled(true);
+    startScreen();
+    AppSample *p = pad(QStringLiteral("A1"));
+    const struct
+    {
+        QPoint at;
+        const char *hint;
+    } cases[] = {
+        {p->playRect().bottomRight(), "Plays this sample"},
+        {p->pencilRect().topLeft(), "Edits this sample pad"},
+    };
+    for (const auto &c : cases) {
+        QHelpEvent help(QEvent::ToolTip, c.at, p->mapToGlobal(c.at));
+        QApplication::sendEvent(p, &help);
+        EXPECT_EQ(p->toolTip(), QString::fromLatin1(c.hint));
+    }
+    AppHints::setEnabled(false);
 }
 
 TEST_F(SamplePadTest, EachSubmixKeepsItsOwnStateAndProgress)
