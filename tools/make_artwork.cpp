@@ -413,6 +413,22 @@ void drawPencil(QPainter &p)
     p.drawPolygon(QPolygonF({QPointF(-9, 14), QPointF(9, 14), QPointF(0, 30)}));
 }
 
+// The bleep pad's sign: a short burst of a tone between two quiet stretches of line.
+void drawBleep(QPainter &p)
+{
+    p.setPen(strokePen(4));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath wave;
+    wave.moveTo(6, 32);
+    wave.lineTo(16, 32);
+    for (int i = 0; i <= 32; ++i) {
+        const qreal x = 16 + i;
+        wave.lineTo(x, 32 - 18 * std::sin(i * 2 * M_PI / 8));
+    }
+    wave.lineTo(58, 32);
+    p.drawPath(wave);
+}
+
 void drawPlus(QPainter &p)
 {
     p.setPen(strokePen(7));
@@ -839,8 +855,9 @@ bool writeSpinnerGif(const QString &path, int side, int frames, int delayCs,
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
 }
 
-// One frame of the no-device spinner: twelve dots on a circle, the brightest one turning.
-void drawSpinnerFrame(QPainter &p, int frame, int frames, int side)
+// One frame of the no-device spinner: twelve dots on a circle, the brightest one turning. With
+// fadeInAlpha the dots are white and fade by their opacity, for pictures the program tints.
+void drawSpinnerFrame(QPainter &p, int frame, int frames, int side, bool fadeInAlpha = false)
 {
     constexpr int Dots = 12;
     const QPointF centre(side / 2.0, side / 2.0);
@@ -852,7 +869,7 @@ void drawSpinnerFrame(QPainter &p, int frame, int frames, int side)
         const qreal behind = std::fmod(head - dot + Dots, Dots);
         const int level = 255 - int(std::min<qreal>(behind, Dots - 1) * 170 / (Dots - 1));
         const qreal angle = dot * 2 * M_PI / Dots - M_PI / 2;
-        p.setBrush(QColor(level, level, level));
+        p.setBrush(fadeInAlpha ? QColor(255, 255, 255, level) : QColor(level, level, level));
         p.drawEllipse(centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius), dotRadius,
                       dotRadius);
     }
@@ -1105,6 +1122,9 @@ int main(int argc, char *argv[])
         {"menu_closed.png", [](QPainter &p) { drawChevron(p, 0); }},
         {"menu_opened.png", [](QPainter &p) { drawChevron(p, 180); }},
         {"submenu.png", [](QPainter &p) { drawChevron(p, -90); }},
+        {"left.png", [](QPainter &p) { drawChevron(p, 90); }},
+        {"right.png", [](QPainter &p) { drawChevron(p, -90); }},
+        {"bleep.png", drawBleep},
         {"empty.png", [](QPainter &) {}},
         {"pencil.png", drawPencil},
         {"plus.png", drawPlus},
@@ -1200,5 +1220,19 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("%s\n", qPrintable(spinnerPath));
+
+    // The sample pad's loading spinner: twelve frames, one per repaint, tinted by the pad.
+    constexpr int PadSpinnerFrames = 12;
+    for (int frame = 0; frame < PadSpinnerFrames; ++frame) {
+        QImage image(QSize(Size, Size), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawSpinnerFrame(painter, frame, PadSpinnerFrames, Size, true);
+        painter.end();
+        const QByteArray name = QStringLiteral("spinner%1.png").arg(frame + 1).toLatin1();
+        if (!save(image, name.constData(), "PNG", -1))
+            return 1;
+    }
     return 0;
 }

@@ -14,6 +14,8 @@
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorMenu.h"
 #include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/samplepads/AppSample.h"
+#include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
 #include "uielements/windows/AppMessageBox.h"
 #include "uielements/windows/ColorDialog.h"
@@ -52,7 +54,8 @@ enum class Look {
     MonitoringOn,
     DestinationsOpen,
     Refusal,
-    NotStarted
+    NotStarted,
+    PadEditorOpen
 };
 
 void quitBackends()
@@ -200,6 +203,8 @@ void finish(Look look, QWidget &widget)
         dialog->relayout();
         dialog->raise();
         dialog->show();
+    } else if (look == Look::PadEditorOpen) {
+        screen.samplePad->bank(0)[0]->openEditor();
     }
     QApplication::processEvents();
 }
@@ -213,6 +218,7 @@ const screenshots::Registrar mixerScreenStates([] {
         {Look::DestinationsOpen, "destinations_open"},
         {Look::Refusal, "monitoring_refused"},
         {Look::NotStarted, "audio_not_started"},
+        {Look::PadEditorOpen, "pad_editor_open"},
     };
     const QSize sizes[] = {QSize(982, 565), QSize(1040, 640), QSize(1600, 640)};
     for (const auto &[look, name] : looks) {

@@ -170,6 +170,8 @@ AppSampleDialog::AppSampleDialog(QWidget *parent)
         saveButton->update();
     });
 
+    connectRecordingFlow();
+
     m_mode = SampleMode;
     updatePage();
     sampleModeButton->select();

@@ -3,8 +3,12 @@
 // The editor of one sample pad, drawn over the mixer screen: the settings page (name, colour,
 // mode, hotkey, and per mode the play style, looping and file, or the bleep style and file)
 // and the record page (record, preview, name and save a new sample). The pad opens it and reads
-// every value back when it signals closed; the editor never touches the store. GUI thread.
+// every value back when it signals closed; the editor never touches the store. The recording
+// flow runs through one handler, recordScreenSwitcher, that takes every step as an event text:
+// the record page's buttons, the click on the mixer screen's overlay and the engine's recording
+// signals. GUI thread.
 
+#include "engine/AudioTypes.h"
 #include "uielements/samplepads/AppSampleDialogWidgets.h"
 #include "uielements/samplepads/AppSampleHotkeySelector.h"
 
@@ -122,6 +126,34 @@ public:
     QRect elementRect(Element element) const { return m_rects[size_t(element)]; }
     QString titleText() const { return QStringLiteral("Sample ") + props.position; }
 
+    static const QString NoOutputRecordingMessage;
+    // The submix a display text of the mix selector names, or Submix::None.
+    static SubmixID mixIndex(const QString &mixText);
+    // The submix the mixer screen shows, or Submix::None.
+    static SubmixID currentSubmix();
+    // Shows a message with "Ok" in the mixer screen's message dialog and waits for it; does
+    // nothing while that dialog is already showing.
+    static void tell(const QString &text);
+    static QString saveFailedMessage(const QString &path);
+    // Why a typed recording name is refused, or empty when it can be saved in the folder.
+    static QString nameRefusal(const QString &name, const QString &folder);
+    // The folder recordings go to: the stored application folder, or the first-run folder
+    // when none is stored.
+    static QString recordingFolder();
+
+    // The latest recording progress report's time, 0 from the start of a take to its first.
+    int recordedTime() const { return m_recordedMs; }
+
+public Q_SLOTS:
+    // The recording flow's state machine; unknown event texts do nothing.
+    void recordScreenSwitcher(const QString &event);
+    // "Record New" of either file field: refused while the shown submix plays to "No Output".
+    void requestRecording();
+    void recordProgressHandler(SubmixID submix, int recordedTimeInMS);
+    // A click on the mixer screen's overlay while the editor is open.
+    void onOuterClick();
+    void onSaveCompleted(const QString &sampleId, const AudioSampleStatus &status, bool isSucceded);
+
 Q_SIGNALS:
     void closed();
 
@@ -133,6 +165,12 @@ protected:
 
 private:
     void changeMode(int mode);
+    void connectRecordingFlow();
+    void onPlayButtonClicked();
+    void backToSettingsPage();
+    void setOverlayIntensity(int intensity);
+    void activateOverlay();
+    void save();
     void layoutRects();
     void applyVisibility();
 
@@ -141,4 +179,5 @@ private:
     std::array<bool, ElementCount> m_flags{};
     int m_mode = SampleMode;
     int m_savedMode = SampleMode;
+    int m_recordedMs = 0;
 };

@@ -9,6 +9,7 @@
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/kit/FileDialogs.h"
 #include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/shell/AppStartupScreen.h"
 #include "uielements/windows/ColorDialog.h"
 
 #include <QDir>
@@ -471,7 +472,9 @@ AppSampleDialogRecordFileChoser::~AppSampleDialogRecordFileChoser()
 
 QString AppSampleDialogRecordFileChoser::applicationFolder()
 {
-    return SettingsStore::instance() ? SettingsStore::loadAppSettings().app_folder : QString();
+    const QString stored
+        = SettingsStore::instance() ? SettingsStore::loadAppSettings().app_folder : QString();
+    return stored.isEmpty() ? AppStartupScreen::defaultAppFolder() : stored;
 }
 
 QString AppSampleDialogRecordFileChoser::nextRecordFileName(const QString &folder)
@@ -482,10 +485,10 @@ QString AppSampleDialogRecordFileChoser::nextRecordFileName(const QString &folde
     for (const QString &file : files) {
         const QRegularExpressionMatch match = pattern.match(file);
         bool ok = false;
-        const qint64 number = match.hasMatch() ? match.captured(1).toLongLong(&ok) : 0;
-        // A number too large to count on is passed over.
-        if (ok && number < (qint64(1) << 40))
-            highest = std::max(highest, number);
+        const int number = match.hasMatch() ? match.captured(1).toInt(&ok) : 0;
+        // A number too large for an int is passed over, not wrapped.
+        if (ok)
+            highest = std::max<qint64>(highest, number);
     }
     return QString::asprintf("record_%04lld", highest + 1);
 }

@@ -283,8 +283,12 @@ public:
     QRect nameRect() const { return m_nameRect; }
     QRect iconRect() const { return m_iconRect; }
 
-    // "record_%04d" of one more than the highest record_N.wav in the folder.
+    // "record_%04d" of one more than the highest record_N.wav in the folder; a number too large
+    // for an int is passed over.
     static QString nextRecordFileName(const QString &folder);
+    // The folder recordings go to: the stored application folder, or the first-run folder when
+    // none is stored (an empty one would mean the working folder).
+    static QString applicationFolder();
 
 public Q_SLOTS:
     void finishEditing();
@@ -299,8 +303,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    static QString applicationFolder();
-
     QPixmap m_clear;
     QLineEdit *m_edit;
     QRect m_nameRect;

@@ -4,11 +4,19 @@
 // on a shared server other tests' windows and keys would get in their way, and theirs in ours.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -80,3 +88,48 @@ private:
     QProcess m_process;
     QByteArray m_name;
 };
+
+// Runs the tests the filter names again, in a child process on Qt's X11 platform against an X
+// server of its own, and reports its result; false (the test is skipped) without Xvfb.
+inline bool rerunOnOwnXServer(const QString &filter)
+{
+    OwnXServer server;
+    if (!server.start())
+        return false;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The child checks pixels; what Qt's X11 platform plug-in keeps until exit is not its
+    // business (this process's own leak check stays on).
+    const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=") + filter, QStringLiteral("-platform"), QStringLiteral("xcb")});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return true;
+}
+
+// Pixels in which what the window shows differs from one fresh paint of it.
+inline int stalePixels(QWidget &window)
+{
+    const QImage shown
+        = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size()) {
+        ADD_FAILURE() << "grabbed " << shown.width() << "x" << shown.height();
+        return -1;
+    }
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    return differing;
+}

@@ -517,23 +517,6 @@ void driveThroughChanges(AppSampleDialog *editor)
     EXPECT_EQ(editor->hotkeySelector->chordText(), QStringLiteral("Ctrl+F5"));
 }
 
-// Pixels in which what the window shows differs from one fresh paint of it.
-int stalePixels(QWidget &window)
-{
-    const QImage shown
-        = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != fresh.size()) {
-        ADD_FAILURE() << "grabbed " << shown.width() << "x" << shown.height();
-        return -1;
-    }
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differing += shown.pixel(x, y) != fresh.pixel(x, y);
-    return differing;
-}
-
 // The editor with a loaded file, in a window of Qt's offscreen platform: the window's backing
 // store, the sum of every partial repaint, equals a fresh paint.
 TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
@@ -558,27 +541,8 @@ TEST_F(PadEditorFilesTest, TheShownWindowEqualsAFreshPaintAfterARunOfChanges)
 TEST(PadEditorLiveWindow, TheWindowOnAnXServerEqualsAFreshPaintAfterARunOfChanges)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        OwnXServer server;
-        if (!server.start())
+        if (!rerunOnOwnXServer(QStringLiteral("PadEditorLiveWindow.*")))
             GTEST_SKIP() << "no X server of our own (Xvfb)";
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.name()));
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // The child checks pixels; what Qt's X11 platform plug-in keeps until exit is not its
-        // business (this process's own leak check stays on).
-        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("detect_leaks=0"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=PadEditorLiveWindow.*"), QStringLiteral("-platform"),
-                     QStringLiteral("xcb")});
-        ASSERT_TRUE(child.waitForFinished(300000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;
     }
     AppSampleHotkeys::instance()->setSource(nullptr);

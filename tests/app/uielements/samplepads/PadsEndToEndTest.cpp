@@ -1,0 +1,252 @@
+// The pads from the screen to the sound: the real engine on the simulated hardware's manual
+// clock, the real store in a temporary HOME, the Samples channel and the Stream output at 0 dB,
+// and the Stream endpoint captured to a WAV file. Pads are clicked with QTest, and their hotkeys
+// pressed through XTest on an X server of the test's own; a recording made in the pad editor is
+// saved and played back.
+#include "OwnXServer.h"
+#include "PadScreenTestSupport.h"
+
+#include "platform/KeyboardState.h"
+#include "settings/AppSettings.h"
+#include "settings/SettingsStore.h"
+#include "support/TestLabels.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using padtest::PadScreenFixture;
+
+constexpr int Block = 480;
+
+// Where a capture holds sound, and how loud it peaks.
+struct Sound
+{
+    int start = -1; // first sample above the floor, -1 for silence
+    int length = 0; // samples from the first to the last above the floor
+    float peakDb = -200.0f;
+};
+
+Sound soundIn(const std::vector<float> &samples)
+{
+    Sound sound;
+    float peak = 0.0f;
+    int last = -1;
+    for (int i = 0; i < int(samples.size()); ++i) {
+        const float level = std::abs(samples[size_t(i)]);
+        if (level <= 1e-4f)
+            continue;
+        if (sound.start < 0)
+            sound.start = i;
+        last = i;
+        peak = std::max(peak, level);
+    }
+    if (sound.start >= 0) {
+        sound.length = last - sound.start + 1;
+        sound.peakDb = 20.0f * std::log10(peak);
+    }
+    return sound;
+}
+
+class PadsEndToEndTest : public PadScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        PadScreenFixture::SetUp();
+        SamplePadSettings tone
+            = samplePad(QStringLiteral("tone"),
+                        writeWav(QStringLiteral("tone.wav"), padtest::sine(1.0f, 1000.0f, -12.0f)));
+        tone.hotkey = Qt::Key_F5;
+        tone.modifier = 0;
+        SettingsStore::saveSamplePad(QStringLiteral("A1"), tone);
+        SamplePadSettings bleep = bleepPad(QStringLiteral("bleep"));
+        bleep.hotkey = Qt::Key_F6;
+        bleep.modifier = 0;
+        SettingsStore::saveSamplePad(QStringLiteral("A2"), bleep);
+        SettingsStore::saveSamplePad(QStringLiteral("A3"), samplePad(QStringLiteral("take"), QString()));
+        AppSettings settings = SettingsStore::loadAppSettings();
+        settings.app_folder = filePath(QStringLiteral("Quillon"));
+        SettingsStore::saveAppSettings(settings);
+        startScreen();
+        ASSERT_TRUE(engine->isMixerRunning());
+    }
+
+    SignalSink &stream() { return *mixertest::simulator().sink(mixertest::mixEndpoint(Submix::Stream)); }
+
+    void startCapture()
+    {
+        QString error;
+        ASSERT_TRUE(stream().captureToWavFile(filePath(QStringLiteral("stream.wav")), 48000.0, &error))
+            << error.toStdString();
+    }
+
+    // Ends the capture and reads its left side back from the file.
+    std::vector<float> captured()
+    {
+        stream().setMeterOnly();
+        double rate = 0.0;
+        const std::vector<std::vector<float>> channels
+            = readTestWav(filePath(QStringLiteral("stream.wav")), &rate);
+        EXPECT_EQ(rate, 48000.0);
+        return channels.empty() ? std::vector<float>() : channels[0];
+    }
+
+    void click(AppSample *pad) { QTest::mouseClick(pad, Qt::LeftButton, {}, pad->playRect().center()); }
+};
+
+QUILLON_TEST_LABELS(PadsEndToEndTest, e2e);
+
+TEST_F(PadsEndToEndTest, AClickPlaysTheSampleWholeAtItsLevelAndASecondClickEndsItAtOnce)
+{
+    startCapture();
+    click(pad(QStringLiteral("A1")));
+    advance(1500);
+    const Sound whole = soundIn(captured());
+    ASSERT_GE(whole.start, 0) << "the pad sounds";
+    EXPECT_NEAR(whole.peakDb, -12.0f, 0.1f);
+    EXPECT_NEAR(whole.length, 48000, Block);
+    EXPECT_EQ(pad(QStringLiteral("A1"))->state(), AppSample::Ready) << "its end was reported";
+
+    startCapture();
+    click(pad(QStringLiteral("A1")));
+    advance(300);
+    click(pad(QStringLiteral("A1")));
+    advance(500);
+    const Sound cut = soundIn(captured());
+    EXPECT_NEAR(cut.length, 14400, Block);
+    EXPECT_NEAR(cut.peakDb, -12.0f, 0.1f);
+}
+
+// The recording flow as a user goes through it: Record New, record, stop after two seconds of
+// the mix, Save with the proposed name; the pad then plays the take.
+TEST_F(PadsEndToEndTest, ARecordingOfTheStreamMixIsSavedAsRecord0001AndPlaysBackAtItsLevel)
+{
+    SignalSource *channelA = mixertest::simulator().source(StravonEndpoints::ChannelEndpoints[0]);
+    channelA->setSine(440.0, 0.1f); // -20 dBFS
+    AppSample *take = pad(QStringLiteral("A3"));
+    AppSampleDialog *editor = take->editor();
+    take->openEditor();
+    editor->sampleFileSelector->setFilePath(QString());
+    QTest::mouseClick(editor->sampleFileSelector->recordButton(), Qt::LeftButton);
+    ASSERT_EQ(editor->mode(), AppSampleDialog::RecordIdle);
+    QTest::mouseClick(editor->playButton, Qt::LeftButton);
+    advance(2000);
+    ASSERT_EQ(editor->mode(), AppSampleDialog::Recording);
+    QTest::mouseClick(editor->playButton, Qt::LeftButton);
+    ASSERT_EQ(editor->mode(), AppSampleDialog::Recorded);
+    EXPECT_EQ(editor->recordFileChooser->lineEdit()->text(), QStringLiteral("record_0001"));
+    QSignalSpy completed(engine, &AudioEngine::audioSampleSaveOperationCompleted);
+    QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return editor->mode() == AppSampleDialog::SampleMode; }));
+    ASSERT_EQ(completed.count(), 1);
+    EXPECT_TRUE(completed[0][2].toBool());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    const QString file
+        = QDir(filePath(QStringLiteral("Quillon"))).filePath(QStringLiteral("record_0001.wav"));
+    EXPECT_EQ(editor->sampleFileSelector->filePath(), file);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        formats.createReaderFor(juce::File(juce::String::fromUTF8(file.toUtf8().constData()))));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->sampleRate, 48000.0);
+    EXPECT_EQ(reader->numChannels, 2u);
+    EXPECT_EQ(reader->bitsPerSample, 32u);
+    EXPECT_TRUE(reader->usesFloatingPointData);
+    EXPECT_NEAR(double(reader->lengthInSamples), 96000.0, 480.0) << "2.0 s within 10 ms";
+    const std::vector<std::vector<float>> recorded = readTestWav(file);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_NEAR(soundIn(recorded[0]).peakDb, -20.0f, 0.1f);
+    EXPECT_NEAR(soundIn(recorded[1]).peakDb, -20.0f, 0.1f);
+
+    // Closing the editor stores the new file and the pad loads it.
+    QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+    ASSERT_TRUE(eventually([&] { return take->state() == AppSample::Ready; }));
+    SamplePadSettings stored;
+    SettingsStore::loadSamplePad(QStringLiteral("A3"), stored);
+    EXPECT_EQ(stored.file_path, file);
+    channelA->setSilence();
+    advance(100);
+    startCapture();
+    click(take);
+    advance(2500);
+    const Sound played = soundIn(captured());
+    EXPECT_NEAR(played.peakDb, -20.0f, 0.1f);
+    EXPECT_NEAR(played.length, 96000, 2 * Block);
+}
+
+// The hotkeys through the desktop's keyboard: XTest presses on an X server of the test's own,
+// read by the X11 source the pads poll.
+class PadHotkeysEndToEndTest : public PadsEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!server.start())
+            GTEST_SKIP() << "no X server of our own (Xvfb)";
+        display = XOpenDisplay(server.name().constData());
+        ASSERT_NE(display, nullptr);
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+            GTEST_SKIP() << "no XTest";
+        std::unique_ptr<platform::KeyboardStateSource> source = platform::openX11KeyboardState(server.name());
+        ASSERT_NE(source, nullptr);
+        PadsEndToEndTest::SetUp();
+        AppSampleHotkeys::instance()->setSource(std::move(source));
+    }
+    void TearDown() override
+    {
+        AppSampleHotkeys::instance()->setSource(nullptr);
+        if (display)
+            XCloseDisplay(display);
+        PadsEndToEndTest::TearDown();
+    }
+
+    // Presses or releases a key on the server and polls the keyboard once.
+    void key(KeySym symbol, bool down)
+    {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? 1 : 0, 0);
+        XSync(display, 0);
+        AppSampleHotkeys::instance()->poll();
+    }
+
+    OwnXServer server;
+    Display *display = nullptr;
+};
+
+QUILLON_TEST_LABELS(PadHotkeysEndToEndTest, e2e);
+
+TEST_F(PadHotkeysEndToEndTest, HotkeysPlayASampleAndSoundABleepForAsLongAsTheKeyIsHeld)
+{
+    startCapture();
+    key(XK_F5, true);
+    key(XK_F5, false);
+    advance(1500);
+    const Sound sample = soundIn(captured());
+    EXPECT_NEAR(sample.peakDb, -12.0f, 0.1f);
+    EXPECT_NEAR(sample.length, 48000, Block);
+
+    startCapture();
+    key(XK_F6, true);
+    advance(300);
+    key(XK_F6, false);
+    advance(300);
+    const Sound bleep = soundIn(captured());
+    ASSERT_GE(bleep.start, 0) << "the bleep sounds";
+    EXPECT_NEAR(bleep.length, 14400, Block);
+}
+
+} // namespace
