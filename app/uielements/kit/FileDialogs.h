@@ -21,6 +21,7 @@ struct Request
     QString caption;
     QString folder;
     QString filter; // "Icons (*.png *.ico)"; empty shows every file
+    QString selectedFile; // the name the dialog starts with selected (a save's proposal)
 };
 
 using SingleFunction = std::function<QString(const Request &)>;
