@@ -17,9 +17,11 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalBlocker>
 
 // EqEngineLink
@@ -443,6 +445,23 @@ EqWindow::EqWindow(QWidget *parent)
 }
 
 EqWindow::~EqWindow() = default;
+
+void EqWindow::showEvent(QShowEvent *event)
+{
+    // The first show centres the whole window, frame included, on its owner (or the primary
+    // screen's work area); later shows keep where the user moved it.
+    if (!m_placed) {
+        m_placed = true;
+        QRect owner;
+        if (parentWidget())
+            owner = parentWidget()->window()->geometry();
+        else if (const QScreen *primary = QGuiApplication::primaryScreen())
+            owner = primary->availableGeometry();
+        if (owner.isValid())
+            storedGeometry = windowgeometry::centredIn(QRect(QPoint(0, 0), childSize), owner);
+    }
+    AppCustomWindow::showEvent(event);
+}
 
 void EqWindow::closeEvent(QCloseEvent *event)
 {

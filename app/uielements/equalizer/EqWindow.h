@@ -176,7 +176,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QPointer<EqScreen> m_screen;
+    bool m_placed = false;
 };
