@@ -4,6 +4,7 @@
 #include "uielements/shell/AppHints.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -116,6 +117,10 @@ EqComboBox::EqComboBox(QWidget *parent)
     setEditable(true);
     setLineEdit(m_lineEdit);
     m_lineEdit->setParent(this);
+    // The end of an edit ends a name: the base combo would choose the entry of that text
+    // instead (a preset, or a command such as "Save changes").
+    disconnect(m_lineEdit, SIGNAL(returnPressed()), this, nullptr);
+    disconnect(m_lineEdit, SIGNAL(editingFinished()), this, nullptr);
     m_lineEdit->setAlignment(Qt::AlignCenter);
     setPlaceholderText(Placeholder);
     m_lineEdit->setPlaceholderText(Placeholder);
@@ -183,6 +188,17 @@ bool EqComboBox::event(QEvent *event)
     default:
         return QWidget::event(event);
     }
+}
+
+void EqComboBox::keyPressEvent(QKeyEvent *event)
+{
+    // The line edit has ended the name with this key already; the base combo would hand the key
+    // back to it, ending the next proposal unseen.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 bool EqComboBox::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -157,19 +158,24 @@ protected:
         QTest::keyClicks(&lineEdit(), name);
         QTest::keyClick(&lineEdit(), Qt::Key_Return);
     }
-    // The entry menu of a preset, as a release in the right 30 px of its entry opens it.
-    bool openEntryMenu(const QString &preset, int fromRight = 10)
+    // A click in the combo's open list on an entry, fromRight pixels left of the list's right
+    // edge. True when the window took the release for itself (nothing chose the entry): in the
+    // right 30 px of a preset entry, the release that opens its menu.
+    bool releaseInList(const QString &entryText, int fromRight = 10)
     {
-        combo().showPopup();
+        if (!combo().view()->isVisible())
+            combo().showPopup();
         QAbstractItemView *list = combo().view();
-        const QModelIndex entry = list->model()->index(entryOf(preset), 0);
+        const QModelIndex entry = list->model()->index(entryOf(entryText), 0);
         list->setCurrentIndex(entry);
-        const QRect rect = list->visualRect(entry);
-        const QPoint at(list->viewport()->rect().right() - fromRight, rect.center().y());
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        return QApplication::sendEvent(list->viewport(), &release) && release.isAccepted();
+        const QPoint at(list->viewport()->rect().right() - fromRight, list->visualRect(entry).center().y());
+        QSignalSpy chosen(&combo(), &EqComboBox::activated);
+        QSignalSpy clicked(list, &QAbstractItemView::clicked);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return chosen.isEmpty() && clicked.isEmpty();
     }
+    bool openEntryMenu(const QString &preset) { return releaseInList(preset) && screen().isMenuOpen(); }
 
     QString filePath(const QString &name) const { return m_folder.filePath(name); }
     QString folderPath() const { return m_folder.path(); }
