@@ -52,14 +52,14 @@ std::unique_ptr<QWidget> window()
 {
     storePresets();
     auto eq = std::make_unique<EqWindow>();
-    eq->screen()->setWindowTitle(QStringLiteral("Channel Name: Submix Output (Stream)"));
-    eq->screen()->setSubmix(Submix::Stream, Output);
+    eq->eqScreen()->setWindowTitle(QStringLiteral("Channel Name: Submix Output (Stream)"));
+    eq->eqScreen()->setSubmix(Submix::Stream, Output);
     return eq;
 }
 
 EqScreen &screenOf(QWidget &widget)
 {
-    return *static_cast<EqWindow &>(widget).screen();
+    return *static_cast<EqWindow &>(widget).eqScreen();
 }
 
 void moveMeters(QWidget &widget)

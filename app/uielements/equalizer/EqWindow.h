@@ -172,7 +172,7 @@ public:
     explicit EqWindow(QWidget *parent = nullptr);
     ~EqWindow() override;
 
-    EqScreen *screen() const { return m_screen; }
+    EqScreen *eqScreen() const { return m_screen; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

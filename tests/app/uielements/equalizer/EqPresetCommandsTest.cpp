@@ -463,7 +463,7 @@ TEST_F(EqPresetCommandsTest, ClosingWhileAHandlerWaitsEndsTheWaitCleanly)
         FileDialogs::saveFile = FileDialogs::qtSaveFile;
         FileDialogs::folder = FileDialogs::qtFolder;
         open();
-        const QPointer<EqScreen> screen = window->screen();
+        const QPointer<EqScreen> screen = window->eqScreen();
         QSignalSpy closed(window.get(), &AppCustomWindow::screenClosed);
         if (c.replaceDialogs)
             c.replaceDialogs();

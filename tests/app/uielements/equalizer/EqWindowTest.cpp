@@ -216,7 +216,7 @@ TEST_F(EqWindowTest, WindowIsCentredFrameIncludedOnItsOwnerAndCannotBeResized)
     owner.setGeometry(100, 80, 1040, 700);
     owner.show();
     window = std::make_unique<EqWindow>(&owner);
-    window->screen()->setSubmix(Submix::Stream, Speakers);
+    window->eqScreen()->setSubmix(Submix::Stream, Speakers);
     window->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->geometry().center(), owner.geometry().center());

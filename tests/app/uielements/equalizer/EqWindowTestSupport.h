@@ -128,13 +128,13 @@ protected:
     EqScreen &open(SubmixID submix = Submix::Stream, const QString &device = Speakers)
     {
         window = std::make_unique<EqWindow>();
-        window->screen()->setSubmix(submix, device);
+        window->eqScreen()->setSubmix(submix, device);
         window->show();
         QCoreApplication::processEvents();
-        return *window->screen();
+        return *window->eqScreen();
     }
 
-    EqScreen &screen() const { return *window->screen(); }
+    EqScreen &screen() const { return *window->eqScreen(); }
     EqComboBox &combo() const { return *screen().presetCombo(); }
     QLineEdit &lineEdit() const { return *combo().ownLineEdit(); }
 
