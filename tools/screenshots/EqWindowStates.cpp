@@ -24,14 +24,16 @@
 namespace {
 
 const QSize WindowSize(EqScreen::ContentWidth + 2 * AppCustomWindow::borderWidth,
-                       EqScreen::ContentHeight + 2 * AppCustomWindow::borderWidth + AppCustomWindow::titleBarHeight);
+                       EqScreen::ContentHeight + 2 * AppCustomWindow::borderWidth
+                           + AppCustomWindow::titleBarHeight);
 const QString Output = QStringLiteral("Stream Mix - Tovalo Quillon");
 
 void storePresets()
 {
     if (!SettingsStore::instance())
         SettingsStore::createInstance();
-    const std::pair<const char *, float> presets[] = {{"Bright Voice", 4.0f}, {"Podcast", -3.0f}, {"Warm", 2.0f}};
+    const std::pair<const char *, float> presets[]
+        = {{"Bright Voice", 4.0f}, {"Podcast", -3.0f}, {"Warm", 2.0f}};
     for (const auto &[name, gain] : presets) {
         EqPreset preset;
         preset.setFactoryDefault(QString::fromLatin1(name));

@@ -37,8 +37,8 @@ void configure(ColorCircleSlider *knob, const KnobRange &range)
 
 QRect centredSquare(const QRect &area, QSize size)
 {
-    return QRect(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2,
-                 size.width(), size.height());
+    return QRect(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
 }
 
 } // namespace
@@ -209,12 +209,14 @@ void EqBandConfig::layoutParts()
     m_frequency->setGeometry(upperLeft);
     m_gain->setGeometry(upperRight);
 
-    const QRect lower(knobs.left(), knobs.top() + halfHeight + 15, knobs.width(), knobs.height() - halfHeight);
+    const QRect lower(knobs.left(), knobs.top() + halfHeight + 15, knobs.width(),
+                      knobs.height() - halfHeight);
     const QSize small(int(float(upperLeft.width()) * props.bottomFactor),
                       int(float(upperLeft.height()) * props.bottomFactor));
     if (m_hasMode) {
         const QRect lowerLeft(lower.left(), lower.top(), halfWidth, lower.height());
-        const QRect lowerRight(lower.left() + halfWidth, lower.top(), lower.width() - halfWidth, lower.height());
+        const QRect lowerRight(lower.left() + halfWidth, lower.top(), lower.width() - halfWidth,
+                               lower.height());
         m_selector->setGeometry(centredSquare(lowerLeft, small));
         m_width->setGeometry(centredSquare(lowerRight, small));
     } else {

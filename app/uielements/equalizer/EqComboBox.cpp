@@ -4,8 +4,8 @@
 #include "uielements/shell/AppHints.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,11 +16,15 @@ const QString EqComboBox::HintPath = QStringLiteral("teqWindow/presetsComboBox")
 namespace {
 
 const char *const StyleSheet
-    = "QComboBox, QComboBox::drop-down, QComboBox::drop-down:on { border-radius : 2px; background-color: rgb(24, "
-      "24, 24); font-size: 14px; color: white; }  QComboBox::down-arrow { image: url(:/resources/menu_closed.png); "
+    = "QComboBox, QComboBox::drop-down, QComboBox::drop-down:on { border-radius : 2px; background-color: "
+      "rgb(24, "
+      "24, 24); font-size: 14px; color: white; }  QComboBox::down-arrow { image: "
+      "url(:/resources/menu_closed.png); "
       "width: 10px; height: 10px; }  QComboBox::down-arrow:on { image: url(:/resources/menu_opened.png); }  "
-      "QComboBox QAbstractItemView {} QComboBox QAbstractItemView { border-radius : 2px; background-color: rgb(24, "
-      "24, 24); color: grey; }  QComboBox QAbstractItemView::item:selected { border: 1px solid rgb(51, 51, 51); "
+      "QComboBox QAbstractItemView {} QComboBox QAbstractItemView { border-radius : 2px; background-color: "
+      "rgb(24, "
+      "24, 24); color: grey; }  QComboBox QAbstractItemView::item:selected { border: 1px solid rgb(51, 51, "
+      "51); "
       "border-radius : 4px; background-color: rgb(51, 51, 51); }  ";
 
 } // namespace
@@ -58,7 +62,7 @@ QList<QRect> EqComboBox::CustComboBoxItemDelegate::dotRects(const QRect &entryRe
 }
 
 void EqComboBox::CustComboBoxItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                                  const QModelIndex &index) const
+                                                 const QModelIndex &index) const
 {
     QRect text = option.rect.adjusted(5, 0, -5, 0);
     painter->save();
@@ -87,8 +91,8 @@ void EqComboBox::CustComboBoxItemDelegate::paint(QPainter *painter, const QStyle
                 painter->drawEllipse(dot);
             text.setRight(dots.last().left() - 1);
         }
-        const QString shown
-            = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
+        const QString shown = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                            Qt::ElideRight, text.width());
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
         painter->restore();
         return;
@@ -98,7 +102,7 @@ void EqComboBox::CustComboBoxItemDelegate::paint(QPainter *painter, const QStyle
 }
 
 QSize EqComboBox::CustComboBoxItemDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                                      const QModelIndex &index) const
+                                                     const QModelIndex &index) const
 {
     if (isSeparator(index))
         return QSize(option.rect.width(), SeparatorHeight);

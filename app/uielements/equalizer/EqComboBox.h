@@ -49,7 +49,8 @@ public:
     {
     public:
         explicit CustComboBoxItemDelegate(QObject *parent);
-        void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+        void paint(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const override;
         QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
         // An entry without a command is drawn as a separator.

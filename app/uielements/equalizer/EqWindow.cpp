@@ -70,8 +70,10 @@ void registerTexts()
 }
 
 const char *const MenuStyleSheet
-    = "QMenu { background-color: rgb(24, 24, 24); border: 1px solid rgb(51, 51, 51); border-radius : 2px; color: "
-      "grey; font-size: 14px; }  QMenu::item { background-color: transparent;}  QMenu::item:selected { border: 1px "
+    = "QMenu { background-color: rgb(24, 24, 24); border: 1px solid rgb(51, 51, 51); border-radius : 2px; "
+      "color: "
+      "grey; font-size: 14px; }  QMenu::item { background-color: transparent;}  QMenu::item:selected { "
+      "border: 1px "
       "solid rgb(51, 51, 51); border-radius : 4px; background-color: rgb(51, 51, 51); }  ";
 
 constexpr int GraphShadowAlpha = 21;
@@ -351,7 +353,8 @@ EqScreen::Layout EqScreen::layoutFor(QSize size)
     l.contentCard = QRect(l.body.left() + Margin, l.body.top() + Margin, w - 35, h - 58);
     l.meterColumn = QRect(l.body.right() + 1 - MeterColumnWidth, l.body.top(), MeterColumnWidth, h - 53);
     l.leftMeter = QRect(l.meterColumn.left() + 2, l.meterColumn.top(), MeterWidth, l.meterColumn.height());
-    l.rightMeter = QRect(l.leftMeter.right() + 1 + 2, l.meterColumn.top(), MeterWidth, l.meterColumn.height());
+    l.rightMeter
+        = QRect(l.leftMeter.right() + 1 + 2, l.meterColumn.top(), MeterWidth, l.meterColumn.height());
     l.graphCard = QRect(l.contentCard.left() + Margin, l.contentCard.top() + Margin,
                         l.contentCard.width() - 2 * Margin, GraphCardHeight);
     l.graph = l.graphCard.adjusted(0, 5, -5, 0);
@@ -363,7 +366,8 @@ EqScreen::Layout EqScreen::layoutFor(QSize size)
         const QRect card(l.bandRow.left() + i * (BandCardWidth + BandCardGap), l.bandRow.top(), BandCardWidth,
                          BandRowHeight);
         l.bandCards[size_t(i)] = card;
-        l.bandPanels[size_t(i)] = card.adjusted(BandPanelInset, BandPanelInset, -BandPanelInset, -BandPanelInset);
+        l.bandPanels[size_t(i)]
+            = card.adjusted(BandPanelInset, BandPanelInset, -BandPanelInset, -BandPanelInset);
     }
     return l;
 }

@@ -124,8 +124,9 @@ TEST(EqBandConfigTest, SwitchingTheBandOffDisablesItsControlsAndSendsItOff)
     ASSERT_EQ(sent.count(), 1);
     EXPECT_FALSE(lastSent(sent).enabled);
     EXPECT_EQ(lastSent(sent).mode, BandModeValues::LowShelf);
-    for (QWidget *control : {static_cast<QWidget *>(panel->frequencyKnob()), static_cast<QWidget *>(panel->gainKnob()),
-                             static_cast<QWidget *>(panel->widthKnob()), static_cast<QWidget *>(panel->modeSelector())})
+    for (QWidget *control :
+         {static_cast<QWidget *>(panel->frequencyKnob()), static_cast<QWidget *>(panel->gainKnob()),
+          static_cast<QWidget *>(panel->widthKnob()), static_cast<QWidget *>(panel->modeSelector())})
         EXPECT_FALSE(control->isEnabled());
 
     QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier, toggle->trackRect().center());

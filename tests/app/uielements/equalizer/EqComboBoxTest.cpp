@@ -46,9 +46,13 @@ protected:
 TEST_F(EqComboBoxTest, EntriesWithoutAStoredPresetAreCommandsAndTwoAdjacentThinSeparators)
 {
     open();
-    const QStringList texts = {QStringLiteral("Save changes"), QStringLiteral("Save as New Preset"),
-                               QStringLiteral("Reset to default"), QString(), QString(),
-                               QStringLiteral("Import Preset..."), QStringLiteral("Export All Presets...")};
+    const QStringList texts = {QStringLiteral("Save changes"),
+                               QStringLiteral("Save as New Preset"),
+                               QStringLiteral("Reset to default"),
+                               QString(),
+                               QString(),
+                               QStringLiteral("Import Preset..."),
+                               QStringLiteral("Export All Presets...")};
     ASSERT_EQ(combo().count(), texts.size());
     const int commands[] = {3, 4, 5, -1, -1, 1, 2};
     QStyleOptionViewItem option;

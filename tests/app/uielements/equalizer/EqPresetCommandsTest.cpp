@@ -66,7 +66,8 @@ protected:
         BandsFilterCore core(48000.0f, true);
         core.initBands();
         for (const OutputEqBandCall &call : OutputEqBandCall::forPreset(presetCalls.back().preset))
-            core.setBand(call.band, call.enabled, call.filterType, call.frequency, call.width, call.linearGain);
+            core.setBand(call.band, call.enabled, call.filterType, call.frequency, call.width,
+                         call.linearGain);
         for (const double db : core.response())
             if (!std::isfinite(db))
                 return false;
@@ -89,13 +90,18 @@ TEST_F(EqPresetCommandsTest, UniqueNamesCountOnFromTheTrailingNumber)
     const Case cases[] = {
         {{}, QStringLiteral("Eq Preset 1"), QStringLiteral("Eq Preset 1")},
         {{QStringLiteral("Eq Preset 1")}, QStringLiteral("Eq Preset 1"), QStringLiteral("Eq Preset 2")},
-        {{QStringLiteral("Eq Preset 1"), QStringLiteral("Eq Preset 2")}, QStringLiteral("Eq Preset 1"),
+        {{QStringLiteral("Eq Preset 1"), QStringLiteral("Eq Preset 2")},
+         QStringLiteral("Eq Preset 1"),
          QStringLiteral("Eq Preset 3")},
         {{QStringLiteral("Warm")}, QStringLiteral("Warm"), QStringLiteral("Warm 1")},
-        {{QStringLiteral("Warm"), QStringLiteral("Warm 1")}, QStringLiteral("Warm"), QStringLiteral("Warm 2")},
+        {{QStringLiteral("Warm"), QStringLiteral("Warm 1")},
+         QStringLiteral("Warm"),
+         QStringLiteral("Warm 2")},
         {{QStringLiteral("Mix07")}, QStringLiteral("Mix07"), QStringLiteral("Mix8")},
         {{QStringLiteral("Warm")}, QStringLiteral("warm"), QStringLiteral("warm")},
-        {{QStringLiteral("99999999999999999999")}, QStringLiteral("99999999999999999999"), QStringLiteral("1")},
+        {{QStringLiteral("99999999999999999999")},
+         QStringLiteral("99999999999999999999"),
+         QStringLiteral("1")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.wanted.toStdString());
@@ -300,49 +306,59 @@ TEST_F(EqPresetCommandsTest, ImportedFilesAreRefusedOrStoredUnderAFreeNameAndThe
     const Case cases[] = {
         {"empty", rawFile(QStringLiteral("empty.eqprst"), {}), Refused},
         {"random bytes", rawFile(QStringLiteral("random.eqprst"), random), Refused},
-        {"one value edited", rawFile(QStringLiteral("edited.eqprst"), QByteArray(whole).replace("gain=4", "gain=9")), Refused},
+        {"one value edited",
+         rawFile(QStringLiteral("edited.eqprst"), QByteArray(whole).replace("gain=4", "gain=9")), Refused},
         {"cut in half", rawFile(QStringLiteral("half.eqprst"), whole.left(whole.size() / 2)), Refused},
-        {"2 MiB", presetFile(QStringLiteral("big.eqprst"),
-                             [](QSettings &f) { f.setValue("V2/padding", QString(2 * 1024 * 1024, 'x')); }),
+        {"2 MiB",
+         presetFile(QStringLiteral("big.eqprst"),
+                    [](QSettings &f) { f.setValue("V2/padding", QString(2 * 1024 * 1024, 'x')); }),
          Refused},
-        {"two presets", presetFile(QStringLiteral("two.eqprst"),
-                                   [](QSettings &f) { f.setValue("V2/eq_presets/Second/enabled", true); }),
+        {"two presets",
+         presetFile(QStringLiteral("two.eqprst"),
+                    [](QSettings &f) { f.setValue("V2/eq_presets/Second/enabled", true); }),
          Refused},
-        {"no preset", presetFile(QStringLiteral("none.eqprst"), [](QSettings &f) { f.remove("V2/eq_presets"); }),
-         Refused},
-        {"name with a slash", presetFile(QStringLiteral("slash.eqprst"),
-                                         [](QSettings &f) {
-                                             f.remove("V2/eq_presets");
-                                             f.setValue("V2/eq_presets/a/b/enabled", true);
-                                         }),
+        {"no preset",
+         presetFile(QStringLiteral("none.eqprst"), [](QSettings &f) { f.remove("V2/eq_presets"); }), Refused},
+        {"name with a slash",
+         presetFile(QStringLiteral("slash.eqprst"),
+                    [](QSettings &f) {
+                        f.remove("V2/eq_presets");
+                        f.setValue("V2/eq_presets/a/b/enabled", true);
+                    }),
          Imported},
-        {"name ..", presetFile(QStringLiteral("dots.eqprst"),
-                               [](QSettings &f) {
-                                   f.remove("V2/eq_presets");
-                                   f.setValue("V2/eq_presets/../enabled", true);
-                               }),
+        {"name ..",
+         presetFile(QStringLiteral("dots.eqprst"),
+                    [](QSettings &f) {
+                        f.remove("V2/eq_presets");
+                        f.setValue("V2/eq_presets/../enabled", true);
+                    }),
          Either},
-        {"idx 7 and -1", presetFile(QStringLiteral("idx.eqprst"),
-                                    [&](QSettings &f) {
-                                        f.setValue(band(0, "idx"), 7);
-                                        f.setValue(band(1, "idx"), -1);
-                                    }),
+        {"idx 7 and -1",
+         presetFile(QStringLiteral("idx.eqprst"),
+                    [&](QSettings &f) {
+                        f.setValue(band(0, "idx"), 7);
+                        f.setValue(band(1, "idx"), -1);
+                    }),
          Imported},
-        {"NaN", presetFile(QStringLiteral("nan.eqprst"),
-                           [&](QSettings &f) {
-                               f.setValue(band(0, "freq"), QStringLiteral("nan"));
-                               f.setValue(band(2, "gain"), QStringLiteral("nan"));
-                           }),
+        {"NaN",
+         presetFile(QStringLiteral("nan.eqprst"),
+                    [&](QSettings &f) {
+                        f.setValue(band(0, "freq"), QStringLiteral("nan"));
+                        f.setValue(band(2, "gain"), QStringLiteral("nan"));
+                    }),
          Imported},
-        {"width 0", presetFile(QStringLiteral("width.eqprst"), [&](QSettings &f) { f.setValue(band(2, "width"), 0); }),
+        {"width 0",
+         presetFile(QStringLiteral("width.eqprst"), [&](QSettings &f) { f.setValue(band(2, "width"), 0); }),
          Imported},
-        {"frequency 0 and 30000", presetFile(QStringLiteral("freq.eqprst"),
-                                             [&](QSettings &f) {
-                                                 f.setValue(band(1, "freq"), 0);
-                                                 f.setValue(band(3, "freq"), 30000);
-                                             }),
+        {"frequency 0 and 30000",
+         presetFile(QStringLiteral("freq.eqprst"),
+                    [&](QSettings &f) {
+                        f.setValue(band(1, "freq"), 0);
+                        f.setValue(band(3, "freq"), 30000);
+                    }),
          Imported},
-        {"mode 9", presetFile(QStringLiteral("mode.eqprst"), [&](QSettings &f) { f.setValue(band(4, "mode"), 9); }),
+        {"mode 9",
+         presetFile(QStringLiteral("mode.eqprst"), [&](QSettings &f) { f.setValue(band(4, "mode"), 9); }),
          Imported},
     };
 
@@ -446,8 +462,7 @@ TEST_F(EqPresetCommandsTest, ClosingWhileAHandlerWaitsEndsTheWaitCleanly)
              };
          },
          exportEntry},
-        {"export-all folder dialog", {},
-         exportAllCommand},
+        {"export-all folder dialog", {}, exportAllCommand},
         {"export-all error box",
          [&] {
              FileDialogs::folder = [&](const FileDialogs::Request &) {

@@ -50,8 +50,8 @@ protected:
     const BandsFilterCore &streamEqualiser() const
     {
         AudioMixer *mixer = engine->mixer();
-        auto *stage
-            = dynamic_cast<AudioOutputEqualiser *>(mixer->output(mixer->outputIndex(streamOutput()))->stages().equaliser);
+        auto *stage = dynamic_cast<AudioOutputEqualiser *>(
+            mixer->output(mixer->outputIndex(streamOutput()))->stages().equaliser);
         return stage->core();
     }
 
@@ -111,8 +111,9 @@ TEST_F(EqWindowEndToEndTest, ABandOfWidthOneHundredthIsStoredButNotSent)
     band.gain = 9.0f;
     band.width = 0.01f;
     eq().bandChanged(band);
-    EXPECT_FLOAT_EQ(SettingsStore::loadCurrentEq(streamOutput(), Submix::Stream, false).bands[KiloHertzBand].width,
-                    0.01f);
+    EXPECT_FLOAT_EQ(
+        SettingsStore::loadCurrentEq(streamOutput(), Submix::Stream, false).bands[KiloHertzBand].width,
+        0.01f);
     EXPECT_FLOAT_EQ(streamEqualiser().band(KiloHertzBand).width, 1.0f);
     EXPECT_FLOAT_EQ(streamEqualiser().band(KiloHertzBand).gain, 1.0f);
 

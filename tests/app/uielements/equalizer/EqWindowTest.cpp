@@ -13,7 +13,8 @@ using namespace eqwindowtest;
 namespace {
 
 class EqWindowTest : public EqWindowFixture
-{ };
+{
+};
 
 void expectShows(EqScreen &screen, const EqPreset &preset)
 {
@@ -177,11 +178,15 @@ TEST_F(EqWindowTest, EachOutputAndSubmixKeepsItsEqualiserAcrossClosingAndAStoreR
 TEST_F(EqWindowTest, ScreenRegistersItsTextsAndLabelsTheBands)
 {
     EqScreen &eq = open();
-    const std::pair<const char *, const char *> texts[] = {
-        {"EqScreen::EqBandConfig::BandCaption", "Band "},    {"EqScreen::EqBandConfig::FreqCaption", "Frequency"},
-        {"EqScreen::EqBandConfig::FreqUnits", "Hz"},         {"EqScreen::EqBandConfig::GainCaption", "Gain"},
-        {"EqScreen::EqBandConfig::GainUnits", "dB"},         {"EqScreen::EqBandConfig::WidhtCaption", "Width"},
-        {"EqScreen::EqBandConfig::WidhtUnits", "Q"},         {"EqScreen::EqBandConfig::ModeCaption", "Mode"}};
+    const std::pair<const char *, const char *> texts[]
+        = {{"EqScreen::EqBandConfig::BandCaption", "Band "},
+           {"EqScreen::EqBandConfig::FreqCaption", "Frequency"},
+           {"EqScreen::EqBandConfig::FreqUnits", "Hz"},
+           {"EqScreen::EqBandConfig::GainCaption", "Gain"},
+           {"EqScreen::EqBandConfig::GainUnits", "dB"},
+           {"EqScreen::EqBandConfig::WidhtCaption", "Width"},
+           {"EqScreen::EqBandConfig::WidhtUnits", "Q"},
+           {"EqScreen::EqBandConfig::ModeCaption", "Mode"}};
     for (const auto &[key, text] : texts)
         EXPECT_EQ(AppTextTable::text(QString::fromLatin1(key)), QString::fromLatin1(text)) << key;
     for (int i = 0; i < EqPreset::BandCount; ++i) {
