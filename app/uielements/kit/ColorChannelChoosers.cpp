@@ -264,7 +264,7 @@ void ColorIconFileChoser::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     const QPointer<ColorIconFileChoser> self(this);
     m_choosing = true;
-    const QString path = FileDialogs::existingFile({this, QString(), QString(), Filter, QString()});
+    const QString path = FileDialogs::existingFile({this, QString(), QString(), Filter});
     if (!self)
         return;
     m_choosing = false;

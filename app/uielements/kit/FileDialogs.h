@@ -17,6 +17,15 @@ namespace FileDialogs {
 
 struct Request
 {
+    Request() = default;
+    Request(QWidget *parentWidget, const QString &dialogCaption = QString(),
+            const QString &startFolder = QString(), const QString &nameFilter = QString())
+        : parent(parentWidget)
+        , caption(dialogCaption)
+        , folder(startFolder)
+        , filter(nameFilter)
+    { }
+
     QWidget *parent = nullptr;
     QString caption;
     QString folder;
