@@ -288,15 +288,16 @@ TEST_F(EqPresetCommandsTest, ImportedFilesAreRefusedOrStoredUnderAFreeNameAndThe
         return QStringLiteral("V2/eq_presets/Imported/bands/%1/%2").arg(i + 1).arg(QLatin1String(key));
     };
     QByteArray random(4096, '\0');
+    QRandomGenerator bytes(12345);
     for (char &c : random)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(bytes.bounded(256));
     const QByteArray whole = [&] {
         QFile file(presetFile(QStringLiteral("whole.eqprst")));
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
 
-    enum Outcome { Refused, Imported, Either };
+    enum Outcome { Refused, Imported };
     struct Case
     {
         const char *what;
@@ -332,7 +333,7 @@ TEST_F(EqPresetCommandsTest, ImportedFilesAreRefusedOrStoredUnderAFreeNameAndThe
                         f.remove("V2/eq_presets");
                         f.setValue("V2/eq_presets/../enabled", true);
                     }),
-         Either},
+         Imported},
         {"idx 7 and -1",
          presetFile(QStringLiteral("idx.eqprst"),
                     [&](QSettings &f) {
@@ -375,7 +376,7 @@ TEST_F(EqPresetCommandsTest, ImportedFilesAreRefusedOrStoredUnderAFreeNameAndThe
         EXPECT_EQ(EqPreset::load(QStringLiteral("Imported")), imported);
         EXPECT_TRUE(lineEdit().isReadOnly());
         const bool refused = !boxes.titles.isEmpty();
-        EXPECT_TRUE(c.outcome == Either || refused == (c.outcome == Refused));
+        EXPECT_EQ(refused, c.outcome == Refused);
         if (refused) {
             EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Import Preset...")});
             EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Error during import!")});

@@ -234,3 +234,14 @@ TEST_F(EqWindowTest, WindowIsCentredFrameIncludedOnItsOwnerAndCannotBeResized)
     EXPECT_FALSE(window->props.mxzEnable);
     window.reset(); // before its owner
 }
+
+TEST_F(EqWindowTest, TheMainWindowKeepsTheOpenWindowAsItsCompanionUntilItCloses)
+{
+    AppCustomWindow main(nullptr, nullptr, true);
+    main.setWindowTitle(AppCustomWindow::MainWindowTitle);
+    open();
+    EXPECT_EQ(main.companionWindow.data(), window.get());
+    window->close();
+    EXPECT_TRUE(main.companionWindow.isNull());
+    window.reset(); // before the main window
+}
