@@ -146,10 +146,11 @@ EqComboBox::EqComboBox(QWidget *parent)
 
 EqComboBox::~EqComboBox()
 {
-    // The line edit goes first, so that its focus loss while the combo is taken down reaches
-    // nobody.
+    // The line edit goes first, so that nothing it reports while the combo is taken down reaches
+    // the combo; the base combo lets go of it before (a read-only combo keeps no line edit).
     m_lineEdit->removeEventFilter(this);
     m_lineEdit->disconnect(this);
+    setEditable(false);
     delete m_lineEdit;
 }
 
