@@ -27,6 +27,8 @@ QStringList runDialog(const Request &request, QFileDialog::FileMode mode, QFileD
     dialog->setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
         dialog->setOption(QFileDialog::ShowDirsOnly);
+    if (!request.selectedFile.isEmpty())
+        dialog->selectFile(request.selectedFile);
     // QDialog::exec ends its loop when the dialog goes with its parent.
     const int result = dialog->exec();
     if (!dialog)

@@ -17,10 +17,20 @@ namespace FileDialogs {
 
 struct Request
 {
+    Request() = default;
+    Request(QWidget *parentWidget, const QString &dialogCaption = QString(),
+            const QString &startFolder = QString(), const QString &nameFilter = QString())
+        : parent(parentWidget)
+        , caption(dialogCaption)
+        , folder(startFolder)
+        , filter(nameFilter)
+    { }
+
     QWidget *parent = nullptr;
     QString caption;
     QString folder;
     QString filter; // "Icons (*.png *.ico)"; empty shows every file
+    QString selectedFile; // the name the dialog starts with selected (a save's proposal)
 };
 
 using SingleFunction = std::function<QString(const Request &)>;

@@ -14,17 +14,6 @@
 
 namespace {
 constexpr auto QueuedOnce = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
-
-QIcon tintedRunningMan()
-{
-    QPixmap picture(QStringLiteral(":/resources/running_man.png"));
-    if (!picture.isNull()) {
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(picture.rect(), Palette::Green);
-    }
-    return QIcon(picture);
-}
 } // namespace
 
 AppMainWindow::AppMainWindow(QWidget *parent)
@@ -34,7 +23,7 @@ AppMainWindow::AppMainWindow(QWidget *parent)
     m_deviceScreen.disable();
 
     setWindowTitle(AppCustomWindow::MainWindowTitle);
-    setWindowIcon(tintedRunningMan());
+    setWindowIcon(AppCustomWindow::applicationIcon());
     setMinimumWidth(1040);
     setMinimumHeight(640);
     setMaximumHeight(640);

@@ -18,6 +18,7 @@
 #include "uielements/windows/AppBlockingFrame.h"
 #include "uielements/windows/WindowGeometry.h"
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -181,6 +182,9 @@ public:
 
     // Fills a box with the question closing the application asks.
     static void prepareCloseQuestion(AppMessageBox &box);
+
+    // The icon of the program's windows: the running man in the program's green.
+    static QIcon applicationIcon();
 
     // ---- Registry ----
     // The frameless window a widget belongs to: the widget itself or its first ancestor that is

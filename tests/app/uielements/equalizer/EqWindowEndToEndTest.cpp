@@ -1,0 +1,175 @@
+// The T-EQ window on the real engine and the simulated hardware (manual clock): a 1 kHz sine at
+// -20 dBFS on channel A played into Stream, the window for Stream and its output. What its knobs
+// and switch do to the sound at the Stream endpoint, and the shown window after live changes.
+#include "app/uielements/mixer/MixerScreenTestSupport.h"
+#include "engine/AudioOutputStages.h"
+#include "support/TestLabels.h"
+#include "uielements/equalizer/EqBandConfig.h"
+#include "uielements/equalizer/EqGraphConfig.h"
+#include "uielements/equalizer/EqWindow.h"
+#include "uielements/kit/ColorCircleSlider.h"
+
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QScreen>
+
+using namespace mixertest;
+
+namespace {
+
+const float ToneAmplitude = std::pow(10.0f, -20.0f / 20.0f);
+constexpr int KiloHertzBand = 2; // the factory curve's 1000 Hz peak
+
+class EqWindowEndToEndTest : public MixerScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        MixerScreenFixture::SetUp();
+        simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, ToneAmplitude);
+        writeLayout(sixChannels());
+        makeScreen().reloadFromSettings();
+        ASSERT_TRUE(engine->isMixerRunning());
+        window = std::make_unique<EqWindow>();
+        window->eqScreen()->setSubmix(Submix::Stream, streamOutput());
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MixerScreenFixture::TearDown();
+    }
+
+    static const QString &streamOutput() { return mixEndpoint(Submix::Stream); }
+    EqScreen &eq() const { return *window->eqScreen(); }
+
+    // The Stream output's filter bank.
+    const BandsFilterCore &streamEqualiser() const
+    {
+        AudioMixer *mixer = engine->mixer();
+        auto *stage = dynamic_cast<AudioOutputEqualiser *>(
+            mixer->output(mixer->outputIndex(streamOutput()))->stages().equaliser);
+        return stage->core();
+    }
+
+    static void play(int ms)
+    {
+        for (int t = 0; t < ms; t += 10) {
+            simulator().clock().advance(std::chrono::milliseconds(10));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::unique_ptr<EqWindow> window;
+};
+
+// Pixels whose channels differ by more than anti-aliasing would.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8
+                || std::abs(qBlue(p) - qBlue(q)) > 8)
+                ++differing;
+        }
+    return differing;
+}
+
+} // namespace
+
+QUILLON_TEST_LABELS(EqWindowEndToEndTest, e2e);
+
+TEST_F(EqWindowEndToEndTest, TheKiloHertzGainKnobMovesTheStreamLevelByItsDecibelsAndOffRestoresIt)
+{
+    const float flat = capturedLevelDb(Submix::Stream);
+    ASSERT_GT(flat, -40.0f);
+    ColorCircleSlider *gain = eq().bandPanel(KiloHertzBand)->gainKnob();
+    for (const float db : {6.0f, -6.0f, 12.0f, -12.0f}) {
+        SCOPED_TRACE(db);
+        gain->setValue(db);
+        EXPECT_NEAR(capturedLevelDb(Submix::Stream) - flat, db, 0.5f);
+    }
+    eq().enableSwitch()->setChecked(false);
+    EXPECT_NEAR(capturedLevelDb(Submix::Stream), flat, 0.1f);
+    eq().enableSwitch()->setChecked(true);
+    EXPECT_NEAR(capturedLevelDb(Submix::Stream) - flat, -12.0f, 0.5f);
+}
+
+TEST_F(EqWindowEndToEndTest, ABandOfWidthOneHundredthIsStoredButNotSent)
+{
+    EqBand band = eq().currentPreset().bands[KiloHertzBand];
+    band.gain = 9.0f;
+    band.width = 0.01f;
+    eq().bandChanged(band);
+    EXPECT_FLOAT_EQ(
+        SettingsStore::loadCurrentEq(streamOutput(), Submix::Stream, false).bands[KiloHertzBand].width,
+        0.01f);
+    EXPECT_FLOAT_EQ(streamEqualiser().band(KiloHertzBand).width, 1.0f);
+    EXPECT_FLOAT_EQ(streamEqualiser().band(KiloHertzBand).gain, 1.0f);
+
+    band.width = 0.02f;
+    eq().bandChanged(band);
+    EXPECT_FLOAT_EQ(streamEqualiser().band(KiloHertzBand).width, 0.02f);
+}
+
+TEST_F(EqWindowEndToEndTest, TheShownWindowEqualsAFreshPaintAfterLiveChanges)
+{
+    const auto settle = [this] {
+        eq().graph()->spectrum()->onTimerEvent();
+        eq().leftMeter()->tick();
+        eq().rightMeter()->tick();
+        QCoreApplication::processEvents();
+    };
+    for (int frame = 0; frame < 4; ++frame) {
+        eq().setOutputLevels(-20.0f + float(frame), -24.0f - float(frame));
+        play(90);
+        settle();
+    }
+    eq().bandPanel(KiloHertzBand)->gainKnob()->setValue(5.0f);
+    play(90);
+    settle();
+    eq().bandPanel(0)->widthKnob()->setValue(2.0f);
+    settle();
+
+    // The preset list opened with the entry menu of a preset, both closed again.
+    EqPreset stored;
+    stored.setFactoryDefault(QStringLiteral("Warm"));
+    stored.save();
+    eq().fillPresetCombo();
+    EqComboBox *combo = eq().presetCombo();
+    combo->showPopup();
+    settle();
+    QAbstractItemView *list = combo->view();
+    const QModelIndex warm = list->model()->index(combo->findText(QStringLiteral("Warm")), 0);
+    list->setCurrentIndex(warm);
+    const QPoint at(list->viewport()->rect().right() - 5, list->visualRect(warm).center().y());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(eq().entryMenu()->isVisible());
+    settle();
+    eq().entryMenu()->hide();
+    combo->hidePopup();
+    settle();
+    for (int frame = 0; frame < 3; ++frame) {
+        eq().setOutputLevels(-6.0f, -60.0f);
+        play(90);
+        settle();
+    }
+
+    // The window's title bar and its screen; the margin around them is transparent, and what a
+    // backing store keeps there is no picture.
+    const QRect frame = window->frameRect(windowgeometry::TitleBarAndContent);
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage().copy(frame);
+    const QImage fresh = window->grab().toImage().copy(frame);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(differingPixels(shown, fresh), 0);
+}
