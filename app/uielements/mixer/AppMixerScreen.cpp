@@ -331,10 +331,6 @@ void AppMixerScreen::openTFXWindow(AppChannelStripeElement *) { }
 
 void AppMixerScreen::openSamplesTFXWindow() { }
 
-void AppMixerScreen::onSubmixEqClick() { }
-
-void AppMixerScreen::onEqScreenClosed() { }
-
 void AppMixerScreen::onTFXWindowClosed() { }
 
 void AppMixerScreen::resizeEvent(QResizeEvent *event)

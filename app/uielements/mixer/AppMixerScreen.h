@@ -162,6 +162,8 @@ public:
     AppBlockingFrame *blockingOverlay() const { return overlay; }
     QRect padEditorArea() const { return m_padEditorArea; }
     int currentSubmix() const { return m_currentSubmix; }
+    // The T-EQ window's meters follow the level of the output it edits.
+    void showOutputLevelsInEqWindow(const QString &device, const ChannelLevel &level);
     // The frameless window holding this screen, blocked while a channel window is open.
     AppCustomWindow *mainWindow() const;
     // Whether the engine's level signal reaches the meters.

@@ -112,6 +112,7 @@ void AppMixerScreen::onAudioDeviceLevelUpdated()
     engine->getLevels(m_currentSubmix, levels);
     for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
         const ChannelLevel &level = it.value();
+        showOutputLevelsInEqWindow(it.key(), level);
         if (it.key() == SamplesChannelName) {
             mBus::Message(mixerBus()) << MixerCommand::SamplesVuMeterVal << "left" << level.leftDb;
             mBus::Message(mixerBus()) << MixerCommand::SamplesVuMeterVal << "right" << level.rightDb;

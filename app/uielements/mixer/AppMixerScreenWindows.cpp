@@ -1,11 +1,13 @@
-// The mixer screen's channel windows: the output check every opener makes, and the plug-in
-// window of a channel.
+// The mixer screen's channel windows: the output check every opener makes, the plug-in window
+// of a channel and the T-EQ window of the selected submix's output.
 
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include "engine/AudioEngine.h"
+#include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "uielements/AppTextTable.h"
+#include "uielements/equalizer/EqWindow.h"
 #include "uielements/mixer/AppChannelStripe.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
@@ -93,4 +95,53 @@ void AppMixerScreen::openSamplesOlvaneWindow()
 {
     if (selectedSubmixHasOutput())
         showPluginWindow(this, SamplesChannelName, SamplesChannelName);
+}
+
+void AppMixerScreen::onSubmixEqClick()
+{
+    if (!selectedSubmixHasOutput())
+        return;
+    const MixerState state = SettingsStore::loadCurrentMixerState();
+    SubmixID submix = Submix::Stream;
+    for (SubmixID j = 0; j < Submix::Count; ++j) {
+        if (state.submixes[j].selected) {
+            submix = j;
+            break;
+        }
+    }
+    auto *window = new EqWindow(this);
+    eqWindow = window;
+    connect(window, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onEqScreenClosed,
+            Qt::QueuedConnection);
+    EqScreen *screen = window->eqScreen();
+    screen->setWindowTitle(QStringLiteral("Channel Name: Submix Output (") + mixDisplayText(submix)
+                           + QStringLiteral(")"));
+    screen->setSubmix(submix, state.submixes[submix].outputAudioDeviceName);
+    screen->update();
+    window->setClsEnable(true);
+    window->setMmzEnable(false);
+    window->setMxzEnable(false);
+    window->setHandleClose(false);
+    // The main window is blocked exactly while this window is shown.
+    if (AppCustomWindow *main = mainWindow())
+        window->addBlockableWindow(main);
+    window->show();
+}
+
+void AppMixerScreen::onEqScreenClosed()
+{
+    auto *window = qobject_cast<AppCustomWindow *>(eqWindow.data());
+    if (window == nullptr)
+        return;
+    disconnect(window, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onEqScreenClosed);
+    eqWindow = nullptr;
+    delete window;
+}
+
+void AppMixerScreen::showOutputLevelsInEqWindow(const QString &device, const ChannelLevel &level)
+{
+    auto *window = qobject_cast<EqWindow *>(eqWindow.data());
+    if (window == nullptr || window->eqScreen() == nullptr || window->eqScreen()->outputDevice() != device)
+        return;
+    window->eqScreen()->setOutputLevels(level.leftDb, level.rightDb);
 }

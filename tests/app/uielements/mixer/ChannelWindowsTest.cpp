@@ -1,7 +1,10 @@
-// The mixer screen's channel windows: the output check every opener makes and the plug-in
-// window's failure box, with the screen inside a frameless main window.
+// The mixer screen's channel windows: the output check every opener makes, the plug-in
+// window's failure box and the T-EQ window, with the screen inside a frameless main window.
 #include "MixerScreenTestSupport.h"
 
+#include "uielements/equalizer/EqWindow.h"
+#include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/ColorDialog.h"
 
@@ -109,8 +112,10 @@ TEST_F(ChannelWindowsTest, ASubmixWithoutOutputRefusesTheWindowWithItsPicture)
                   picture.convertToFormat(QImage::Format_ARGB32));
         EXPECT_FALSE(window->isBlocked());
 
-        // The Samples strip's button makes the same check.
+        // The Samples strip's button and the T-EQ button make the same check.
         EXPECT_EQ(boxesDuring([&] { Q_EMIT screen->samplesStrip()->olvaneButton->clicked(); }).size(), 1);
+        EXPECT_EQ(boxesDuring([&] { Q_EMIT screen->teqButton->clicked(); }).size(), 1);
+        EXPECT_EQ(screen->eqWindow, nullptr);
         EXPECT_FALSE(window->isBlocked());
         screen.reset();
     }
@@ -132,6 +137,62 @@ TEST_F(ChannelWindowsTest, APluginWindowTheEngineCannotShowIsReportedAndBlocksNo
         EXPECT_EQ(seen[0].text, QStringLiteral("Application has ommited Olvane audio effect processing."));
         EXPECT_FALSE(window->isBlocked());
     }
+}
+
+EqWindow *openEqWindow(AppMixerScreen &screen)
+{
+    Q_EMIT screen.teqButton->clicked();
+    return qobject_cast<EqWindow *>(screen.eqWindow.data());
+}
+
+TEST_F(ChannelWindowsTest, TheEqWindowEditsTheSelectedOutputAndBlocksTheMainWindowWhileShown)
+{
+    writeLayout({{"Game", "Virtual input A"}});
+    SettingsStore::setSelectedSubmix(Submix::VirtualMix1);
+    makeScreenInWindow().reloadFromSettings();
+    QPointer<EqWindow> eq = openEqWindow(*screen);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->windowTitle(), QStringLiteral("Channel Name: Submix Output (Virtual Mix 1)"));
+    EXPECT_EQ(eq->eqScreen()->submix(), Submix::VirtualMix1);
+    EXPECT_EQ(eq->eqScreen()->outputDevice(), mixEndpoint(Submix::VirtualMix1));
+    EXPECT_FALSE(eq->props.mmzEnable || eq->props.mxzEnable || eq->props.handleClose);
+    EXPECT_TRUE(eq->isVisible());
+    EXPECT_TRUE(window->isBlocked());
+
+    // Closing hides it at once; the queued slot deletes it.
+    eq->close();
+    EXPECT_FALSE(window->isBlocked());
+    EXPECT_NE(eq, nullptr) << "deleted in the queued slot, after its own close handling";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(eq, nullptr);
+    EXPECT_EQ(screen->eqWindow, nullptr);
+}
+
+TEST_F(ChannelWindowsTest, TheEqWindowsMetersFollowItsOutputAndARestartClosesIt)
+{
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, 0.5f);
+    writeLayout({{"Game", "Virtual input A"}});
+    makeScreenInWindow().reloadFromSettings();
+    ASSERT_TRUE(engine->isMixerRunning());
+    QPointer<EqWindow> eq = openEqWindow(*screen);
+    ASSERT_NE(eq, nullptr);
+    const float silent = eq->eqScreen()->leftMeter()->value();
+    capturedLevelDb(Submix::Stream);
+    QCoreApplication::processEvents();
+    screen->onAudioDeviceLevelUpdated();
+    EXPECT_GT(eq->eqScreen()->leftMeter()->value(), silent + 20.0f)
+        << "the tone, about -9 dB, on the edited output";
+    EXPECT_GT(eq->eqScreen()->rightMeter()->value(), silent + 20.0f);
+
+    // A driver's reset keeps it; a full restart (a device gone) closes it and unblocks.
+    screen->onAudioMixerRestartRequired();
+    QCoreApplication::processEvents();
+    EXPECT_NE(eq, nullptr);
+    screen->restartAudio();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(eq, nullptr);
+    EXPECT_FALSE(window->isBlocked());
+    EXPECT_TRUE(engine->isMixerRunning());
 }
 
 } // namespace
