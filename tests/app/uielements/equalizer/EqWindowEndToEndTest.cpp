@@ -1,6 +1,7 @@
 // The T-EQ window on the real engine and the simulated hardware (manual clock): a 1 kHz sine at
-// -20 dBFS on channel A played into Stream, the window for Stream and its output. What its knobs
-// and switch do to the sound at the Stream endpoint, and the shown window after live changes.
+// -20 dBFS on channel A played into Stream, the window opened by the mixer screen's T-EQ button
+// for Stream and its output. What its knobs and switch do to the sound at the Stream endpoint,
+// its meters fed by the mixer screen, and the shown window after live changes.
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 #include "engine/AudioOutputStages.h"
 #include "support/TestLabels.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 
 using namespace mixertest;
@@ -30,15 +32,19 @@ protected:
         writeLayout(sixChannels());
         makeScreen().reloadFromSettings();
         ASSERT_TRUE(engine->isMixerRunning());
-        window = std::make_unique<EqWindow>();
-        window->eqScreen()->setSubmix(Submix::Stream, streamOutput());
-        window->show();
+        Q_EMIT screen->teqButton->clicked();
+        window = qobject_cast<EqWindow *>(screen->eqWindow.data());
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->eqScreen()->outputDevice(), streamOutput());
         QCoreApplication::processEvents();
     }
 
     void TearDown() override
     {
-        window.reset();
+        // The screen owns the window.
+        if (window)
+            window->close();
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MixerScreenFixture::TearDown();
     }
@@ -63,7 +69,7 @@ protected:
         }
     }
 
-    std::unique_ptr<EqWindow> window;
+    QPointer<EqWindow> window;
 };
 
 // Pixels whose channels differ by more than anti-aliasing would.
@@ -103,6 +109,23 @@ TEST_F(EqWindowEndToEndTest, TheKiloHertzGainKnobMovesTheStreamLevelByItsDecibel
     EXPECT_NEAR(capturedLevelDb(Submix::Stream), flat, 0.1f);
     eq().enableSwitch()->setChecked(true);
     EXPECT_NEAR(capturedLevelDb(Submix::Stream) - flat, -12.0f, 0.5f);
+}
+
+TEST_F(EqWindowEndToEndTest, ItsMetersFollowTheMixerScreensLevelUpdates)
+{
+    const auto shownAfterUpdate = [this] {
+        capturedLevelDb(Submix::Stream);
+        QCoreApplication::processEvents();
+        screen->onAudioDeviceLevelUpdated();
+        return eq().leftMeter()->value();
+    };
+    const float withTone = shownAfterUpdate();
+    ColorCircleSlider *gain = eq().bandPanel(KiloHertzBand)->gainKnob();
+    gain->setValue(-12.0f);
+    const float cut = shownAfterUpdate();
+    EXPECT_NEAR(withTone - cut, 12.0f, 1.0f) << "the meter shows the equalised output's level in dB";
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSilence();
+    EXPECT_EQ(shownAfterUpdate(), 0.0f) << "silence shows the meter's floor";
 }
 
 TEST_F(EqWindowEndToEndTest, ABandOfWidthOneHundredthIsStoredButNotSent)
