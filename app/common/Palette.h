@@ -17,11 +17,13 @@ inline constexpr QColor Grey24(24, 24, 24);
 inline constexpr QColor Grey34(34, 34, 34);
 inline constexpr QColor Grey39(39, 39, 39);
 inline constexpr QColor Grey51(51, 51, 51);
+inline constexpr QColor Grey68(68, 68, 68);
 inline constexpr QColor Grey85(85, 85, 85);
 inline constexpr QColor Grey105(105, 105, 105);
 inline constexpr QColor Grey160(160, 160, 160);
 inline constexpr QColor Grey195(195, 195, 195);
 inline constexpr QColor Grey217(217, 217, 217);
+inline constexpr QColor Grey221(221, 221, 221);
 inline constexpr QColor White(255, 255, 255);
 
 // The 16 swatches of the channel colour chooser, row by row. Channel and pad colours, the

@@ -46,7 +46,7 @@ int playStyleOf(const AppSampleDialog &editor)
 } // namespace
 
 AppSample::AppSample()
-    : PadHoverWidget(nullptr)
+    : kit::HoverWidget(nullptr)
     , m_submenu(QStringLiteral(":/resources/submenu.png"))
     , m_editor(new AppSampleDialog(this))
 {
@@ -463,7 +463,7 @@ void AppSample::onRecorded(const AudioSampleStatus &, bool)
     setState(Ready);
 }
 
-void AppSample::hoverChanged()
+void AppSample::hoverChanged(bool)
 {
     if (!isHovered())
         m_pressed = false;
@@ -507,7 +507,7 @@ bool AppSample::event(QEvent *event)
         else if (containsInclusive(m_pencilRect, at))
             kit::applyHintTooltip(this, QStringLiteral("mixerScreen/sample/pencil"));
     }
-    return PadHoverWidget::event(event);
+    return kit::HoverWidget::event(event);
 }
 
 void AppSample::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@
 // submix. The pad grid (AppSamplePad) hands it the engine's results. GUI thread only.
 
 #include "engine/AudioTypes.h"
+#include "uielements/kit/HoverWidget.h"
 #include "uielements/samplepads/AppSampleDialog.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
 #include "uielements/samplepads/PadEditorStyle.h"
@@ -29,7 +30,7 @@ struct AppSampleProperties : ColorStyle
     int refreshPeriod = 50;
 };
 
-class AppSample : public PadHoverWidget
+class AppSample : public kit::HoverWidget
 {
     Q_OBJECT
     Q_PROPERTY(int state READ state WRITE setStateValue)
@@ -113,7 +114,7 @@ protected:
     bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void hoverChanged() override;
+    void hoverChanged(bool hovered) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -48,7 +48,7 @@ QRect GridCells::cell(int column, int row) const
 // AppSampleDialogButton
 
 AppSampleDialogButton::AppSampleDialogButton(const QString &label, QWidget *parent)
-    : PadHoverWidget(parent)
+    : kit::HoverWidget(parent)
 {
     kit::registerColorSet();
     props.label = label;
@@ -151,7 +151,7 @@ void AppSampleDialogColorSelector::paintEvent(QPaintEvent *)
 // AppSampleDialogFileSelectorButton
 
 AppSampleDialogFileSelectorButton::AppSampleDialogFileSelectorButton(const QString &label, QWidget *parent)
-    : PadHoverWidget(parent)
+    : kit::HoverWidget(parent)
 {
     kit::registerColorSet();
     props.label = label;
@@ -184,7 +184,7 @@ void AppSampleDialogFileSelectorButton::paintEvent(QPaintEvent *)
 const QString AppSampleDialogFileSelector::NameFilter = QStringLiteral("Audio files (*.wav *.mp3 *.ogg)");
 
 AppSampleDialogFileSelector::AppSampleDialogFileSelector(QWidget *parent)
-    : PadHoverWidget(parent)
+    : kit::HoverWidget(parent)
     , m_load(new AppSampleDialogFileSelectorButton(QStringLiteral("Load File"), this))
     , m_record(new AppSampleDialogFileSelectorButton(QStringLiteral("Record New"), this))
 {
@@ -338,7 +338,7 @@ void AppSampleDialogFileSelector::mouseReleaseEvent(QMouseEvent *event)
     update();
 }
 
-void AppSampleDialogFileSelector::hoverChanged()
+void AppSampleDialogFileSelector::hoverChanged(bool)
 {
     showButtons();
     update();
@@ -446,7 +446,7 @@ void AppSampleDialogTimer::paintEvent(QPaintEvent *)
 // AppSampleDialogRecordFileChoser
 
 AppSampleDialogRecordFileChoser::AppSampleDialogRecordFileChoser(QWidget *parent)
-    : PadHoverWidget(parent)
+    : kit::HoverWidget(parent)
     , m_clear(QStringLiteral(":/resources/cross.png"))
     , m_edit(new QLineEdit(this))
 {

@@ -5,6 +5,7 @@
 // the record/preview button, the recording timer and the file-name field of a finished
 // recording; and GridCells, the equal cells of the editor's layout. GUI thread only.
 
+#include "uielements/kit/HoverWidget.h"
 #include "uielements/samplepads/PadEditorStyle.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ struct AppSampleDialogButtonProperties : ColorStyle
 };
 
 // A text button of a group of which one is selected.
-class AppSampleDialogButton : public PadHoverWidget
+class AppSampleDialogButton : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -105,7 +106,7 @@ struct AppSampleDialogFileSelectorButtonProperties : ColorStyle
 };
 
 // A flat text button; a blocked one ignores clicks and shows its inactive colours.
-class AppSampleDialogFileSelectorButton : public PadHoverWidget
+class AppSampleDialogFileSelectorButton : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -140,7 +141,7 @@ struct AppSampleDialogFileSelectorProperties : ColorStyle
 // file's name, which a click clears. "Load File" checks the chosen file before the pad's sound
 // is touched: a file the engine could not play is refused with the reason, and the pad keeps
 // its file and its sound. The pad is the one whose id the parent's "position" property holds.
-class AppSampleDialogFileSelector : public PadHoverWidget
+class AppSampleDialogFileSelector : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -177,7 +178,7 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void hoverChanged() override;
+    void hoverChanged(bool hovered) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -261,7 +262,7 @@ struct AppSampleDialogRecordFileChoserProperties : ColorStyle
 
 // The file name of a finished recording: a click on the name edits it, a click on the clear
 // icon proposes a new name and dismisses the take.
-class AppSampleDialogRecordFileChoser : public PadHoverWidget
+class AppSampleDialogRecordFileChoser : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE

@@ -20,7 +20,7 @@ bool isChordKey(int key)
 } // namespace
 
 AppSampleHotkeySelector::AppSampleHotkeySelector(QWidget *parent)
-    : PadHoverWidget(parent)
+    : kit::HoverWidget(parent)
 {
     kit::registerColorSet();
     props.icon = QPixmap(QStringLiteral(":/resources/cross.png"));

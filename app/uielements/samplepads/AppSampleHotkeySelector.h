@@ -4,6 +4,7 @@
 // its clear icon. The first key release ends the capture and completes the chord; a modifier
 // alone is never kept.
 
+#include "uielements/kit/HoverWidget.h"
 #include "uielements/samplepads/PadEditorStyle.h"
 
 #include <QPixmap>
@@ -25,7 +26,7 @@ struct AppSampleHotkeySelectorProperties : ColorStyle
     int hotkey = 0x01FFFFFF;
 };
 
-class AppSampleHotkeySelector : public PadHoverWidget
+class AppSampleHotkeySelector : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE

@@ -1,52 +1,34 @@
 #pragma once
 
-// The pad editor's colours, each named once, and the hover tracking its widgets share.
+// The pad editor's colours, each named once.
 
+#include "common/Palette.h"
 #include "uielements/kit/ColorStyle.h"
 
 #include <QColor>
-#include <QWidget>
 
 struct PadEditorColours
 {
     // The dark ground of fields and flat buttons.
-    static QColor field() { return QColor(24, 24, 24); }
-    static QColor buttonRegular() { return QColor(68, 68, 68); }
-    static QColor buttonFaded() { return QColor(51, 51, 51); }
-    static QColor white() { return QColor(255, 255, 255); }
-    static QColor offWhite() { return QColor(195, 195, 195); }
-    static QColor switchKnobOff() { return QColor(221, 221, 221); }
-    static QColor switchKnobOffFaded() { return QColor(195, 195, 195); }
-    static QColor red() { return QColor(238, 53, 36); }
-    static QColor redFaded() { return QColor(238, 53, 36, 192); }
-    static QColor title() { return QColor(255, 255, 255); }
-    static QColor shadow() { return QColor(0, 0, 0); }
+    static QColor field() { return Palette::Grey24; }
+    static QColor buttonRegular() { return Palette::Grey68; }
+    static QColor buttonFaded() { return Palette::Grey51; }
+    static QColor white() { return Palette::White; }
+    static QColor offWhite() { return Palette::Grey195; }
+    static QColor switchKnobOff() { return Palette::Grey221; }
+    static QColor switchKnobOffFaded() { return Palette::Grey195; }
+    static QColor red() { return Palette::Red; }
+    static QColor redFaded() { return Palette::withAlpha(Palette::Red, 192); }
+    static QColor title() { return Palette::White; }
+    static QColor shadow() { return Palette::Black; }
 
     static ColorSet fieldSet() { return {field(), field(), field()}; }
     static ColorSet buttonSet() { return {buttonRegular(), buttonFaded(), ColorStyle::grey().inactive}; }
     static ColorSet whiteSet() { return {white(), offWhite(), ColorStyle::light().inactive}; }
-    static ColorSet selectedTextSet() { return {QColor(0, 0, 0), buttonFaded(), QColor(0, 0, 0)}; }
+    static ColorSet selectedTextSet() { return {Palette::Black, buttonFaded(), Palette::Black}; }
     // The "Save" and "Delete" labels.
     static ColorSet saveSet() { return ColorStyle::green(); }
     static ColorSet deleteSet() { return {red(), redFaded(), redFaded()}; }
     // The "Ok" of the editor's messages.
     static ColorSet okButton() { return ColorStyle::light(); }
-};
-
-// A widget that knows whether the pointer is over it and repaints when that changes.
-class PadHoverWidget : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-    bool isHovered() const { return m_hovered; }
-
-protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    // Runs after each change of the flag; repaints by default.
-    virtual void hoverChanged() { update(); }
-
-private:
-    bool m_hovered = false;
 };
