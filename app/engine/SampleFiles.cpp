@@ -183,6 +183,9 @@ std::vector<float> SampleFiles::convertTo48k(const float *samples, int count, do
 
 std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &path)
 {
+    // An unassigned pad names no file: nothing to open, and nothing for Qt to warn about.
+    if (path.isEmpty())
+        return nullptr;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
