@@ -3,6 +3,7 @@
 // live spectrum of a 1 kHz tone from the engine on the simulated hardware (manual clock), the
 // popups of bands 1 (with its shape selector) and 3 (without) and the readout of a handle.
 
+#include "ScreenshotBackends.h"
 #include "ScreenshotRegistry.h"
 
 #include "engine/AudioEngine.h"
@@ -73,30 +74,6 @@ EqPreset peakPreset()
     return preset;
 }
 
-void quitBackends()
-{
-    AudioEngine::destroyInstance();
-    SettingsStore::destroyInstance();
-}
-
-// The store and the engine on the simulated hardware with a manual clock, unless states drawn
-// before made them.
-void ensureBackends()
-{
-    if (!SettingsStore::instance())
-        SettingsStore::createInstance();
-    if (AudioEngine::instance())
-        return;
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.sources.clear();
-    scenario.clock = SimulatorClock::Mode::Manual;
-    scenario.systemDevices = false;
-    StravonSimulator::instance().applyScenario(scenario);
-    OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));
-    AudioEngine::createInstance();
-    qAddPostRoutine(quitBackends);
-}
-
 // A 1 kHz tone at half scale on channel A, mixed into Stream by the running mixer, and the
 // graph's spectrum taken from the Stream output.
 class SpectrumPage : public GraphPage
@@ -104,7 +81,7 @@ class SpectrumPage : public GraphPage
 public:
     SpectrumPage()
     {
-        ensureBackends();
+        screenshots::ensureBackends();
         SettingsStore::writeFactoryMixerPresets();
         for (const ChannelSettings &channel : SettingsStore::loadCurrentMixerState().channels)
             SettingsStore::removeChannel(channel.name);

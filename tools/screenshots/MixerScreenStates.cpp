@@ -3,6 +3,7 @@
 // output that did not start. The screen runs on the real engine over the simulated hardware
 // (a manual clock, so the meters show the levels set here).
 
+#include "ScreenshotBackends.h"
 #include "ScreenshotRegistry.h"
 
 #include "engine/AudioEngine.h"
@@ -58,29 +59,12 @@ enum class Look {
     PadEditorOpen
 };
 
-void quitBackends()
-{
-    AudioEngine::destroyInstance();
-    SettingsStore::destroyInstance();
-}
-
-// The store and the engine over the simulated hardware, once per run.
+// The shared store and engine, and a system output of this screen's own, once per run.
 void ensureBackends()
 {
-    static bool ready = false;
-    if (ready)
-        return;
-    ready = true;
-    SettingsStore::createInstance();
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.sources.clear();
-    scenario.clock = SimulatorClock::Mode::Manual;
-    scenario.systemDevices = false;
-    StravonSimulator::instance().applyScenario(scenario);
-    StravonSimulator::instance().addSystemDevice(Speakers, false, 48000);
-    OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));
-    AudioEngine::createInstance();
-    qAddPostRoutine(quitBackends);
+    screenshots::ensureBackends();
+    static const bool speakersAdded = StravonSimulator::instance().addSystemDevice(Speakers, false, 48000);
+    Q_UNUSED(speakersAdded);
 }
 
 void writeLayout(Look look)

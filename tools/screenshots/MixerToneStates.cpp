@@ -4,6 +4,7 @@
 // a running mix feeds them. Both run on the real engine over the simulated hardware with a
 // manual clock, which the tone state advances.
 
+#include "ScreenshotBackends.h"
 #include "ScreenshotRegistry.h"
 
 #include "engine/AudioEngine.h"
@@ -21,30 +22,6 @@
 namespace {
 
 const QSize ScreenSize(1040, 640);
-
-void quitBackends()
-{
-    AudioEngine::destroyInstance();
-    SettingsStore::destroyInstance();
-}
-
-// The store and the engine, unless states drawn before made them (the mixer screen's do, with
-// the same simulated hardware).
-void ensureBackends()
-{
-    if (!SettingsStore::instance())
-        SettingsStore::createInstance();
-    if (AudioEngine::instance())
-        return;
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.sources.clear();
-    scenario.clock = SimulatorClock::Mode::Manual;
-    scenario.systemDevices = false;
-    StravonSimulator::instance().applyScenario(scenario);
-    OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));
-    AudioEngine::createInstance();
-    qAddPostRoutine(quitBackends);
-}
 
 QStringList sixVirtualInputs()
 {
@@ -88,7 +65,7 @@ class SetupPage : public Page<AppMixerSetupScreen>
 public:
     SetupPage()
     {
-        ensureBackends();
+        screenshots::ensureBackends();
         emptyLayout();
         screen = new AppMixerSetupScreen(this);
         addSixChannels(*screen);
@@ -101,7 +78,7 @@ public:
     explicit MixerPage(bool tone)
         : m_tone(tone)
     {
-        ensureBackends();
+        screenshots::ensureBackends();
         emptyLayout();
         {
             // The layout the setup screen stores for the six devices.

@@ -33,6 +33,7 @@ class AppChannelStripeContainerItem;
 class AppChannelStripeElement;
 class AppComboBox;
 class AppCustomWindow;
+class AppMessageBox;
 class AppSampleChannel;
 class AppSamplePad;
 class AudioEngine;
@@ -149,6 +150,8 @@ public:
     // The output check of every channel window: false, after the refusal box, when the
     // selected submix plays to "No Output".
     bool selectedSubmixHasOutput();
+    // The refusal box of a submix whose output is "No Output".
+    static void prepareNoOutputBox(AppMessageBox &box, SubmixID submix);
     // The refusal box's picture for a submix's display text: ":/resources/no_output_" + stem.
     static QString noOutputPicture(const QString &mixText);
     void backToSetup();

@@ -54,15 +54,20 @@ bool AppMixerScreen::selectedSubmixHasOutput()
     SettingsStore::submixOutputDevice(submix, output);
     if (output != AppTextTable::text(AppTextTable::NoOutputKey))
         return true;
-    const QString mix = mixDisplayText(submix);
     AppMessageBox box(this);
+    prepareNoOutputBox(box, submix);
+    box.exec();
+    return false;
+}
+
+void AppMixerScreen::prepareNoOutputBox(AppMessageBox &box, SubmixID submix)
+{
+    const QString mix = mixDisplayText(submix);
     box.setTitle(NoOutputTitle)
         .setText(QStringLiteral("Please select an output device instead of 'No Output' for ") + mix
                  + QStringLiteral(" submix."))
         .setPixmap(QPixmap(noOutputPicture(mix)))
         .hideIcon();
-    box.exec();
-    return false;
 }
 
 namespace {
