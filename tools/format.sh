@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every C++ file of ours matches the clang-format configuration of its folder, or
-# rewrites them.
+# rewrites them; and that no include of the program runs upward (docs/architecture.md, Layers).
 #   tools/format.sh          check: lists each file that differs and fails if any does
 #   tools/format.sh --fix    rewrites the files that differ
 # clang-format takes the .clang-format nearest above each file: the top one is the program's Qt
@@ -36,8 +36,28 @@ while IFS= read -r -d '' file; do
   fi
 done < <(list_sources)
 
+# Includes run downward only (docs/architecture.md, Layers): each line names what a folder must
+# not include from; the engine's one upward include, the paint primitives, is let through.
+upward() { grep -rEn --include='*.h' --include='*.cpp' "^#include \"($1)/" "${@:2}" || true; }
+upward_includes=$(
+  upward 'startup|engine|settings|platform|uielements' app/common
+  upward 'startup|engine|uielements' app/settings app/platform
+  upward 'startup|uielements/[a-z]+' app/engine
+  upward 'uielements/(shell|mixer|voicefx|samplepads|windows|kit)' app/uielements/base app/uielements/*.{h,cpp}
+  upward 'uielements/(shell|mixer|voicefx|samplepads|windows)' app/uielements/kit
+  upward 'uielements/(shell|mixer|voicefx|samplepads)' app/uielements/windows
+  upward 'uielements/shell' app/uielements/mixer app/uielements/voicefx app/uielements/samplepads
+)
+
+status=0
 if ((${#mismatched[@]})); then
   echo "These files do not match their folder's clang-format configuration (tools/format.sh --fix):" >&2
   printf '  %s\n' "${mismatched[@]}" >&2
-  exit 1
+  status=1
 fi
+if [ -n "$upward_includes" ]; then
+  echo "These includes run upward (docs/architecture.md, Layers):" >&2
+  sed 's/^/  /' <<<"$upward_includes" >&2
+  status=1
+fi
+exit $status
