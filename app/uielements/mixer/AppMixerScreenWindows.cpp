@@ -3,6 +3,7 @@
 
 #include "uielements/mixer/AppMixerScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
