@@ -36,17 +36,19 @@ while IFS= read -r -d '' file; do
   fi
 done < <(list_sources)
 
-# Includes run downward only (docs/architecture.md, Layers): each line names what a folder must
-# not include from; the engine's one upward include, the paint primitives, is let through.
-upward() { grep -rEn --include='*.h' --include='*.cpp' "^#include \"($1)/" "${@:2}" || true; }
+# Includes run downward only (docs/architecture.md, Layers): each line names a layer's folders and
+# what they must not include from; the engine's one upward include, the paint primitives, is let
+# through. Every folder of app/uielements/ but shell/, windows/, kit/ and base/ holds screens.
+upward() { grep -rPn --include='*.h' --include='*.cpp' "^#include \"($1)" "${@:2}" || true; }
+screens=$(find app/uielements -mindepth 1 -maxdepth 1 -type d ! -name shell ! -name windows ! -name kit ! -name base)
 upward_includes=$(
-  upward 'startup|engine|settings|platform|uielements' app/common
-  upward 'startup|engine|uielements' app/settings app/platform
-  upward 'startup|uielements/[a-z]+' app/engine
-  upward 'uielements/(shell|mixer|voicefx|samplepads|windows|kit)' app/uielements/base app/uielements/*.{h,cpp}
-  upward 'uielements/(shell|mixer|voicefx|samplepads|windows)' app/uielements/kit
-  upward 'uielements/(shell|mixer|voicefx|samplepads)' app/uielements/windows
-  upward 'uielements/shell' app/uielements/mixer app/uielements/voicefx app/uielements/samplepads
+  upward '(startup|engine|settings|platform|uielements)/' app/common
+  upward '(startup|engine|uielements)/' app/settings app/platform
+  upward '(startup|uielements/[a-z]+)/' app/engine
+  upward 'uielements/(?!base/)[a-z]+/' app/uielements/base app/uielements/*.{h,cpp}
+  upward 'uielements/(?!(base|kit)/)[a-z]+/' app/uielements/kit
+  upward 'uielements/(?!(base|kit|windows)/)[a-z]+/' app/uielements/windows
+  [ -z "$screens" ] || upward 'uielements/shell/' $screens
 )
 
 status=0
