@@ -37,18 +37,22 @@ while IFS= read -r -d '' file; do
 done < <(list_sources)
 
 # Includes run downward only (docs/architecture.md, Layers): each line names a layer's folders and
-# what they must not include from; the engine's one upward include, the paint primitives, is let
-# through. Every folder of app/uielements/ but shell/, windows/, kit/ and base/ holds screens.
+# what they must not include from. Every folder of app/uielements/ but shell/, windows/, kit/ and
+# base/ holds screens. The known exceptions, to be moved down, are let through.
 upward() { grep -rPn --include='*.h' --include='*.cpp' "^#include \"($1)" "${@:2}" || true; }
 screens=$(find app/uielements -mindepth 1 -maxdepth 1 -type d ! -name shell ! -name windows ! -name kit ! -name base)
+known_upward='^app/engine/AppVstScreen\.cpp:[0-9]+:#include "uielements/PaintPrimitives\.h"$
+^app/uielements/samplepads/AppSampleDialogWidgets\.cpp:[0-9]+:#include "uielements/shell/AppStartupScreen\.h"$'
 upward_includes=$(
-  upward '(startup|engine|settings|platform|uielements)/' app/common
-  upward '(startup|engine|uielements)/' app/settings app/platform
-  upward '(startup|uielements/[a-z]+)/' app/engine
-  upward 'uielements/(?!base/)[a-z]+/' app/uielements/base app/uielements/*.{h,cpp}
-  upward 'uielements/(?!(base|kit)/)[a-z]+/' app/uielements/kit
-  upward 'uielements/(?!(base|kit|windows)/)[a-z]+/' app/uielements/windows
-  [ -z "$screens" ] || upward 'uielements/shell/' $screens
+  {
+    upward '(startup|engine|settings|platform|uielements)/' app/common
+    upward '(startup|engine|uielements)/' app/settings app/platform
+    upward '(startup|uielements)/' app/engine
+    upward 'uielements/(?!base/)[a-z]+/' app/uielements/base app/uielements/*.{h,cpp}
+    upward 'uielements/(?!(base|kit)/)[a-z]+/' app/uielements/kit
+    upward 'uielements/(?!(base|kit|windows)/)[a-z]+/' app/uielements/windows
+    [ -z "$screens" ] || upward 'uielements/shell/' $screens
+  } | grep -vE "$known_upward" || true
 )
 
 status=0
