@@ -7,7 +7,6 @@
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/mixer/AppChannelStripe.h"
 #include "uielements/windows/AppCustomWindow.h"
