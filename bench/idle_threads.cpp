@@ -13,11 +13,11 @@
 // not depend on the machine's load). QUILLON_BENCH_THREADS=1 prints every thread's share.
 #include "BenchEnvironment.h"
 #include "BenchMixerLayout.h"
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include <QApplication>

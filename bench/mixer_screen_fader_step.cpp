@@ -10,12 +10,12 @@
 // Counters: ms_per_step (the release included) and fold_ms.
 #include "BenchEnvironment.h"
 #include "BenchMixerLayout.h"
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include <QApplication>

@@ -7,11 +7,11 @@
 // second.
 #include "BenchEnvironment.h"
 #include "BenchMixerLayout.h"
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include <QApplication>

@@ -17,7 +17,7 @@
 // Counters: ms_per_step is the wall time of a drag (its fold included) per step; fold_ms the
 // fold alone; store_bytes and store_keys the size of the settings file.
 #include "BenchEnvironment.h"
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "settings/ChannelSettings.h"
 #include "settings/EqRecords.h"
 #include "settings/MixerState.h"

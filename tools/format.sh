@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every C++ file of ours matches the clang-format configuration of its folder, or
-# rewrites them.
+# rewrites them; and that no include of the program runs upward (docs/architecture.md, Layers).
 #   tools/format.sh          check: lists each file that differs and fails if any does
 #   tools/format.sh --fix    rewrites the files that differ
 # clang-format takes the .clang-format nearest above each file: the top one is the program's Qt
@@ -36,8 +36,34 @@ while IFS= read -r -d '' file; do
   fi
 done < <(list_sources)
 
+# Includes run downward only (docs/architecture.md, Layers): each line names a layer's folders and
+# what they must not include from. Every folder of app/uielements/ but shell/, windows/, kit/ and
+# base/ holds screens. The known exceptions, to be moved down, are let through.
+upward() { grep -rPn --include='*.h' --include='*.cpp' "^#include \"($1)" "${@:2}" || true; }
+screens=$(find app/uielements -mindepth 1 -maxdepth 1 -type d ! -name shell ! -name windows ! -name kit ! -name base)
+known_upward='^app/engine/AppVstScreen\.cpp:[0-9]+:#include "uielements/PaintPrimitives\.h"$
+^app/uielements/samplepads/AppSampleDialogWidgets\.cpp:[0-9]+:#include "uielements/shell/AppStartupScreen\.h"$'
+upward_includes=$(
+  {
+    upward '(startup|engine|settings|platform|uielements)/' app/common
+    upward '(startup|engine|uielements)/' app/settings app/platform
+    upward '(startup|uielements)/' app/engine
+    upward 'uielements/(?!base/)[a-z]+/' app/uielements/base app/uielements/*.{h,cpp}
+    upward 'uielements/(?!(base|kit)/)[a-z]+/' app/uielements/kit
+    upward 'uielements/(?!(base|kit|windows)/)[a-z]+/' app/uielements/windows
+    [ -z "$screens" ] || upward 'uielements/shell/' $screens
+  } | grep -vE "$known_upward" || true
+)
+
+status=0
 if ((${#mismatched[@]})); then
   echo "These files do not match their folder's clang-format configuration (tools/format.sh --fix):" >&2
   printf '  %s\n' "${mismatched[@]}" >&2
-  exit 1
+  status=1
 fi
+if [ -n "$upward_includes" ]; then
+  echo "These includes run upward (docs/architecture.md, Layers):" >&2
+  sed 's/^/  /' <<<"$upward_includes" >&2
+  status=1
+fi
+exit $status

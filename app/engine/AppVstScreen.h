@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 
 #include <QRecursiveMutex>
 #include <QString>

@@ -4,10 +4,10 @@
 
 #include "engine/AudioDeviceOpening.h"
 
+#include "common/AudioTypes.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
-#include "engine/AudioTypes.h"
 #include "platform/SimulatedAudioDevices.h"
 
 #include <array>

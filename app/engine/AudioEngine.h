@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "engine/TUsbAudioApiDll.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/AudioTypes.h"
 #include "engine/AudioSamplesStage.h"
 #include "engine/AudioStages.h"
-#include "engine/AudioTypes.h"
 #include "engine/SampleSlot.h"
 
 #include <QByteArray>

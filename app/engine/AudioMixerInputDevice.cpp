@@ -2,9 +2,9 @@
 // of its channel.
 #include "engine/AudioMixerInput.h"
 
+#include "common/AudioTypes.h"
 #include "engine/AudioDeviceOpening.h"
 #include "engine/AudioPluginHost.h"
-#include "engine/AudioTypes.h"
 
 bool AudioMixerInput::openDevice(const QString &deviceName, AudioCallbacks *callbacks, int latencyMode)
 {

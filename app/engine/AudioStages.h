@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QString>
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "engine/SampleRingBuffer.h"
 
 #include <array>

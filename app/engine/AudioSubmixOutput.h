@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/AudioTypes.h"
 #include "engine/AntiAliasFilter.h"
 #include "engine/AudioStages.h"
-#include "engine/AudioTypes.h"
 #include "engine/LevelMeter.h"
 #include "engine/SampleRingBuffer.h"
 

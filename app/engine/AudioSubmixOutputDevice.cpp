@@ -2,11 +2,11 @@
 // plug-in instance.
 #include "engine/AudioSubmixOutput.h"
 
+#include "common/AudioTypes.h"
 #include "engine/AudioDeviceOpening.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioOutputStages.h"
 #include "engine/AudioPluginHost.h"
-#include "engine/AudioTypes.h"
 
 bool AudioSubmixOutput::openDevice(const QString &deviceName, AudioCallbacks *callbacks, int latencyMode)
 {

@@ -3,8 +3,8 @@
 // The playback state of one sample pad in one submix, and the recording, which uses the
 // same record.
 
+#include "common/AudioTypes.h"
 #include "engine/AudioStages.h"
-#include "engine/AudioTypes.h"
 
 #include <QString>
 

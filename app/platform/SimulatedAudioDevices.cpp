@@ -1,6 +1,6 @@
 #include "platform/SimulatedAudioDevices.h"
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "platform/SimulatedAsioDriver.h"
 #include "platform/StravonSimulator.h"
 

@@ -1,6 +1,6 @@
 #include "platform/SimulationScenario.h"
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/StravonSimulator.h"
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "platform/SimulatedAsioDriver.h"
 
 #include <QCoreApplication>

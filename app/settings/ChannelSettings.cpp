@@ -1,8 +1,8 @@
 #include "settings/ChannelSettings.h"
 
+#include "common/AppTextTable.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 
 #include <QSettings>
 

@@ -3,7 +3,7 @@
 // The two records of a mixer layout: one input channel and one submix, with the readers and
 // writers that move them between a record and a settings group.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 
 #include <QColor>
 #include <QString>

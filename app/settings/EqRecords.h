@@ -4,7 +4,7 @@
 // factory curve, and how one equaliser is kept in a settings group. The T-EQ window passes
 // these records by value through queued signals, so all three are Qt meta-types.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 
 #include <QMetaType>
 #include <QObject>

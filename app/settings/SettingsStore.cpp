@@ -1,7 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include "common/AppTextTable.h"
 #include "settings/PresetFile.h"
-#include "uielements/AppTextTable.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -24,7 +24,7 @@
 // journaled write, by the next write of any other kind, at whole-store operations, when the
 // store is destroyed, and when it is created and finds a journal.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "settings/SettingsJournal.h"
 
 #include <QByteArray>

@@ -1,5 +1,6 @@
 #include "startup/QuillonMain.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
 #include "platform/SimulatedAsioDriver.h"
@@ -9,8 +10,7 @@
 #include "startup/CrashFilter.h"
 #include "startup/ProcessSignals.h"
 #include "startup/SingleInstanceMarker.h"
-#include "uielements/AppTextTable.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/shell/AppMainWindow.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"

@@ -5,12 +5,12 @@
 // system when there is one, so that every sync costs no disk), the store file, the input file
 // and the checks every target makes.
 
+#include "common/AppTextTable.h"
 #include "settings/EqRecords.h"
 #include "settings/MixerState.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsStore.h"
 #include "settings/TFXRecords.h"
-#include "uielements/AppTextTable.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,11 +6,11 @@
 // spectrum taps on and the Stream submix monitored. The benchmark bench_mix_full_load times it; the
 // engine's tests hold its output callback to its promises. Needs Olvane.vst3 next to the program
 // (build target Olvane_VST3).
+#include "common/AudioTypes.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioPluginHost.h"
 #include "engine/AudioSubmixOutput.h"
-#include "engine/AudioTypes.h"
 #include "engine/BandsFilterCore.h"
 #include "engine/TFXEffects.h"
 #include "platform/StravonSimulator.h"

@@ -2,7 +2,7 @@
 // platform. JUCE windows (the plug-in window) still reach the X server named by DISPLAY.
 #include "engine/RealtimeFaults.h"
 #include "support/TestEnvironment.h"
-#include "uielements/shell/MessageBus.h"
+#include "uielements/base/MessageBus.h"
 
 #include <QApplication>
 

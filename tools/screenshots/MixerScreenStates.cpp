@@ -6,20 +6,20 @@
 #include "ScreenshotBackends.h"
 #include "ScreenshotRegistry.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/kit/AppComboBox.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorMenu.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/samplepads/AppSample.h"
 #include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
 #include "uielements/windows/AppMessageBox.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,9 +5,9 @@
 
 #include "ScreenshotRegistry.h"
 
+#include "common/AppTextTable.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 
 #include <QCoreApplication>

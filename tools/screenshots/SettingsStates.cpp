@@ -6,7 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppRightPopupMenu.h"
-#include "uielements/shell/AppSettingsScreen.h"
+#include "uielements/mixer/AppSettingsScreen.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "ScreenshotRegistry.h"
 
 #include "uielements/PaintPrimitives.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>

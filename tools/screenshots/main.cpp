@@ -8,7 +8,7 @@
 
 #include "ScreenshotRegistry.h"
 
-#include "uielements/AppTextTable.h"
+#include "common/AppTextTable.h"
 
 #include <QApplication>
 #include <QDir>

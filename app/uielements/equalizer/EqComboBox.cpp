@@ -1,7 +1,7 @@
 #include "uielements/equalizer/EqComboBox.h"
 
 #include "common/Palette.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>

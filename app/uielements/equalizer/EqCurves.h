@@ -4,7 +4,7 @@
 // filter bank of its own that designs them as the output's equaliser does, and the live
 // spectrum of a submix output, analysed from the engine's spectrum tap.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "engine/BandsFilterCore.h"
 #include "engine/FftTransform.h"
 #include "settings/EqRecords.h"

@@ -5,7 +5,7 @@
 // and set its width (and, for the outer bands, its shape), and a readout of a hovered handle.
 // Every edit leaves the view as bandChanged.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "settings/EqRecords.h"
 #include "uielements/equalizer/EqCurves.h"
 #include "uielements/equalizer/EqGraphGrid.h"

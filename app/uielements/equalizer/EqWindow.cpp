@@ -1,8 +1,8 @@
 #include "uielements/equalizer/EqWindow.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/equalizer/EqBandConfig.h"
 #include "uielements/equalizer/EqGraphColours.h"
@@ -10,9 +10,9 @@
 #include "uielements/equalizer/EqToolTips.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorCircleSlider.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/kit/IconSelector.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

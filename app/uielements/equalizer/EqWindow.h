@@ -6,7 +6,7 @@
 // engine at once and is stored as the output's current equaliser (per output device and submix);
 // named presets live in the store and travel as ".eqprst" files (EqScreenCommands.cpp).
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "settings/EqRecords.h"
 #include "uielements/equalizer/EqComboBox.h"
 #include "uielements/windows/AppCustomWindow.h"

@@ -1,8 +1,8 @@
 #include "uielements/kit/ColorChannelChoosers.h"
 
+#include "common/AppTextTable.h"
 #include "settings/ChannelSettings.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/ColorChannelSettingsDialog.h"
 #include "uielements/kit/FileDialogs.h"

@@ -1,8 +1,8 @@
 #include "uielements/kit/ColorChannelSettingsDialog.h"
 
+#include "common/AppTextTable.h"
 #include "platform/DesktopCompositor.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/LocalLoop.h"
 

@@ -7,8 +7,8 @@
 // stored at once by the choosers; the name and the colour when the popup closes.
 
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorStyle.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "uielements/kit/ColorStyle.h"
 
 #include "uielements/PaintPrimitives.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 
 #include <QPainter>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "uielements/mixer/AppChannelHeader.h"
 
 #include "uielements/PaintPrimitives.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/kit/LayoutRecords.h"
-#include "uielements/shell/AppHints.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>

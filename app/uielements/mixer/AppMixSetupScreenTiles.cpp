@@ -1,11 +1,11 @@
 #include "uielements/mixer/AppMixSetupScreenTiles.h"
 
+#include "common/AppTextTable.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
-#include "uielements/shell/AppHints.h"
 
 #include <QDataStream>
 #include <QHelpEvent>

@@ -4,13 +4,14 @@
 
 #include "uielements/mixer/AppMixerScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "platform/AppVolumeSettings.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorMenu.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/kit/LayoutRecords.h"
@@ -20,7 +21,6 @@
 #include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
 #include "uielements/windows/AppMessageBox.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -17,7 +17,7 @@
 // rebuild from the store and the mixer's configuration; its rules are MixConfiguration.h's) and
 // AppMixerScreenEvents.cpp (the engine's events and the meters' feed).
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "uielements/mixer/MixerBusCommands.h"
 #include "uielements/mixer/MixerScreenMetrics.h"
 

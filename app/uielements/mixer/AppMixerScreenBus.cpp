@@ -3,17 +3,17 @@
 
 #include "uielements/mixer/AppMixerScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/mixer/AppChannelStripe.h"
 #include "uielements/mixer/AppSampleChannel.h"
 #include "uielements/samplepads/AppSamplePad.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -3,12 +3,12 @@
 
 #include "uielements/mixer/AppMixerScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/AppSettings.h"
 #include "settings/EqRecords.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/mixer/MixConfiguration.h"
 #include "uielements/voicefx/ApplyStoredTfxState.h"

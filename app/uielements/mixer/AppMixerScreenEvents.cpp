@@ -3,8 +3,8 @@
 
 #include "uielements/mixer/AppMixerScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
 

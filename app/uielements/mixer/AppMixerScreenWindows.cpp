@@ -3,10 +3,10 @@
 
 #include "uielements/mixer/AppMixerScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/mixer/AppChannelStripe.h"
 #include "uielements/windows/AppCustomWindow.h"

@@ -1,9 +1,9 @@
 #include "uielements/mixer/AppMixerSetupScreen.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/LayoutRecords.h"
 

@@ -10,10 +10,10 @@
 // AppMixSetupScreenTiles.cpp (tiles, items, strips, drag payload).
 
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/mixer/AppMixSetupScreenTiles.h"
 #include "uielements/mixer/AppMixerSetupScreenLogic.h"
 #include "uielements/mixer/AppPresetsDialog.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QPixmap>
 #include <QRect>

@@ -1,9 +1,9 @@
 #include "uielements/mixer/AppMixerSetupScreenLogic.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/mixer/AppMixSetupScreenTiles.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 

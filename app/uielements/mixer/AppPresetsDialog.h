@@ -18,11 +18,11 @@
 // AppPresetsDialogBus.cpp (the two nodes' handling of the bus commands).
 
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorStyle.h"
 #include "uielements/kit/WaitCursor.h"
 #include "uielements/mixer/AppPresetsList.h"
 #include "uielements/mixer/MixerBusCommands.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QPointer>
 #include <QRect>

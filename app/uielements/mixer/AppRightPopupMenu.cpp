@@ -4,8 +4,8 @@
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/LocalLoop.h"
 #include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/mixer/AppSettingsScreen.h"
 #include "uielements/mixer/SideMenuColours.h"
-#include "uielements/shell/AppSettingsScreen.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>

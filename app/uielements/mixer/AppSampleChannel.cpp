@@ -1,6 +1,6 @@
 #include "uielements/mixer/AppSampleChannel.h"
 
-#include "uielements/AppTextTable.h"
+#include "common/AppTextTable.h"
 #include "uielements/mixer/AppChannelStripe.h"
 
 #include <QLinearGradient>

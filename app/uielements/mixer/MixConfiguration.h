@@ -4,7 +4,7 @@
 // running: the rules of AppMixerScreen::applyMixConfiguration as pure functions, which the tests
 // call without an engine.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "settings/MixerState.h"
 
 #include <QList>

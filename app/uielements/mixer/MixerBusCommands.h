@@ -4,7 +4,7 @@
 // named once. Senders write the name (mBus::Message(bus) << MixerCommand::SelectSubmix << text),
 // receivers switch over it; the fields each command carries are listed beside it.
 
-#include "uielements/shell/MessageBus.h"
+#include "uielements/base/MessageBus.h"
 
 enum class MixerCommand {
     AddChannel, // name, device

@@ -1,16 +1,16 @@
 #include "uielements/samplepads/AppSample.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/SampleFiles.h"
 #include "settings/SamplePadSettings.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/windows/AppBlockingFrame.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

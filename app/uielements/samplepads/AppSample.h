@@ -5,7 +5,7 @@
 // Bleep pads while held), owns its hotkey and its editor, and keeps one display state per
 // submix. The pad grid (AppSamplePad) hands it the engine's results. GUI thread only.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "uielements/kit/HoverWidget.h"
 #include "uielements/samplepads/AppSampleDialog.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"

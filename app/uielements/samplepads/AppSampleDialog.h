@@ -8,7 +8,7 @@
 // the record page's buttons, the click on the mixer screen's overlay and the engine's recording
 // signals. GUI thread.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "uielements/samplepads/AppSampleDialogWidgets.h"
 #include "uielements/samplepads/AppSampleHotkeySelector.h"
 

@@ -7,10 +7,10 @@
 #include "settings/SettingsStore.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/FileDialogs.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/shell/AppStartupScreen.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
 #include "settings/SamplePadSettings.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorStyle.h"
 #include "uielements/mixer/AppMixerScreen.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QPointer>
 #include <QTimerEvent>

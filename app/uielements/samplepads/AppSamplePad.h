@@ -5,7 +5,7 @@
 // the one receiver of the engine's sample signals and hands each to the pad it names. GUI
 // thread only.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "uielements/kit/ColorStyle.h"
 
 #include <QList>

@@ -4,12 +4,12 @@
 
 #include "uielements/samplepads/AppSampleDialog.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/windows/AppBlockingFrame.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "uielements/shell/AppDeviceScreen.h"
 
-#include "uielements/AppTextTable.h"
+#include "common/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 
 #include <QPaintEngine>

@@ -1,8 +1,8 @@
 #include "uielements/shell/AppStartupScreen.h"
 
+#include "common/AppTextTable.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/ColorButtons.h"
 

@@ -1,7 +1,7 @@
 #include "uielements/windows/AppMessageBox.h"
 
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/windows/AppCustomWindow.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -9,9 +9,9 @@
 // The local loop keeps queued engine signals running: a caller whose own object may be deleted
 // meanwhile checks it (a QPointer) when exec() returns.
 
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorStyle.h"
 #include "uielements/windows/AppCustomWindow.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QList>
 #include <QPixmap>

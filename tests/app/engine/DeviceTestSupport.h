@@ -3,11 +3,11 @@
 // A mixer on the simulated hardware with a manual clock, and a stand-alone Olvane instance
 // to make plug-in states from.
 
+#include "common/AudioTypes.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
 #include "engine/AudioPluginHost.h"
 #include "engine/AudioSubmixOutput.h"
-#include "engine/AudioTypes.h"
 #include "platform/StravonSimulator.h"
 
 #include "SignalPathTestSupport.h"

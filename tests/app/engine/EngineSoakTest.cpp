@@ -12,12 +12,12 @@
 #include "DeviceTestSupport.h"
 #include "support/Sanitizers.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AppVstScreen.h"
 #include "engine/AudioEngine.h"
 #include "platform/SimulatedAsioDriver.h"
 #include "settings/SettingsStore.h"
 #include "support/TestLabels.h"
-#include "uielements/AppTextTable.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -3,11 +3,11 @@
 // need an X server (tools/test.sh starts Xvfb).
 #include "DeviceTestSupport.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AppVstScreen.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
 #include "support/TestLabels.h"
-#include "uielements/AppTextTable.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>

@@ -2,7 +2,7 @@
 
 // Helpers for the tests that drive the capture and output callbacks directly.
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "platform/SimulationScenario.h"
 #include "platform/StravonSimulator.h"
 

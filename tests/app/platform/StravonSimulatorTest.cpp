@@ -1,6 +1,6 @@
 #include "SimulatorFixture.h"
 
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 #include "platform/PlatformAudioDeviceManager.h"
 #include "platform/SimulatedAsioDriver.h"
 #include "platform/SimulatedAudioDevices.h"

@@ -3,9 +3,9 @@
 // A fresh settings store in its own temporary folder for every test, with English texts
 // selected (the submix group names come from the text table).
 
+#include "common/AppTextTable.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,15 @@
 
 #include "app/platform/SimulatorFixture.h"
 #include "app/uielements/windows/WindowTestSupport.h"
+#include "common/AudioTypes.h"
 #include "engine/AudioEngine.h"
-#include "engine/AudioTypes.h"
 #include "platform/SignalSink.h"
 #include "platform/SignalSource.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "startup/CrashFilter.h"
 #include "startup/SessionPlatform.h"
+#include "uielements/base/MessageBus.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/mixer/AppChannelStripe.h"
@@ -17,7 +18,6 @@
 #include "uielements/mixer/AppMixerSetupScreen.h"
 #include "uielements/shell/AppMainWindow.h"
 #include "uielements/shell/AppStartupScreen.h"
-#include "uielements/shell/MessageBus.h"
 
 #include <QDeadlineTimer>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 // The T-EQ window's preset combo: its entries as drawn, and clicks on its text.
 #include "app/uielements/equalizer/EqWindowTestSupport.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 
 #include <QHelpEvent>
 #include <QImage>

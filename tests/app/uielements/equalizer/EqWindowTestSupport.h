@@ -3,18 +3,18 @@
 // The T-EQ window over a fresh store in a temporary folder, with the calls it makes towards the
 // engine recorded, and the helpers that answer its boxes and file dialogs.
 
+#include "common/AppTextTable.h"
 #include "settings/EqRecords.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/equalizer/EqBandConfig.h"
 #include "uielements/equalizer/EqComboBox.h"
 #include "uielements/equalizer/EqGraphConfig.h"
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorCircleSlider.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/FileDialogs.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "uielements/kit/ColorButtons.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 
 #include "app/uielements/kit/KitTestSupport.h"
 

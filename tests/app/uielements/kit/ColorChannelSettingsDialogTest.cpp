@@ -2,11 +2,11 @@
 #include "uielements/kit/FileDialogs.h"
 
 #include "app/uielements/kit/KitTestSupport.h"
+#include "common/AppTextTable.h"
 #include "platform/DesktopCompositor.h"
 #include "settings/ChannelSettings.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 
 #include <QCursor>
 #include <QKeyEvent>

@@ -1,15 +1,15 @@
 // The hover and hint rules every widget on kit::HoverWidget takes from its constructor: which
 // widgets become hovered while disabled, and which fill their tooltip from their hint path.
+#include "uielements/base/AppHints.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorCircleSlider.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorMenu.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/kit/IconSelector.h"
 #include "uielements/mixer/AppChannelHeader.h"
 #include "uielements/mixer/AppPresetsList.h"
 #include "uielements/mixer/AppSynchronizedSlider.h"
-#include "uielements/shell/AppHints.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include "app/uielements/kit/KitTestSupport.h"
 

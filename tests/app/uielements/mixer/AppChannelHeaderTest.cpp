@@ -6,7 +6,7 @@
 #include "settings/ChannelSettings.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>

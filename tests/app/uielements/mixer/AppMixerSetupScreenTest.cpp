@@ -1,6 +1,6 @@
 #include "SetupScreenTestSupport.h"
 
-#include "uielements/windows/ColorDialog.h"
+#include "uielements/kit/ColorDialog.h"
 
 #include "../kit/KitTestSupport.h"
 

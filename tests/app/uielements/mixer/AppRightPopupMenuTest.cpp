@@ -5,7 +5,7 @@
 
 #include "platform/AppVolumeSettings.h"
 #include "uielements/mixer/AppRightPopupMenu.h"
-#include "uielements/shell/AppSettingsScreen.h"
+#include "uielements/mixer/AppSettingsScreen.h"
 
 #include <QDesktopServices>
 #include <QEnterEvent>

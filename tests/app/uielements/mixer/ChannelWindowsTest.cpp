@@ -4,9 +4,9 @@
 
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/windows/AppCustomWindow.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 
 #include "app/uielements/windows/WindowTestSupport.h"
 #include "uielements/kit/ColorButtons.h"
-#include "uielements/windows/ColorDialog.h"
+#include "uielements/kit/ColorDialog.h"
 
 #include <QFile>
 #include <QSettings>

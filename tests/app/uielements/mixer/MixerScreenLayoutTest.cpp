@@ -2,9 +2,9 @@
 #include "MixerScreenTestSupport.h"
 
 #include "platform/AppVolumeSettings.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QImage>
 #include <QSignalSpy>

@@ -3,6 +3,7 @@
 // A mixer screen over a fresh store and, where a test needs one, the real engine on the
 // simulated hardware with a manual clock, silent sources and no plug-in module.
 
+#include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioMixerInput.h"
@@ -11,7 +12,6 @@
 #include "platform/StravonSimulator.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorSliderMeter.h"

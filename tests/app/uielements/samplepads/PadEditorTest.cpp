@@ -9,10 +9,10 @@
 #include "support/TestLabels.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/FileDialogs.h"
 #include "uielements/samplepads/AppSampleDialog.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -8,10 +8,10 @@
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 
 #include "settings/SamplePadSettings.h"
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/samplepads/AppSample.h"
 #include "uielements/samplepads/AppSamplePad.h"
 #include "uielements/windows/AppBlockingFrame.h"
-#include "uielements/windows/ColorDialog.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -5,9 +5,9 @@
 
 #include "settings/SettingsStore.h"
 #include "support/TestLabels.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
-#include "uielements/shell/AppHints.h"
 
 #include <QEnterEvent>
 #include <QGuiApplication>

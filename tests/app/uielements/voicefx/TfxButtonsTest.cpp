@@ -1,5 +1,5 @@
 #include "uielements/PaintPrimitives.h"
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/voicefx/AppTFXButtons.h"
 #include "uielements/voicefx/TfxColours.h"
 #include "uielements/voicefx/TfxPixmaps.h"

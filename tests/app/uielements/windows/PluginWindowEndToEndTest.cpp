@@ -4,13 +4,13 @@
 // X server (tools/display.sh).
 #include "WindowTestSupport.h"
 
+#include "common/AppTextTable.h"
 #include "engine/AppVstScreen.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 
 #include <QMetaObject>
 #include <QThread>

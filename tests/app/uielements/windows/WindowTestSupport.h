@@ -3,8 +3,8 @@
 // Helpers of the frameless-window tests: contents with given limits, mouse events at window
 // positions, and a recorder of the plug-in window's move requests.
 
+#include "uielements/kit/ColorDialog.h"
 #include "uielements/windows/AppCustomWindow.h"
-#include "uielements/windows/ColorDialog.h"
 #include "uielements/windows/PluginWindowLink.h"
 
 #include <QApplication>

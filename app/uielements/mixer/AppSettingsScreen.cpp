@@ -1,18 +1,18 @@
-#include "uielements/shell/AppSettingsScreen.h"
+#include "uielements/mixer/AppSettingsScreen.h"
 
 #include "engine/AudioEngine.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsImporter.h"
 #include "settings/SettingsStore.h"
 #include "uielements/PaintPrimitives.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/FileDialogs.h"
 #include "uielements/kit/LocalLoop.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
+#include "uielements/mixer/SettingsScreenColours.h"
 #include "uielements/samplepads/AppSamplePad.h"
-#include "uielements/shell/AppHints.h"
-#include "uielements/shell/SettingsScreenColours.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

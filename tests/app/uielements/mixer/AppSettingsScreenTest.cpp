@@ -1,17 +1,17 @@
 // The settings screen over the real store and the real engine on the simulated hardware, the
 // mixer screen as the window it belongs to; the file dialogs are replaced, the files are real.
 
-#include "../mixer/MixerScreenTestSupport.h"
+#include "MixerScreenTestSupport.h"
 
 #include "support/TestLabels.h"
 
 #include "settings/AppSettings.h"
+#include "uielements/base/AppHints.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/FileDialogs.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 #include "uielements/mixer/AppPresetsList.h"
-#include "uielements/shell/AppHints.h"
-#include "uielements/shell/AppSettingsScreen.h"
+#include "uielements/mixer/AppSettingsScreen.h"
 
 #include <QComboBox>
 #include <QFile>

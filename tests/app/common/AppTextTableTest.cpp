@@ -1,4 +1,4 @@
-#include "uielements/AppTextTable.h"
+#include "common/AppTextTable.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "uielements/shell/AppHints.h"
+#include "uielements/base/AppHints.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "engine/AudioTypes.h"
+#include "common/AudioTypes.h"
 
 void registerAudioMetaTypes()
 {

@@ -1,4 +1,4 @@
-#include "uielements/shell/MessageBus.h"
+#include "uielements/base/MessageBus.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "uielements/windows/ColorDialog.h"
+#include "uielements/kit/ColorDialog.h"
 
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/LocalLoop.h"
