@@ -5,10 +5,10 @@
 #include "ScreenshotBackends.h"
 #include "ScreenshotRegistry.h"
 
+#include "common/AppTextTable.h"
 #include "common/Palette.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
-#include "uielements/AppTextTable.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/windows/AppCustomWindow.h"
