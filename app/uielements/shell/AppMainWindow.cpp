@@ -3,28 +3,17 @@
 #include "common/Palette.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
+#include "uielements/kit/RunningManIcon.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 #include "uielements/shell/AppStartupScreen.h"
 #include "uielements/windows/AppCustomWindow.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 
 namespace {
 constexpr auto QueuedOnce = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
-
-QIcon tintedRunningMan()
-{
-    QPixmap picture(QStringLiteral(":/resources/running_man.png"));
-    if (!picture.isNull()) {
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(picture.rect(), Palette::Green);
-    }
-    return QIcon(picture);
-}
 } // namespace
 
 AppMainWindow::AppMainWindow(QWidget *parent)
@@ -34,7 +23,7 @@ AppMainWindow::AppMainWindow(QWidget *parent)
     m_deviceScreen.disable();
 
     setWindowTitle(AppCustomWindow::MainWindowTitle);
-    setWindowIcon(tintedRunningMan());
+    setWindowIcon(kit::runningManIcon(Palette::Green));
     setMinimumWidth(1040);
     setMinimumHeight(640);
     setMaximumHeight(640);
