@@ -8,7 +8,7 @@
 
 #include <QSignalBlocker>
 
-const QString AppTFXWidget::FontFamily = QStringLiteral("Lato");
+const QString AppTFXWidget::FontFamily = QStringLiteral("Nimbus Sans Narrow");
 
 namespace {
 
