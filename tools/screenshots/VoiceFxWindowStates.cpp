@@ -78,8 +78,8 @@ AppTFXWidget &widgetOf(QWidget &window)
 
 void release(QWidget *widget, QPoint at)
 {
-    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
 
@@ -107,7 +107,10 @@ const screenshots::Registrar voiceFxWindowStates([] {
     }
 
     screenshots::add({QStringLiteral("voicefx"), QStringLiteral("window-tall"), QSize(623, 844),
-                      [] { return window(QStringLiteral("shot tall"), {AppTFXWidget::DelayTab, 0}); }, unhovered});
+                      [] {
+                          return window(QStringLiteral("shot tall"), {AppTFXWidget::DelayTab, 0});
+                      },
+                      unhovered});
 
     screenshots::add({QStringLiteral("voicefx"), QStringLiteral("window-main-list-item-panel"), WindowSize,
                       [] {
@@ -129,12 +132,14 @@ const screenshots::Registrar voiceFxWindowStates([] {
                       }});
 
     screenshots::add({QStringLiteral("voicefx"), QStringLiteral("window-save-as-new"), WindowSize,
-                      [] { return window(QStringLiteral("shot save as"), {AppTFXWidget::ReverbTab, 0}); },
+                      [] {
+                          return window(QStringLiteral("shot save as"), {AppTFXWidget::ReverbTab, 0});
+                      },
                       [](QWidget &frame) {
                           unhovered(frame);
                           AppTFXWidget &widget = widgetOf(frame);
-                          QLineEdit *editor = makeNameEditor(&widget.mainButton,
-                                                             SettingsStore::uniqueTFXPresetName(DefaultPresetName));
+                          QLineEdit *editor = makeNameEditor(
+                              &widget.mainButton, SettingsStore::uniqueTFXPresetName(DefaultPresetName));
                           editor->show();
                           frame.activateWindow();
                           editor->setFocus();

@@ -134,8 +134,8 @@ void AppTFXWidget::buildControls()
 
     const std::array<TfxPixmaps::Index, 3> modePictures{TfxPixmaps::VoicePitch, TfxPixmaps::VoiceDisguise,
                                                         TfxPixmaps::VoiceRobot};
-    const std::array<const char *, 3> modeHints{"T-FX/voice fx mode - pitch shift",
-                                                "T-FX/voice fx mode - disguise", "T-FX/voice fx mode - robot"};
+    const std::array<const char *, 3> modeHints{
+        "T-FX/voice fx mode - pitch shift", "T-FX/voice fx mode - disguise", "T-FX/voice fx mode - robot"};
     const std::array<const char *, 3> modeTexts{"PITCH SHIFT", "VOICE DISGUISE", "ROBOT VOICE"};
     const std::array<const char *, 3> sizeTexts{"Small", "Medium", "Large"};
     for (size_t i = 0; i < 3; ++i) {
@@ -146,7 +146,8 @@ void AppTFXWidget::buildControls()
         control(robotButtons[i], "T-FX/robot size toggle");
         robotButtons[i].setText(QString::fromLatin1(sizeTexts[i]));
     }
-    for (auto [label, text] : {std::pair{&pitchLabel, "Pitch"}, std::pair{&disguiseLabel, "Disguise Intensity"}}) {
+    for (auto [label, text] :
+         {std::pair{&pitchLabel, "Pitch"}, std::pair{&disguiseLabel, "Disguise Intensity"}}) {
         adopt(*label);
         label->setText(QString::fromLatin1(text));
         label->setColor(TfxColours::white());
@@ -230,7 +231,8 @@ void AppTFXWidget::connectMenu(Menu menu)
 {
     AppTFXTopMenuList *list = menuList(menu);
     connect(menuButton(menu), &AppTFXTopMenuButton::clicked, this, [this, menu] { openMenu(menu); });
-    connect(list, &AppTFXTopMenuList::changed, this, [this, menu](const QString &name) { choosePreset(menu, name); });
+    connect(list, &AppTFXTopMenuList::changed, this,
+            [this, menu](const QString &name) { choosePreset(menu, name); });
     connect(list, &AppTFXTopMenuList::factoryClicked, this,
             [this, menu](const QString &name) { chooseFactoryPreset(menu, name); });
     connect(list, &AppTFXTopMenuList::saveClicked, this, [this, menu] { savePreset(menu); });
@@ -389,7 +391,8 @@ void AppTFXWidget::applyState(const TFXState &s)
     }
     setQuietly(telephoneKnob, s.telephoneIntencity);
 
-    const std::array<bool, 3> modes{s.voiceFxPitchShiftEnable, s.voiceFxDisguiseEnable, s.voiceFxRobotVoiceEnable};
+    const std::array<bool, 3> modes{s.voiceFxPitchShiftEnable, s.voiceFxDisguiseEnable,
+                                    s.voiceFxRobotVoiceEnable};
     const std::array<bool, 3> sizes{s.voiceFxLevelSmall, s.voiceFxLevelMedium, s.voiceFxLevelLarge};
     for (size_t i = 0; i < 3; ++i) {
         modeButtons[i].setChecked(modes[i]);

@@ -50,7 +50,8 @@ void AppTFXWidget::layoutControls()
         b = QRect(content.left(), content.top() + (contentHeight - bh) / 2, contentWidth, bh);
     } else {
         const int bw = int(double(contentHeight) / BackgroundRatio);
-        b = QRect(content.left() + (contentWidth - bw) / 2, content.bottom() - contentHeight + 1, bw, contentHeight);
+        b = QRect(content.left() + (contentWidth - bw) / 2, content.bottom() - contentHeight + 1, bw,
+                  contentHeight);
     }
     m_backgroundRect = b;
     const int bw = b.width();
@@ -83,7 +84,8 @@ void AppTFXWidget::layoutControls()
     // Lists: transparent overlays over the whole widget; only their rows area differs.
     for (AppTFXTopMenuList *list : {&mainList, &reverbList, &delayList})
         place(*list, rect());
-    mainList.rowArea = QRect(mainRect.left(), mainRect.bottom() + 5, mainRect.width(), 12 * mainRect.height());
+    mainList.rowArea
+        = QRect(mainRect.left(), mainRect.bottom() + 5, mainRect.width(), 12 * mainRect.height());
 
     // Tabs in one row, each with its switch inside at the top right.
     const int tabGap = 1 + bw / 120;

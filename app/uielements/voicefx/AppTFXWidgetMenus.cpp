@@ -24,8 +24,8 @@ const QString FileErrorTitle = QStringLiteral("File Error");
 // Whether a name the user typed must be asked for again: a user preset's name (case-insensitive
 // for a new preset, case-sensitive for a rename), "Default Preset" on the main and delay menus,
 // and a factory name on the reverb menu.
-bool isTaken(AppTFXWidget::Menu menu, const QString &name, const QStringList &users, const QStringList &factory,
-             Qt::CaseSensitivity cs)
+bool isTaken(AppTFXWidget::Menu menu, const QString &name, const QStringList &users,
+             const QStringList &factory, Qt::CaseSensitivity cs)
 {
     if (users.contains(name, cs))
         return true;
@@ -100,13 +100,15 @@ void AppTFXWidget::savePreset(Menu menu)
     } else if (menu == ReverbMenu) {
         if (reverbList.factoryPresets().contains(name, Qt::CaseSensitive))
             return;
-        SettingsStore::saveReverbPreset(name, {reverbKnobs[0].value(), reverbKnobs[1].value(),
-                                               reverbKnobs[2].value(), reverbKnobs[3].value()});
+        SettingsStore::saveReverbPreset(
+            name,
+            {reverbKnobs[0].value(), reverbKnobs[1].value(), reverbKnobs[2].value(), reverbKnobs[3].value()});
         button->setChanged(false);
     } else {
         // A factory name is saved as a user preset of that name.
-        SettingsStore::saveDelayPreset(name, {delayKnobs[0].value(), delayKnobs[1].value(), delayKnobs[2].value(),
-                                              delayKnobs[3].value()});
+        SettingsStore::saveDelayPreset(
+            name,
+            {delayKnobs[0].value(), delayKnobs[1].value(), delayKnobs[2].value(), delayKnobs[3].value()});
         button->setChanged(false);
     }
 }
@@ -143,11 +145,13 @@ void AppTFXWidget::saveAsNewPreset(Menu menu)
     if (menu == MainMenu)
         SettingsStore::saveTFXPreset(text, currentState());
     else if (menu == ReverbMenu)
-        SettingsStore::saveReverbPreset(text, {reverbKnobs[0].value(), reverbKnobs[1].value(),
-                                               reverbKnobs[2].value(), reverbKnobs[3].value()});
+        SettingsStore::saveReverbPreset(
+            text,
+            {reverbKnobs[0].value(), reverbKnobs[1].value(), reverbKnobs[2].value(), reverbKnobs[3].value()});
     else
-        SettingsStore::saveDelayPreset(text, {delayKnobs[0].value(), delayKnobs[1].value(), delayKnobs[2].value(),
-                                              delayKnobs[3].value()});
+        SettingsStore::saveDelayPreset(
+            text,
+            {delayKnobs[0].value(), delayKnobs[1].value(), delayKnobs[2].value(), delayKnobs[3].value()});
     pushToEngine();
 }
 

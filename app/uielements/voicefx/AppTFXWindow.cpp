@@ -7,7 +7,8 @@
 
 #include <QCloseEvent>
 
-AppTFXWindow::AppTFXWindow(SubmixID submix, const QString &channelName, const QString &channelKey, QWidget *parent)
+AppTFXWindow::AppTFXWindow(SubmixID submix, const QString &channelName, const QString &channelKey,
+                           QWidget *parent)
     : AppCustomWindow(parent, nullptr, false)
 {
     // The main window shows this window again whenever it is shown itself.
@@ -43,8 +44,8 @@ AppTFXWindow::~AppTFXWindow()
 
 QString AppTFXWindow::title(SubmixID submix, const QString &channelName)
 {
-    return QStringLiteral("Channel Name: ") + channelName + QStringLiteral(" (") + SettingsStore::mixGroupName(submix)
-         + QStringLiteral(")");
+    return QStringLiteral("Channel Name: ") + channelName + QStringLiteral(" (")
+        + SettingsStore::mixGroupName(submix) + QStringLiteral(")");
 }
 
 void AppTFXWindow::closeEvent(QCloseEvent *event)

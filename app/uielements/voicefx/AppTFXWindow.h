@@ -22,7 +22,8 @@ public:
 
     // channelName is what the title shows, channelKey the name the engine and the store know
     // ("Samples" for both on the Samples strip).
-    AppTFXWindow(SubmixID submix, const QString &channelName, const QString &channelKey, QWidget *parent = nullptr);
+    AppTFXWindow(SubmixID submix, const QString &channelName, const QString &channelKey,
+                 QWidget *parent = nullptr);
     ~AppTFXWindow() override;
 
     // "Channel Name: " + name + " (" + the submix's display text + ")".

@@ -14,8 +14,8 @@ public:
         if (AudioEngine *engine = AudioEngine::instance())
             engine->setReverbFx(submix, channel, on, predelay, decay, lowpass, level);
     }
-    void setDelayFx(SubmixID submix, const QString &channel, bool on, float time, float feedback, float lowpass,
-                    float level) override
+    void setDelayFx(SubmixID submix, const QString &channel, bool on, float time, float feedback,
+                    float lowpass, float level) override
     {
         if (AudioEngine *engine = AudioEngine::instance())
             engine->setDelayFx(submix, channel, on, time, feedback, lowpass, level);

@@ -47,7 +47,9 @@ protected:
         QRandomGenerator noise(7);
         for (float &sample : left)
             sample = float(noise.generateDouble() * 1.0 - 0.5);
-        simulator().source(StravonEndpoints::ChannelEndpoints[0])->push(left.data(), left.data(), BurstFrames);
+        simulator()
+            .source(StravonEndpoints::ChannelEndpoints[0])
+            ->push(left.data(), left.data(), BurstFrames);
         sink.clearCapture();
         sink.captureToMemory(Rate + BlockFrames);
         for (int t = 0; t < 10; ++t)
@@ -95,8 +97,8 @@ protected:
     static void releaseOnRow(AppTFXTopMenuList &list, int row)
     {
         const QPoint at = list.visibleRowRect(row).center();
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), list.mapToGlobal(QPointF(at)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), list.mapToGlobal(QPointF(at)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&list, &release);
     }
 
@@ -142,7 +144,8 @@ TEST_F(TfxEndToEndTest, ReverbAndDelayChosenOnScreenShapeTheStreamAndComeBackAft
     click(fx.switches[AppTFXWidget::DelayTab]);
     click(fx.tabs[AppTFXWidget::ReverbTab]);
     click(fx.switches[AppTFXWidget::ReverbTab]);
-    QObject::connect(window, &AppCustomWindow::screenClosed, window, &QObject::deleteLater, Qt::QueuedConnection);
+    QObject::connect(window, &AppCustomWindow::screenClosed, window, &QObject::deleteLater,
+                     Qt::QueuedConnection);
     window->close();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

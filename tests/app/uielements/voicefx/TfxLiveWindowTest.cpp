@@ -219,8 +219,8 @@ TEST(TfxLiveWindow, TheEffectWindowShowsWhatAFullPaintShowsAfterASequenceOfChang
         send(&fx.reverbButton, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
         ASSERT_TRUE(fx.reverbList.isVisible());
         hoverOver(&fx.reverbList, fx.reverbList.visibleRowRect(7).center());
-        send(&fx.reverbList, QEvent::MouseButtonRelease, fx.reverbList.visibleRowRect(7).center(), Qt::LeftButton,
-             Qt::NoButton);
+        send(&fx.reverbList, QEvent::MouseButtonRelease, fx.reverbList.visibleRowRect(7).center(),
+             Qt::LeftButton, Qt::NoButton);
         ASSERT_EQ(fx.reverbButton.text(), QStringLiteral("Booth"));
 
         // The list opened again and closed outside its rows, and Save as New's editor ended by Escape.
@@ -238,7 +238,8 @@ TEST(TfxLiveWindow, TheEffectWindowShowsWhatAFullPaintShowsAfterASequenceOfChang
 
         // The frame's margins and title bar are translucent: what lies under them differs from
         // a paint of the window alone, so only the opaque pixels of the paint count.
-        QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        QImage shown
+            = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(shown.size(), painted.size());
         QImage fresh = painted.convertToFormat(QImage::Format_RGB32);

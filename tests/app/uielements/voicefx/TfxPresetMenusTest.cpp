@@ -23,7 +23,8 @@ namespace {
 using Menu = AppTFXWidget::Menu;
 
 class TfxPresetMenusTest : public TfxStoreTest
-{ };
+{
+};
 
 // Collects file errors instead of a box.
 struct ErrorLog : FileErrorMethod
@@ -91,9 +92,9 @@ TEST_F(TfxPresetMenusTest, NamesTypedInSaveAsNewAndRenameAreAskedAgainOrStored)
                          .toStdString());
         for (Menu menu : {AppTFXWidget::MainMenu, AppTFXWidget::ReverbMenu, AppTFXWidget::DelayMenu})
             for (const QString &name : stored(menu))
-                menu == AppTFXWidget::MainMenu ? void(SettingsStore::deleteTFXPreset(name))
-                : menu == AppTFXWidget::ReverbMenu ? void(SettingsStore::deleteReverbPreset(name))
-                                                   : void(SettingsStore::deleteDelayPreset(name));
+                menu == AppTFXWidget::MainMenu         ? void(SettingsStore::deleteTFXPreset(name))
+                    : menu == AppTFXWidget::ReverbMenu ? void(SettingsStore::deleteReverbPreset(name))
+                                                       : void(SettingsStore::deleteDelayPreset(name));
         storeMine();
         AppTFXWidget widget(0, Channel);
         widget.resize(AppTFXWidget::MinimumSize);
@@ -136,7 +137,8 @@ TEST_F(TfxPresetMenusTest, SaveAsNewProposesTheMenusBaseNumberedWhenTaken)
 
     for (const QString &factory : SettingsStore::factoryDelayPresetNames()) {
         SCOPED_TRACE(factory.toStdString());
-        EXPECT_EQ(proposalAfter([&] { Q_EMIT widget.delayList.factoryClicked(factory); }), QStringLiteral("Delay"));
+        EXPECT_EQ(proposalAfter([&] { Q_EMIT widget.delayList.factoryClicked(factory); }),
+                  QStringLiteral("Delay"));
     }
     SettingsStore::saveDelayPreset(QStringLiteral("Delay"), {});
     widget.delayList.userPresets = SettingsStore::delayPresetNames();
@@ -261,7 +263,8 @@ TEST_F(TfxPresetMenusTest, RenamingMovesTheShownNameOnlyForTheShownPreset)
         Q_EMIT widget.reverbList.renameClicked(QStringLiteral("Mine"));
     }
     EXPECT_EQ(widget.reverbButton.text(), QStringLiteral("Booth"));
-    EXPECT_EQ(widget.reverbList.userPresets, (QStringList{QStringLiteral("Booth"), QStringLiteral("Renamed")}));
+    EXPECT_EQ(widget.reverbList.userPresets,
+              (QStringList{QStringLiteral("Booth"), QStringLiteral("Renamed")}));
 }
 
 TEST_F(TfxPresetMenusTest, ImportsOfBadFilesGiveTheStoresMessageAndChangeNothingElse)
@@ -278,21 +281,22 @@ TEST_F(TfxPresetMenusTest, ImportsOfBadFilesGiveTheStoresMessageAndChangeNothing
     goodFile.close();
 
     // A checksummed file with any values, written as an export writes it.
-    const auto written = [this](const QString &name, const QString &preset, const ReverbPresetValues &values) {
-        const QString path = filePath(name);
-        PresetFile file = PresetFile::openForWrite(path);
-        EXPECT_TRUE(file);
-        QSettings &settings = *file.settings();
-        settings.beginGroup(SettingsStore::SchemaV2);
-        settings.beginGroup(QStringLiteral("vfx_reverb"));
-        settings.beginGroup(preset);
-        values.writeTo(settings);
-        settings.endGroup();
-        settings.endGroup();
-        settings.endGroup();
-        EXPECT_TRUE(PresetFile::finishWrite(file));
-        return path;
-    };
+    const auto written
+        = [this](const QString &name, const QString &preset, const ReverbPresetValues &values) {
+              const QString path = filePath(name);
+              PresetFile file = PresetFile::openForWrite(path);
+              EXPECT_TRUE(file);
+              QSettings &settings = *file.settings();
+              settings.beginGroup(SettingsStore::SchemaV2);
+              settings.beginGroup(QStringLiteral("vfx_reverb"));
+              settings.beginGroup(preset);
+              values.writeTo(settings);
+              settings.endGroup();
+              settings.endGroup();
+              settings.endGroup();
+              EXPECT_TRUE(PresetFile::finishWrite(file));
+              return path;
+          };
     const auto raw = [this](const QString &name, const QByteArray &bytes) {
         QFile file(filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -317,19 +321,35 @@ TEST_F(TfxPresetMenusTest, ImportsOfBadFilesGiveTheStoresMessageAndChangeNothing
     };
     const Case cases[] = {
         {"empty", raw("empty.revprst", {}), {}, {}},
-        {"random bytes", raw("random.revprst", random), PresetFile::cantReadMessage(filePath("random.revprst")), {}},
-        {"one value edited", raw("edited.revprst", edited), PresetFile::corruptedMessage(filePath("edited.revprst")),
+        {"random bytes",
+         raw("random.revprst", random),
+         PresetFile::cantReadMessage(filePath("random.revprst")),
          {}},
-        {"cut in half", raw("half.revprst", goodBytes.left(goodBytes.size() / 2)),
-         PresetFile::cantReadMessage(filePath("half.revprst")), {}},
-        {"2 MiB", raw("big.revprst", big),
-         QStringLiteral("File is too large for a preset: ") + filePath("big.revprst"), {}},
-        {"out-of-range values", written("range.revprst", QStringLiteral("Loud"), {1e9f, -5, 1e7f, 40}), {},
+        {"one value edited",
+         raw("edited.revprst", edited),
+         PresetFile::corruptedMessage(filePath("edited.revprst")),
+         {}},
+        {"cut in half",
+         raw("half.revprst", goodBytes.left(goodBytes.size() / 2)),
+         PresetFile::cantReadMessage(filePath("half.revprst")),
+         {}},
+        {"2 MiB",
+         raw("big.revprst", big),
+         QStringLiteral("File is too large for a preset: ") + filePath("big.revprst"),
+         {}},
+        {"out-of-range values",
+         written("range.revprst", QStringLiteral("Loud"), {1e9f, -5, 1e7f, 40}),
+         {},
          {QStringLiteral("Loud")}},
         // A "/" nests: the file holds a preset "a" with a group of its own inside.
-        {"named with /", written("slash.revprst", QStringLiteral("a/b"), {5, 5, 500, 0.5f}), {},
+        {"named with /",
+         written("slash.revprst", QStringLiteral("a/b"), {5, 5, 500, 0.5f}),
+         {},
          {QStringLiteral("a")}},
-        {"named ..", written("dots.revprst", QStringLiteral(".."), {5, 5, 500, 0.5f}), {}, {QStringLiteral("..")}},
+        {"named ..",
+         written("dots.revprst", QStringLiteral(".."), {5, 5, 500, 0.5f}),
+         {},
+         {QStringLiteral("..")}},
         {"the good file", good, {}, {QStringLiteral("Source")}},
     };
     for (const Case &c : cases) {
@@ -387,8 +407,7 @@ TEST_F(TfxPresetMenusTest, ClosingTheWindowDuringAFlowsNestedLoopEndsItCleanly)
         return w.mainList.visibleRowRect(3 + int(w.mainList.userPresets.size())).center();
     };
     const Case cases[] = {
-        {"the name editor",
-         [](AppTFXWidget &w) { Q_EMIT w.mainList.saveAsClicked(); },
+        {"the name editor", [](AppTFXWidget &w) { Q_EMIT w.mainList.saveAsClicked(); },
          [](AppTFXWidget &w) { return w.findChild<QLineEdit *>() != nullptr; }},
         {"the import's file dialog",
          [importRow](AppTFXWidget &w) {
@@ -397,8 +416,7 @@ TEST_F(TfxPresetMenusTest, ClosingTheWindowDuringAFlowsNestedLoopEndsItCleanly)
              releaseAt(&w.mainList, importRow(w));
          },
          [](AppTFXWidget &w) { return w.mainList.findChild<QFileDialog *>() != nullptr; }},
-        {"the import's error box",
-         [bad](AppTFXWidget &w) { Q_EMIT w.mainList.importClicked({bad}); },
+        {"the import's error box", [bad](AppTFXWidget &w) { Q_EMIT w.mainList.importClicked({bad}); },
          [](AppTFXWidget &w) {
              const auto *dialog = w.window()->findChild<ColorDialog *>();
              return dialog != nullptr && dialog->isRunning();
@@ -408,7 +426,8 @@ TEST_F(TfxPresetMenusTest, ClosingTheWindowDuringAFlowsNestedLoopEndsItCleanly)
         SCOPED_TRACE(c.name);
         QPointer<AppTFXWindow> window = new AppTFXWindow(0, QStringLiteral("Game"), Channel);
         // As the mixer screen does: the window deleted on its queued report.
-        QObject::connect(window, &AppCustomWindow::screenClosed, window, &QObject::deleteLater, Qt::QueuedConnection);
+        QObject::connect(window, &AppCustomWindow::screenClosed, window, &QObject::deleteLater,
+                         Qt::QueuedConnection);
         window->show();
         AppTFXWidget *widget = window->widget();
         widget->reverbKnobs[0].setValue(321.0f);

@@ -12,7 +12,8 @@ using namespace tfxtest;
 namespace {
 
 class TfxWindowTest : public TfxStoreTest
-{ };
+{
+};
 
 // A state with every field away from its default, within the controls' ranges.
 TFXState everyFieldSet()
@@ -240,7 +241,8 @@ TEST_F(TfxWindowTest, TheWindowFrameTitleIconAndResizeEdges)
     };
     const Case cases[] = {
         {0, QStringLiteral("Game"), Channel, QStringLiteral("Channel Name: Game (Stream)")},
-        {3, QStringLiteral("Samples"), QStringLiteral("Samples"), QStringLiteral("Channel Name: Samples (Virtual Mix 2)")},
+        {3, QStringLiteral("Samples"), QStringLiteral("Samples"),
+         QStringLiteral("Channel Name: Samples (Virtual Mix 2)")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title.toStdString());

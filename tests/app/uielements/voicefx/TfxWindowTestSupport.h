@@ -42,13 +42,13 @@ public:
     EngineRecorder() { TfxEngineCalls::install(this); }
     ~EngineRecorder() override { TfxEngineCalls::install(nullptr); }
 
-    void setReverbFx(SubmixID submix, const QString &channel, bool on, float predelay, float decay, float lowpass,
-                     float level) override
+    void setReverbFx(SubmixID submix, const QString &channel, bool on, float predelay, float decay,
+                     float lowpass, float level) override
     {
         calls.push_back({QStringLiteral("reverb"), submix, channel, on, {predelay, decay, lowpass, level}});
     }
-    void setDelayFx(SubmixID submix, const QString &channel, bool on, float time, float feedback, float lowpass,
-                    float level) override
+    void setDelayFx(SubmixID submix, const QString &channel, bool on, float time, float feedback,
+                    float lowpass, float level) override
     {
         calls.push_back({QStringLiteral("delay"), submix, channel, on, {time, feedback, lowpass, level}});
     }
@@ -59,8 +59,11 @@ public:
     void setVoiceFx(SubmixID submix, const QString &channel, bool on, int mode, float pitch, float intensity,
                     int robotSize) override
     {
-        calls.push_back(
-            {QStringLiteral("voice"), submix, channel, on, {float(mode), pitch, intensity, float(robotSize)}});
+        calls.push_back({QStringLiteral("voice"),
+                         submix,
+                         channel,
+                         on,
+                         {float(mode), pitch, intensity, float(robotSize)}});
     }
 
     // The last call of a kind.
@@ -85,8 +88,8 @@ public:
     std::vector<EngineCall> calls;
 };
 
-inline const QStringList FourInOrder{QStringLiteral("reverb"), QStringLiteral("delay"), QStringLiteral("telephone"),
-                                     QStringLiteral("voice")};
+inline const QStringList FourInOrder{QStringLiteral("reverb"), QStringLiteral("delay"),
+                                     QStringLiteral("telephone"), QStringLiteral("voice")};
 inline const QString Channel = QStringLiteral("Virtual input A");
 
 class TfxStoreTest : public ::testing::Test
@@ -166,8 +169,8 @@ struct EditorAnswers
 // Releases the mouse at a point of a widget.
 inline void releaseAt(QWidget *widget, QPoint at)
 {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
 }
 
