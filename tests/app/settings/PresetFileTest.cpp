@@ -181,7 +181,8 @@ TEST_F(PresetFileTest, LargeFileWithSumAboveTwoToThe31StoresANegativeNumberAndRe
     QString copyPath;
     std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath);
     ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(PresetFile::checksumMatches(copy->value(PresetFile::ChecksumKey), PresetFile::checksum(*copy)));
+    EXPECT_TRUE(
+        PresetFile::checksumMatches(copy->value(PresetFile::ChecksumKey), PresetFile::checksum(*copy)));
     copy.reset();
     QFile::remove(copyPath);
     // An import reads no file this large.
