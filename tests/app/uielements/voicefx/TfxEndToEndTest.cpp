@@ -6,10 +6,12 @@
 #include "support/TestLabels.h"
 #include "uielements/voicefx/AppTFXWidget.h"
 #include "uielements/voicefx/AppTFXWindow.h"
+#include "uielements/voicefx/ApplyStoredTfxState.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 QUILLON_TEST_LABELS(TfxEndToEndTest, e2e);
@@ -153,4 +155,17 @@ TEST_F(TfxEndToEndTest, ReverbAndDelayChosenOnScreenShapeTheStreamAndComeBackAft
     screen->restartAudio();
     ASSERT_TRUE(engine->isMixerRunning());
     EXPECT_GT(tailLevels(captureBurst()).first, -60.0f);
+
+    // Stored values far out of the controls' ranges go to the engine as stored; it clamps them.
+    TFXState extreme;
+    SettingsStore::loadCurrentTFXState(Submix::Stream, GameDevice, extreme);
+    extreme.reverbPredelay = 1e9f;
+    extreme.voiceFxOn = true;
+    extreme.voiceFxPitchShift = 20.0f;
+    SettingsStore::saveCurrentTFXState(Submix::Stream, GameDevice, extreme);
+    applyStoredTfxState(Submix::Stream, GameDevice);
+    const std::vector<float> clamped = captureBurst();
+    EXPECT_TRUE(
+        std::all_of(clamped.begin(), clamped.end(), [](float sample) { return std::isfinite(sample); }));
+    EXPECT_GE(onset(clamped, 0, 0.05f), 0) << "still sounding";
 }
