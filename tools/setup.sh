@@ -12,7 +12,7 @@ packages=(
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  fonts-league-spartan fonts-liberation2 fonts-lato
+  fonts-league-spartan fonts-liberation2 fonts-lato fonts-urw-base35
   clang libclang-rt-14-dev clang-format-14 lld
 )
 

@@ -115,6 +115,11 @@ QString PresetFile::corruptedMessage(const QString &path)
     return QStringLiteral("Corrupted file, can't read: ") + path;
 }
 
+QString PresetFile::tooLargeMessage(const QString &path)
+{
+    return QStringLiteral("File is too large for a preset: ") + path;
+}
+
 QString PresetFile::cantWriteMessage(const QString &path)
 {
     return QStringLiteral("Can't write ") + path;
@@ -246,6 +251,10 @@ PresetFile PresetFile::openForRead(const QString &path)
     PresetFile file;
     if (!QFile::exists(path)) {
         reportError(cantOpenMessage(path));
+        return file;
+    }
+    if (QFileInfo(path).size() > MaxReadSize) {
+        reportError(tooLargeMessage(path));
         return file;
     }
     QStringList keys;

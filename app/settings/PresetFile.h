@@ -73,6 +73,9 @@ public:
     static QString cantOpenMessage(const QString &path); // "Can't open " + path
     static QString cantReadMessage(const QString &path); // "Can't read " + path
     static QString corruptedMessage(const QString &path); // "Corrupted file, can't read: " + path
+    static QString tooLargeMessage(const QString &path); // "File is too large for a preset: " + path
+    // The largest file openForRead reads; a preset file is a few hundred bytes.
+    static constexpr qint64 MaxReadSize = 1024 * 1024;
     static QString cantWriteMessage(const QString &path); // "Can't write " + path
     static const QString CantWriteFileMessage; // "Can't write file"
 
@@ -100,8 +103,8 @@ public:
     static std::unique_ptr<QSettings> openCopy(const QString &path, QString &copyPath,
                                                QStringList *keys = nullptr);
 
-    // Opens a file for import: missing file, unreadable file and checksum mismatch are
-    // reported and give an empty holder.
+    // Opens a file for import: missing file, a file larger than MaxReadSize (not read),
+    // unreadable file and checksum mismatch are reported and give an empty holder.
     static PresetFile openForRead(const QString &path);
     // Prepares a new file at path (creating its folder); failures, a path holding a NUL
     // character among them, are reported and give an empty holder.

@@ -1,6 +1,7 @@
 #include "uielements/equalizer/EqWindow.h"
 
 #include "common/AppTextTable.h"
+#include "common/Palette.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
 #include "uielements/PaintPrimitives.h"
@@ -13,6 +14,7 @@
 #include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/kit/IconSelector.h"
+#include "uielements/kit/RunningManIcon.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -116,7 +118,7 @@ EqScreen::EqScreen(QWidget *parent)
     AppTextTable::registerWidget(this);
     registerTexts();
     setWindowTitle(DefaultTitle);
-    setWindowIcon(AppCustomWindow::applicationIcon());
+    setWindowIcon(kit::runningManIcon(Palette::Green));
 
     for (ColorVUMeter *meter : {m_leftMeter, m_rightMeter}) {
         meter->props.orientation = Qt::Vertical;

@@ -3,13 +3,13 @@
 #include "common/Palette.h"
 #include "engine/AudioEngine.h"
 #include "settings/SettingsStore.h"
+#include "uielements/kit/RunningManIcon.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/mixer/AppMixerSetupScreen.h"
 #include "uielements/shell/AppStartupScreen.h"
 #include "uielements/windows/AppCustomWindow.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -23,7 +23,7 @@ AppMainWindow::AppMainWindow(QWidget *parent)
     m_deviceScreen.disable();
 
     setWindowTitle(AppCustomWindow::MainWindowTitle);
-    setWindowIcon(AppCustomWindow::applicationIcon());
+    setWindowIcon(kit::runningManIcon(Palette::Green));
     setMinimumWidth(1040);
     setMinimumHeight(640);
     setMaximumHeight(640);

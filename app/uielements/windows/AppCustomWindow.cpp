@@ -331,17 +331,6 @@ void AppCustomWindow::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-QIcon AppCustomWindow::applicationIcon()
-{
-    QPixmap picture(QStringLiteral(":/resources/running_man.png"));
-    if (!picture.isNull()) {
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(picture.rect(), Palette::Green);
-    }
-    return QIcon(picture);
-}
-
 void AppCustomWindow::prepareCloseQuestion(AppMessageBox &box)
 {
     const ColorSet grey = AppMessageBox::defaultButtonColors();

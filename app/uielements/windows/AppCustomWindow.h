@@ -183,9 +183,6 @@ public:
     // Fills a box with the question closing the application asks.
     static void prepareCloseQuestion(AppMessageBox &box);
 
-    // The icon of the program's windows: the running man in the program's green.
-    static QIcon applicationIcon();
-
     // ---- Registry ----
     // The frameless window a widget belongs to: the widget itself or its first ancestor that is
     // a live frameless window; null when none.

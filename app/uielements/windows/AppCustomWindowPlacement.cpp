@@ -32,8 +32,10 @@ QSize parentSizeOf(const QWidget *window)
 
 QSize AppCustomWindow::placementSize() const
 {
-    // A window that was given no placement size keeps its own.
-    return childSize.isValid() ? childSize : size();
+    // A window that was given no placement size keeps its own. A placement size below the
+    // window's minimum (a content size, without the frame) grows to it, so that the window is
+    // centred as it will be shown, frame included.
+    return childSize.isValid() ? childSize.expandedTo(minimumSize()) : size();
 }
 
 void AppCustomWindow::placeOnShow()

@@ -177,8 +177,17 @@ TEST_F(PresetFileTest, LargeFileWithSumAboveTwoToThe31StoresANegativeNumberAndRe
         ASSERT_TRUE(PresetFile::finishWrite(file));
     }
     EXPECT_TRUE(readBytes(path).contains("fileCksum=-"));
-    PresetFile file = PresetFile::openForRead(path);
-    EXPECT_TRUE(file) << errors.messages.join('\n').toStdString();
+    // The stored negative number matches the sum read back.
+    QString copyPath;
+    std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(
+        PresetFile::checksumMatches(copy->value(PresetFile::ChecksumKey), PresetFile::checksum(*copy)));
+    copy.reset();
+    QFile::remove(copyPath);
+    // An import reads no file this large.
+    EXPECT_FALSE(PresetFile::openForRead(path));
+    EXPECT_EQ(errors.messages, QStringList{PresetFile::tooLargeMessage(path)});
 }
 
 TEST_F(PresetFileTest, ReadFailuresReportTheirMessages)

@@ -1,6 +1,10 @@
+#include "common/AppTextTable.h"
+#include "settings/SettingsStore.h"
 #include "uielements/voicefx/AppTFXButtons.h"
 #include "uielements/voicefx/AppTFXKnob.h"
 #include "uielements/voicefx/AppTFXTopMenu.h"
+#include "uielements/voicefx/AppTFXWidget.h"
+#include "uielements/voicefx/AppTFXWindow.h"
 #include "uielements/voicefx/TfxColours.h"
 
 #include <QCoreApplication>
@@ -8,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -186,4 +192,69 @@ TEST(TfxLiveWindow, AfterPartialRepaintsTheWindowShowsWhatAFullPaintShows)
         = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage freshOpen = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(differingPixels(shownOpen, freshOpen), 0);
+}
+
+TEST(TfxLiveWindow, TheEffectWindowShowsWhatAFullPaintShowsAfterASequenceOfChanges)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("config"));
+    AppTextTable::useEnglish();
+    SettingsStore::createInstance();
+    SettingsStore::saveReverbPreset(QStringLiteral("Booth"), {40, 1200, 6000, 0.3f});
+    {
+        AppTFXWindow window(0, QStringLiteral("Game"), QStringLiteral("Virtual input A"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        AppTFXWidget &fx = *window.widget();
+
+        // A tab chosen and back, a knob moved by the wheel, a user preset chosen from the list.
+        send(&fx.tabs[AppTFXWidget::DelayTab], QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton,
+             Qt::NoButton);
+        send(&fx.tabs[AppTFXWidget::ReverbTab], QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton,
+             Qt::NoButton);
+        enter(&fx.reverbKnobs[1], true);
+        wheel(&fx.reverbKnobs[1], 2);
+        enter(&fx.reverbKnobs[1], false);
+        send(&fx.reverbButton, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(fx.reverbList.isVisible());
+        hoverOver(&fx.reverbList, fx.reverbList.visibleRowRect(7).center());
+        send(&fx.reverbList, QEvent::MouseButtonRelease, fx.reverbList.visibleRowRect(7).center(),
+             Qt::LeftButton, Qt::NoButton);
+        ASSERT_EQ(fx.reverbButton.text(), QStringLiteral("Booth"));
+
+        // The list opened again and closed outside its rows, and Save as New's editor ended by Escape.
+        send(&fx.reverbButton, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton);
+        send(&fx.reverbList, QEvent::MouseButtonRelease, QPoint(5, 400), Qt::LeftButton, Qt::NoButton);
+        ASSERT_FALSE(fx.reverbList.isVisible());
+        QTimer::singleShot(0, &fx, [&fx] {
+            if (QLineEdit *editor = fx.reverbButton.findChild<QLineEdit *>()) {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(editor, &escape);
+            }
+        });
+        Q_EMIT fx.reverbList.saveAsClicked();
+        QCoreApplication::processEvents();
+
+        // The frame's margins and title bar are translucent: what lies under them differs from
+        // a paint of the window alone, so only the opaque pixels of the paint count.
+        QImage shown
+            = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage painted = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(shown.size(), painted.size());
+        QImage fresh = painted.convertToFormat(QImage::Format_RGB32);
+        int opaque = 0;
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x) {
+                if (qAlpha(painted.pixel(x, y)) == 255) {
+                    ++opaque;
+                    continue;
+                }
+                shown.setPixel(x, y, 0);
+                fresh.setPixel(x, y, 0);
+            }
+        EXPECT_GT(opaque, 609 * 533);
+        EXPECT_EQ(differingPixels(shown, fresh), 0);
+    }
+    SettingsStore::destroyInstance();
 }
