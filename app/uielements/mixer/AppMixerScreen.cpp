@@ -327,12 +327,6 @@ void AppMixerScreen::showRightPopupMenu()
     delete menu.data();
 }
 
-void AppMixerScreen::openTFXWindow(AppChannelStripeElement *) { }
-
-void AppMixerScreen::openSamplesTFXWindow() { }
-
-void AppMixerScreen::onTFXWindowClosed() { }
-
 void AppMixerScreen::resizeEvent(QResizeEvent *event)
 {
     const MixerScreenMetrics &m = metrics;

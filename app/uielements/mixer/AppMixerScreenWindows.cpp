@@ -1,5 +1,5 @@
-// The mixer screen's channel windows: the output check every opener makes, the plug-in window
-// of a channel and the T-EQ window of the selected submix's output.
+// The mixer screen's channel windows: the output check every opener makes, the voice-effect and
+// plug-in windows of a channel, and the T-EQ window of the selected submix's output.
 
 #include "uielements/mixer/AppMixerScreen.h"
 
@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/mixer/AppChannelStripe.h"
+#include "uielements/voicefx/AppTFXWindow.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
 
@@ -71,6 +72,19 @@ void AppMixerScreen::prepareNoOutputBox(AppMessageBox &box, SubmixID submix)
 }
 
 namespace {
+// Opens the channel's voice-effect window over the blocked main window; the queued slot deletes
+// it once its own close handling has ended.
+void showVoiceEffectWindow(AppMixerScreen *screen, const QString &name, const QString &key)
+{
+    if (AppCustomWindow *window = screen->mainWindow())
+        window->setBlocked(true);
+    auto *tfx = new AppTFXWindow(SettingsStore::selectedSubmix(), name, key, screen);
+    screen->tfxWindow = tfx;
+    tfx->show();
+    QObject::connect(tfx, &AppCustomWindow::screenClosed, screen, &AppMixerScreen::onTFXWindowClosed,
+                     Qt::QueuedConnection);
+}
+
 // Shows the channel's plug-in window next to the main window and blocks the main window
 // until the engine reports the window closing.
 void showPluginWindow(AppMixerScreen *screen, const QString &name, const QString &key)
@@ -149,4 +163,28 @@ void AppMixerScreen::showOutputLevelsInEqWindow(const QString &device, const Cha
     if (window == nullptr || window->eqScreen() == nullptr || window->eqScreen()->outputDevice() != device)
         return;
     window->eqScreen()->setOutputLevels(level.leftDb, level.rightDb);
+}
+
+void AppMixerScreen::openTFXWindow(AppChannelStripeElement *strip)
+{
+    if (strip != nullptr && selectedSubmixHasOutput())
+        showVoiceEffectWindow(this, strip->name(), strip->devname());
+}
+
+void AppMixerScreen::openSamplesTFXWindow()
+{
+    if (selectedSubmixHasOutput())
+        showVoiceEffectWindow(this, SamplesChannelName, SamplesChannelName);
+}
+
+void AppMixerScreen::onTFXWindowClosed()
+{
+    if (AppCustomWindow *window = mainWindow())
+        window->setBlocked(false);
+    auto *tfx = qobject_cast<AppCustomWindow *>(tfxWindow.data());
+    if (tfx == nullptr)
+        return;
+    disconnect(tfx, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onTFXWindowClosed);
+    tfxWindow = nullptr;
+    delete tfx;
 }

@@ -5,11 +5,10 @@
 // overlay meanwhile and deletes the window when it reports screenClosed.
 
 #include "common/AudioTypes.h"
+#include "uielements/voicefx/AppTFXWidget.h"
 #include "uielements/windows/AppCustomWindow.h"
 
 #include <QPointer>
-
-class AppTFXWidget;
 
 class AppTFXWindow : public AppCustomWindow
 {

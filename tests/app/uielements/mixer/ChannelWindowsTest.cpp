@@ -1,14 +1,19 @@
 // The mixer screen's channel windows: the output check every opener makes, the plug-in
-// window's failure box and the T-EQ window, with the screen inside a frameless main window.
+// window's failure box, the T-FX and T-EQ windows, with the screen inside a frameless main
+// window.
 #include "MixerScreenTestSupport.h"
 
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/ColorSliderMeter.h"
+#include "uielements/kit/FileDialogs.h"
+#include "uielements/voicefx/AppTFXWidget.h"
+#include "uielements/voicefx/AppTFXWindow.h"
 #include "uielements/windows/AppCustomWindow.h"
 
 #include <QImage>
+#include <QLineEdit>
 
 using namespace mixertest;
 
@@ -112,10 +117,13 @@ TEST_F(ChannelWindowsTest, ASubmixWithoutOutputRefusesTheWindowWithItsPicture)
                   picture.convertToFormat(QImage::Format_ARGB32));
         EXPECT_FALSE(window->isBlocked());
 
-        // The Samples strip's button and the T-EQ button make the same check.
+        // The Samples strip's buttons, the T-FX buttons and the T-EQ button make the same check.
         EXPECT_EQ(boxesDuring([&] { Q_EMIT screen->samplesStrip()->olvaneButton->clicked(); }).size(), 1);
+        EXPECT_EQ(boxesDuring([&] { Q_EMIT strip(QStringLiteral("Game"))->tfxButton->clicked(); }).size(), 1);
+        EXPECT_EQ(boxesDuring([&] { Q_EMIT screen->samplesStrip()->tfxButton->clicked(); }).size(), 1);
         EXPECT_EQ(boxesDuring([&] { Q_EMIT screen->teqButton->clicked(); }).size(), 1);
         EXPECT_EQ(screen->eqWindow, nullptr);
+        EXPECT_EQ(screen->tfxWindow, nullptr);
         EXPECT_FALSE(window->isBlocked());
         screen.reset();
     }
@@ -137,6 +145,68 @@ TEST_F(ChannelWindowsTest, APluginWindowTheEngineCannotShowIsReportedAndBlocksNo
         EXPECT_EQ(seen[0].text, QStringLiteral("Application has ommited Olvane audio effect processing."));
         EXPECT_FALSE(window->isBlocked());
     }
+}
+
+AppTFXWindow *openTfxWindow(AppChannelStripeElement *strip, AppMixerScreen &screen)
+{
+    Q_EMIT strip->tfxButton->clicked();
+    return qobject_cast<AppTFXWindow *>(screen.tfxWindow.data());
+}
+
+TEST_F(ChannelWindowsTest, TheTfxWindowBlocksTheMainWindowUntilItClosesAndGoesInTheQueuedSlot)
+{
+    writeLayout({{"Game", "Virtual input A"}});
+    SettingsStore::setSelectedSubmix(Submix::Monitor);
+    makeScreenInWindow().reloadFromSettings();
+
+    QPointer<AppTFXWindow> tfx = openTfxWindow(strip(QStringLiteral("Game")), *screen);
+    ASSERT_NE(tfx, nullptr);
+    EXPECT_EQ(tfx->windowTitle(), QStringLiteral("Channel Name: Game (Monitor)"));
+    EXPECT_EQ(tfx->widget()->channelKey(), QStringLiteral("Virtual input A"));
+    EXPECT_TRUE(tfx->isVisible());
+    EXPECT_TRUE(window->isBlocked());
+    tfx->close();
+    EXPECT_NE(tfx, nullptr) << "deleted in the queued slot, after its own close handling";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tfx, nullptr);
+    EXPECT_EQ(screen->tfxWindow, nullptr);
+    EXPECT_FALSE(window->isBlocked());
+
+    // The Samples strip's window: "Samples" is both the name shown and the key.
+    tfx = openTfxWindow(screen->samplesStrip(), *screen);
+    ASSERT_NE(tfx, nullptr);
+    EXPECT_EQ(tfx->windowTitle(), QStringLiteral("Channel Name: Samples (Monitor)"));
+    EXPECT_EQ(tfx->widget()->channelKey(), QStringLiteral("Samples"));
+    tfx->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tfx, nullptr);
+}
+
+TEST_F(ChannelWindowsTest, ARestartClosesTheTfxWindowEvenDuringItsNameEditorADriverResetKeepsIt)
+{
+    writeLayout({{"Game", "Virtual input A"}});
+    makeScreenInWindow().reloadFromSettings();
+    QPointer<AppTFXWindow> tfx = openTfxWindow(strip(QStringLiteral("Game")), *screen);
+    ASSERT_NE(tfx, nullptr);
+    screen->onAudioMixerRestartRequired();
+    QCoreApplication::processEvents();
+    EXPECT_NE(tfx, nullptr) << "a driver's reset leaves the window open";
+    EXPECT_TRUE(window->isBlocked());
+
+    // A device going away restarts the audio while "Save as New" waits for a name.
+    bool restartedDuringTheEditor = false;
+    QTimer::singleShot(0, screen.get(), [&] {
+        restartedDuringTheEditor = tfx && tfx->findChild<QLineEdit *>() != nullptr;
+        screen->restartAudio();
+    });
+    Q_EMIT tfx->widget()->mainList.saveAsClicked();
+    EXPECT_TRUE(restartedDuringTheEditor);
+    for (int i = 0; i < 100 && tfx; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(tfx, nullptr);
+    EXPECT_EQ(screen->tfxWindow, nullptr);
+    EXPECT_FALSE(window->isBlocked());
+    EXPECT_TRUE(engine->isMixerRunning());
 }
 
 EqWindow *openEqWindow(AppMixerScreen &screen)
@@ -184,12 +254,23 @@ TEST_F(ChannelWindowsTest, TheEqWindowsMetersFollowItsOutputAndARestartClosesIt)
         << "the tone, about -9 dB, on the edited output";
     EXPECT_GT(eq->eqScreen()->rightMeter()->value(), silent + 20.0f);
 
-    // A driver's reset keeps it; a full restart (a device gone) closes it and unblocks.
+    // A driver's reset keeps it; a full restart (a device gone) closes it and unblocks, also
+    // while its import dialog runs.
     screen->onAudioMixerRestartRequired();
     QCoreApplication::processEvents();
     EXPECT_NE(eq, nullptr);
-    screen->restartAudio();
-    QCoreApplication::processEvents();
+    FileDialogs::Replacement dialogs;
+    bool restartedDuringTheDialog = false;
+    FileDialogs::existingFile = [&](const FileDialogs::Request &) {
+        restartedDuringTheDialog = true;
+        screen->restartAudio();
+        return QString();
+    };
+    EqScreen *eqScreen = eq->eqScreen();
+    eqScreen->onPresetComboActivated(eqScreen->presetCombo()->findText(EqScreen::ImportTitle));
+    EXPECT_TRUE(restartedDuringTheDialog);
+    for (int i = 0; i < 100 && eq; ++i)
+        QCoreApplication::processEvents();
     EXPECT_EQ(eq, nullptr);
     EXPECT_FALSE(window->isBlocked());
     EXPECT_TRUE(engine->isMixerRunning());
