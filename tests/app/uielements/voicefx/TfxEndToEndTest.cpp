@@ -1,6 +1,7 @@
-// The voice-effect window on the real engine: a noise burst on the Game channel, the reverb and
-// delay chosen and switched on screen, and what the Stream endpoint receives; after the window
-// is closed and the mixer restarted, the stored setting brings the effect back by itself.
+// The voice-effect window on the real engine, opened by the Game strip's T-FX button: a noise
+// burst on the Game channel, the reverb and delay chosen and switched on screen, and what the
+// Stream endpoint receives; after the window is closed and the mixer restarted, the stored
+// setting brings the effect back by itself.
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 
 #include "support/TestLabels.h"
@@ -111,8 +112,10 @@ protected:
 
 TEST_F(TfxEndToEndTest, ReverbAndDelayChosenOnScreenShapeTheStreamAndComeBackAfterARestart)
 {
-    QPointer<AppTFXWindow> window = new AppTFXWindow(Submix::Stream, QStringLiteral("Game"), GameDevice);
-    window->show();
+    Q_EMIT strip(QStringLiteral("Game"))->tfxButton->clicked();
+    QPointer<AppTFXWindow> window = qobject_cast<AppTFXWindow *>(screen->tfxWindow.data());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->widget()->channelKey(), GameDevice);
     AppTFXWidget &fx = *window->widget();
 
     // "Hall" from the reverb menu (its second factory row), then the reverb switched on.
@@ -146,12 +149,9 @@ TEST_F(TfxEndToEndTest, ReverbAndDelayChosenOnScreenShapeTheStreamAndComeBackAft
     click(fx.switches[AppTFXWidget::DelayTab]);
     click(fx.tabs[AppTFXWidget::ReverbTab]);
     click(fx.switches[AppTFXWidget::ReverbTab]);
-    QObject::connect(window, &AppCustomWindow::screenClosed, window, &QObject::deleteLater,
-                     Qt::QueuedConnection);
     window->close();
     QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(window.isNull());
+    ASSERT_TRUE(window.isNull()) << "the screen deletes it in its queued slot";
     screen->restartAudio();
     ASSERT_TRUE(engine->isMixerRunning());
     EXPECT_GT(tailLevels(captureBurst()).first, -60.0f);
