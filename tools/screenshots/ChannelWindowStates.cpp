@@ -1,6 +1,7 @@
 // The main window as the mixer screen's channel windows leave it: the refusal box of a submix
 // that plays to "No Output", one for each submix's picture, and the mixer screen blocked behind
-// an open T-EQ window. The screen runs on the real engine over the simulated hardware.
+// an open T-FX window and behind an open T-EQ window. The screen runs on the real engine over the
+// simulated hardware.
 
 #include "ScreenshotBackends.h"
 #include "ScreenshotRegistry.h"
@@ -10,6 +11,7 @@
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "uielements/kit/ColorButtons.h"
+#include "uielements/mixer/AppChannelStripe.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
@@ -108,6 +110,13 @@ const screenshots::Registrar channelWindowStates([] {
                               QApplication::processEvents();
                           }});
     }
+    screenshots::add({QStringLiteral("mixer"), QStringLiteral("blocked_by_tfx_window"), MainWindowSize,
+                      [] { return buildMainWindow(Submix::Stream, false); },
+                      [](QWidget &widget) {
+                          AppMixerScreen &screen = screenOf(widget);
+                          Q_EMIT screen.strips().first()->tfxButton->clicked();
+                          QApplication::processEvents();
+                      }});
     screenshots::add({QStringLiteral("mixer"), QStringLiteral("blocked_by_eq_window"), MainWindowSize,
                       [] { return buildMainWindow(Submix::Stream, false); },
                       [](QWidget &widget) {

@@ -2,6 +2,7 @@
 // channel A played into Stream, the graph's source the Stream output, the manual clock stepped
 // on this thread.
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
+#include "support/LiveWindow.h"
 #include "support/TestLabels.h"
 #include "uielements/equalizer/EqGraphColours.h"
 #include "uielements/equalizer/EqGraphConfig.h"
@@ -193,25 +194,6 @@ public:
     EqGraphConfig *graph;
 };
 
-// Pixels whose channels differ by more than anti-aliasing would.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int differing = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row);
-            const QRgb q = y.pixel(col, row);
-            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8
-                || std::abs(qBlue(p) - qBlue(q)) > 8)
-                ++differing;
-        }
-    return differing;
-}
-
 } // namespace
 
 TEST_F(EqSpectrumEndToEndTest, TheShownWindowEqualsAFreshPaintAfterLiveChanges)
@@ -286,5 +268,5 @@ TEST_F(EqSpectrumEndToEndTest, TheShownWindowEqualsAFreshPaintAfterLiveChanges)
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
     const QImage fresh = window.grab().toImage();
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(differingPixels(shown, fresh), 0);
+    EXPECT_EQ(livewindow::differingPixels(shown, fresh, 8), 0);
 }

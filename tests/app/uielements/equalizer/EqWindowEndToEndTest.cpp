@@ -4,6 +4,7 @@
 // its meters fed by the mixer screen, and the shown window after live changes.
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 #include "engine/AudioOutputStages.h"
+#include "support/LiveWindow.h"
 #include "support/TestLabels.h"
 #include "uielements/equalizer/EqBandConfig.h"
 #include "uielements/equalizer/EqGraphConfig.h"
@@ -71,25 +72,6 @@ protected:
 
     QPointer<EqWindow> window;
 };
-
-// Pixels whose channels differ by more than anti-aliasing would.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int differing = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row);
-            const QRgb q = y.pixel(col, row);
-            if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8
-                || std::abs(qBlue(p) - qBlue(q)) > 8)
-                ++differing;
-        }
-    return differing;
-}
 
 } // namespace
 
@@ -194,5 +176,5 @@ TEST_F(EqWindowEndToEndTest, TheShownWindowEqualsAFreshPaintAfterLiveChanges)
     const QImage shown = window->screen()->grabWindow(window->winId()).toImage().copy(frame);
     const QImage fresh = window->grab().toImage().copy(frame);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(differingPixels(shown, fresh), 0);
+    EXPECT_EQ(livewindow::differingPixels(shown, fresh, 8), 0);
 }

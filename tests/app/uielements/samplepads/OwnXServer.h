@@ -3,6 +3,8 @@
 // An X server of a test's own (Xvfb), for tests that press keys or read a window's pixels back:
 // on a shared server other tests' windows and keys would get in their way, and theirs in ours.
 
+#include "support/LiveWindow.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,16 +122,8 @@ inline bool rerunOnOwnXServer(const QString &filter)
 // Pixels in which what the window shows differs from one fresh paint of it.
 inline int stalePixels(QWidget &window)
 {
-    const QImage shown
-        = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (shown.size() != fresh.size()) {
-        ADD_FAILURE() << "grabbed " << shown.width() << "x" << shown.height();
-        return -1;
-    }
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differing += shown.pixel(x, y) != fresh.pixel(x, y);
+    const int differing = livewindow::stalePixels(window);
+    if (differing < 0)
+        ADD_FAILURE() << "the grabbed window has another size than the window";
     return differing;
 }

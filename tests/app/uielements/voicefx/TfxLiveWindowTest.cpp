@@ -1,5 +1,6 @@
 #include "common/AppTextTable.h"
 #include "settings/SettingsStore.h"
+#include "support/LiveWindow.h"
 #include "uielements/voicefx/AppTFXButtons.h"
 #include "uielements/voicefx/AppTFXKnob.h"
 #include "uielements/voicefx/AppTFXTopMenu.h"
@@ -105,20 +106,6 @@ void enter(QWidget *widget, bool over)
     QCoreApplication::processEvents();
 }
 
-// The pixels that differ by more than a rounding step in any channel.
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2
-                || std::abs(qBlue(p) - qBlue(q)) > 2)
-                ++count;
-        }
-    return count;
-}
-
 } // namespace
 
 TEST(TfxLiveWindow, AfterPartialRepaintsTheWindowShowsWhatAFullPaintShows)
@@ -179,7 +166,7 @@ TEST(TfxLiveWindow, AfterPartialRepaintsTheWindowShowsWhatAFullPaintShows)
         = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), fresh.size());
-    EXPECT_EQ(differingPixels(shown, fresh), 0);
+    EXPECT_EQ(livewindow::differingPixels(shown, fresh, 2), 0);
 
     // And with the list still open over the window.
     list->show();
@@ -191,7 +178,7 @@ TEST(TfxLiveWindow, AfterPartialRepaintsTheWindowShowsWhatAFullPaintShows)
     const QImage shownOpen
         = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage freshOpen = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(differingPixels(shownOpen, freshOpen), 0);
+    EXPECT_EQ(livewindow::differingPixels(shownOpen, freshOpen, 2), 0);
 }
 
 TEST(TfxLiveWindow, TheEffectWindowShowsWhatAFullPaintShowsAfterASequenceOfChanges)
@@ -254,7 +241,7 @@ TEST(TfxLiveWindow, TheEffectWindowShowsWhatAFullPaintShowsAfterASequenceOfChang
                 fresh.setPixel(x, y, 0);
             }
         EXPECT_GT(opaque, 609 * 533);
-        EXPECT_EQ(differingPixels(shown, fresh), 0);
+        EXPECT_EQ(livewindow::differingPixels(shown, fresh, 2), 0);
     }
     SettingsStore::destroyInstance();
 }

@@ -1,10 +1,14 @@
 // The OLVANE buttons of the mixer screen with the real engine and the built Olvane.vst3: the
 // plug-in's own editor opens beside the main window, which stays blocked until it closes; the
-// state saved at the close comes back with the next reload. JUCE windows need an X server
-// (tools/display.sh).
+// state saved at the close comes back with the next reload. And the main window after every
+// kind of channel window has come and gone. JUCE windows need an X server (tools/display.sh).
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
 
 #include "engine/AppVstScreen.h"
+#include "support/LiveWindow.h"
+#include "uielements/equalizer/EqWindow.h"
+#include "uielements/kit/ColorDialog.h"
+#include "uielements/voicefx/AppTFXWindow.h"
 #include "uielements/windows/AppCustomWindow.h"
 
 #include <QMetaObject>
@@ -155,6 +159,58 @@ TEST_F(ChannelPluginWindowEndToEndTest, AParameterChangedInTheWindowSurvivesARes
     EXPECT_TRUE(window->isBlocked());
     EXPECT_EQ(engine->getVstWindowTitle(), QStringLiteral("Channel Name: Samples (Stream)"));
     closePluginWindow();
+}
+
+TEST_F(ChannelPluginWindowEndToEndTest, TheMainWindowShowsAFreshPaintAfterEveryChannelWindowCameAndWent)
+{
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    // A refusal box shown and answered: Virtual Mix 2 selected with "No Output".
+    SettingsStore::setSubmixOutputDevice(Submix::VirtualMix2, noOutput());
+    SettingsStore::setSelectedSubmix(Submix::VirtualMix2);
+    QTimer::singleShot(0, [] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *dialog = qobject_cast<ColorDialog *>(widget); dialog && dialog->isRunning()) {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(dialog->buttons().first(), &release);
+            }
+    });
+    Q_EMIT strip(QStringLiteral("Game"))->tfxButton->clicked();
+    ASSERT_EQ(screen->tfxWindow, nullptr);
+    SettingsStore::setSelectedSubmix(Submix::Stream);
+    settle();
+
+    // A T-FX window opened and closed.
+    Q_EMIT strip(QStringLiteral("Game"))->tfxButton->clicked();
+    ASSERT_NE(screen->tfxWindow, nullptr);
+    settle();
+    screen->tfxWindow->close();
+    settle();
+    ASSERT_EQ(screen->tfxWindow, nullptr);
+
+    // A T-EQ window opened, its meters fed, closed.
+    Q_EMIT screen->teqButton->clicked();
+    auto *eq = qobject_cast<EqWindow *>(screen->eqWindow.data());
+    ASSERT_NE(eq, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        eq->eqScreen()->setOutputLevels(-12.0f - float(i), -15.0f);
+        settle();
+    }
+    eq->close();
+    settle();
+    ASSERT_EQ(screen->eqWindow, nullptr);
+
+    // The plug-in window opened and closed.
+    Q_EMIT strip(QStringLiteral("Game"))->olvaneButton->clicked();
+    ASSERT_TRUE(window->isBlocked());
+    closePluginWindow();
+    settle();
+
+    // The title bar and the content; the transparent margin around them holds no picture.
+    EXPECT_EQ(livewindow::stalePixels(*window, 0, window->frameRect(windowgeometry::TitleBarAndContent)), 0);
 }
 
 } // namespace
