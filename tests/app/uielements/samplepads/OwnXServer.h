@@ -15,6 +15,7 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QWidget>
 
@@ -126,4 +127,18 @@ inline int stalePixels(QWidget &window)
     if (differing < 0)
         ADD_FAILURE() << "the grabbed window has another size than the window";
     return differing;
+}
+
+// The same on an X server, once it has caught up with the last paints however loaded the
+// machine is; a piece a wrong repaint left behind stays for good.
+inline int stalePixelsOnceShown(QWidget &window)
+{
+    int stale = -1;
+    QTest::qWaitFor(
+        [&] {
+            stale = stalePixels(window);
+            return stale == 0;
+        },
+        5000);
+    return stale;
 }

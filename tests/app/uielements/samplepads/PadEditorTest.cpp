@@ -558,7 +558,7 @@ TEST(PadEditorLiveWindow, TheWindowOnAnXServerEqualsAFreshPaintAfterARunOfChange
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     driveThroughChanges(editor);
-    EXPECT_EQ(stalePixels(window), 0);
+    EXPECT_EQ(stalePixelsOnceShown(window), 0);
 }
 
 } // namespace

@@ -506,7 +506,7 @@ TEST_F(SamplePadLiveWindow, TheShownScreenEqualsAFreshPaintAfterARunOfPadChanges
         QTest::qWait(60); // a repaint of the pie between the reports
     }
     ASSERT_EQ(p->state(), AppSample::Playing);
-    ASSERT_GT(p->progress(), 0.5f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->progress() > 0.5f; }, 10000)) << "the reports arrived";
     advance(400); // the end of the second-long sample
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->state() == AppSample::Ready; }, 10000));
     for (int i = 0; i < 4; ++i) {
@@ -515,7 +515,7 @@ TEST_F(SamplePadLiveWindow, TheShownScreenEqualsAFreshPaintAfterARunOfPadChanges
     }
     QTest::mouseMove(screen.get(), QPoint(5, 300));
     settle();
-    EXPECT_EQ(stalePixels(*screen), 0);
+    EXPECT_EQ(stalePixelsOnceShown(*screen), 0);
 }
 
 } // namespace
