@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/AudioTypes.h"
+#include "common/Palette.h"
+#include "platform/StravonSimulator.h"
 #include "settings/MixerState.h"
 
 #include <QColor>
@@ -15,7 +17,7 @@ inline MixerState benchMixerLayout()
         ChannelSettings channel;
         channel.name = QStringLiteral("Channel %1").arg(i + 1);
         channel.inputAudioDeviceName = StravonEndpoints::virtualInputName(i);
-        channel.color = QColor(78, 185, 108);
+        channel.color = Palette::Emerald;
         state.channels.append(channel);
     }
     for (SubmixID j = 0; j < Submix::Count; ++j) {
@@ -27,4 +29,17 @@ inline MixerState benchMixerLayout()
     state.samplesChannel.name = SamplesChannelName;
     state.samplesChannel.inputAudioDeviceName = SamplesChannelName;
     return state;
+}
+
+// The simulated hardware of the screens' benchmarks: the given clock, no system devices and
+// silent sources, which a benchmark then sets to what it plays.
+inline StravonSimulator &applyBenchHardware(SimulatorClock::Mode clock)
+{
+    SimulationScenario scenario = SimulationScenario::defaults();
+    scenario.clock = clock;
+    scenario.systemDevices = false;
+    scenario.sources.clear();
+    StravonSimulator &simulator = StravonSimulator::instance();
+    simulator.applyScenario(scenario);
+    return simulator;
 }

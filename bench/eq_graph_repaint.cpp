@@ -88,12 +88,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppTextTable::useEnglish();
     SettingsStore::createInstance();
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.clock = SimulatorClock::Mode::Manual;
-    scenario.systemDevices = false;
-    scenario.sources.clear();
-    StravonSimulator &simulator = StravonSimulator::instance();
-    simulator.applyScenario(scenario);
+    StravonSimulator &simulator = applyBenchHardware(SimulatorClock::Mode::Manual);
     simulator.source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, 0.3f);
     simulator.source(StravonEndpoints::ChannelEndpoints[1])->setNoise(0.05f);
     OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));

@@ -174,11 +174,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppTextTable::useEnglish();
     SettingsStore::createInstance();
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.clock = SimulatorClock::Mode::RealTime;
-    scenario.systemDevices = false;
-    scenario.sources.clear();
-    StravonSimulator::instance().applyScenario(scenario);
+    applyBenchHardware(SimulatorClock::Mode::RealTime);
     // The plug-in built beside this program, as the program loads it.
     OlvanePluginModule::setModuleFileOverride(QStringLiteral(QUILLON_BIN_DIR "/Olvane.vst3"));
     AudioEngine::createInstance();

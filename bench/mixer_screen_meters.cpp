@@ -140,12 +140,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppTextTable::useEnglish();
     SettingsStore::createInstance();
-    SimulationScenario scenario = SimulationScenario::defaults();
-    scenario.clock = SimulatorClock::Mode::RealTime;
-    scenario.systemDevices = false;
-    scenario.sources.clear();
-    StravonSimulator &simulator = StravonSimulator::instance();
-    simulator.applyScenario(scenario);
+    StravonSimulator &simulator = applyBenchHardware(SimulatorClock::Mode::RealTime);
     for (int i = 0; i < 6; ++i)
         simulator.source(StravonEndpoints::ChannelEndpoints[size_t(i)])->setSine(220.0 * (i + 1), 0.3f);
     // The plug-in's cost belongs to the mix, not to the screen.

@@ -6,6 +6,7 @@
 #include "common/AppTextTable.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsStore.h"
+#include "support/StoreInFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,10 +50,7 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         // QSettings keeps the user-scope folder process-wide: point it at this test's folder.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configFolder());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configFolder());
-        AppTextTable::useEnglish();
-        SettingsStore::createInstance();
+        createStoreIn(configFolder());
         ASSERT_NE(SettingsStore::instance(), nullptr);
     }
 

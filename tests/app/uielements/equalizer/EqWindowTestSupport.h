@@ -7,6 +7,7 @@
 #include "settings/EqRecords.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsStore.h"
+#include "support/StoreInFolder.h"
 #include "uielements/equalizer/EqBandConfig.h"
 #include "uielements/equalizer/EqComboBox.h"
 #include "uielements/equalizer/EqGraphConfig.h"
@@ -102,10 +103,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath("config"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.filePath("config"));
-        AppTextTable::useEnglish();
-        SettingsStore::createInstance();
+        createStoreIn(m_folder.filePath("config"));
         EqEngineLink::setOutputEq = [this](SubmixID submix, const QString &device, const EqPreset &preset) {
             presetCalls.push_back({submix, device, preset});
         };

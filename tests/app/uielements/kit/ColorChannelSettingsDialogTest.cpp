@@ -1,4 +1,5 @@
 #include "uielements/kit/ColorChannelSettingsDialog.h"
+#include "support/StoreInFolder.h"
 #include "uielements/kit/FileDialogs.h"
 
 #include "app/uielements/kit/KitTestSupport.h"
@@ -29,10 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath("config"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.filePath("config"));
-        AppTextTable::useEnglish();
-        SettingsStore::createInstance();
+        createStoreIn(m_folder.filePath("config"));
         ASSERT_TRUE(SettingsStore::addChannel("Game", "Virtual input A", Stored, ChannelIcon::Joystick,
                                               QString(), -1));
         ASSERT_TRUE(SettingsStore::addChannel("Chat", "Virtual input B", Stored, ChannelIcon::Discord,

@@ -12,6 +12,7 @@
 #include "platform/StravonSimulator.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
+#include "support/StoreInFolder.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorSliderMeter.h"
@@ -95,10 +96,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath("config"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.filePath("config"));
-        AppTextTable::useEnglish();
-        SettingsStore::createInstance();
+        createStoreIn(m_folder.filePath("config"));
         SimulationScenario scenario = SimulationScenario::defaults();
         scenario.sources.clear();
         scenario.clock = SimulatorClock::Mode::Manual;

@@ -134,11 +134,11 @@ inline int stalePixels(QWidget &window)
 inline int stalePixelsOnceShown(QWidget &window)
 {
     int stale = -1;
-    QTest::qWaitFor(
+    const bool caughtUp = QTest::qWaitFor(
         [&] {
             stale = stalePixels(window);
             return stale == 0;
         },
         5000);
-    return stale;
+    return caughtUp ? 0 : stale;
 }

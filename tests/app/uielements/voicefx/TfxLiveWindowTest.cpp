@@ -1,6 +1,7 @@
 #include "common/AppTextTable.h"
 #include "settings/SettingsStore.h"
 #include "support/LiveWindow.h"
+#include "support/StoreInFolder.h"
 #include "uielements/voicefx/AppTFXButtons.h"
 #include "uielements/voicefx/AppTFXKnob.h"
 #include "uielements/voicefx/AppTFXTopMenu.h"
@@ -185,9 +186,7 @@ TEST(TfxLiveWindow, TheEffectWindowShowsWhatAFullPaintShowsAfterASequenceOfChang
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.filePath("config"));
-    AppTextTable::useEnglish();
-    SettingsStore::createInstance();
+    createStoreIn(folder.filePath("config"));
     SettingsStore::saveReverbPreset(QStringLiteral("Booth"), {40, 1200, 6000, 0.3f});
     {
         AppTFXWindow window(0, QStringLiteral("Game"), QStringLiteral("Virtual input A"));

@@ -6,6 +6,7 @@
 #include "common/AppTextTable.h"
 #include "settings/SettingsStore.h"
 #include "settings/TFXRecords.h"
+#include "support/StoreInFolder.h"
 #include "uielements/voicefx/AppTFXWidget.h"
 #include "uielements/voicefx/AppTFXWindow.h"
 #include "uielements/voicefx/TfxEngineCalls.h"
@@ -98,10 +99,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath("config"));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.filePath("config"));
-        AppTextTable::useEnglish();
-        SettingsStore::createInstance();
+        createStoreIn(m_folder.filePath("config"));
     }
     void TearDown() override
     {
