@@ -274,7 +274,7 @@ TEST (StateBlock, ParserRefusesMarkupItCannotTakeSafely)
         { "broken utf-8", juce::String::fromUTF8 ("<a x=\"\xe2\x82\"/>\xe2"), false },
         { "euro sign", juce::String::fromUTF8 ("<a x=\"\xe2\x82\xac\"/>"), true },
         // A processing instruction followed by text inside an element would keep the parser busy for ever.
-        { "instruction before text", "<??><t E=\"\"><??>n", false },
+        { "instruction before text", "<?\?><t E=\"\"><?\?>n", false },
         { "instruction inside", "<a><?x?></a>", false },
         { "declaration, comment, blanks", "\n  <?xml version=\"1.0\"?>\r\n<a><!-- note --><b/></a>", true },
         { "predefined and numeric references", "<a x=\"&AMP;&lt;&#60;&#x3C;\">&gt;&quot;&apos;&#233;</a>", true },

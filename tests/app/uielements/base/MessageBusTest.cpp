@@ -14,7 +14,7 @@
 namespace {
 
 // Records the command of every message it receives, as "<node>:<command>".
-class RecordingNode : public mBus::Node
+class RecordingNode final : public mBus::Node
 {
 public:
     RecordingNode(QString name, QStringList &log)

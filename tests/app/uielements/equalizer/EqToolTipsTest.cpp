@@ -1,5 +1,6 @@
 // The band popup, the readout, their shared placement, and the response curve's layer.
 #include "uielements/equalizer/EqToolTips.h"
+#include "common/Palette.h"
 #include "uielements/equalizer/EqCurves.h"
 #include "uielements/equalizer/EqGridTransform.h"
 #include "uielements/kit/ColorButtons.h"
@@ -174,7 +175,7 @@ size_t nearestPoint(const std::vector<double> &frequencies, double hz)
 
 TEST(EqFilterCurveConfig, DisabledBandsOrEqualiserGiveAFlatLineAndOnePeakReadsItsGain)
 {
-    EqFilterCurveConfig curve(QColor(Qt::green));
+    EqFilterCurveConfig curve{Palette::Green};
     EqGridTransformXLog t;
     t.setPixelRect(QPointF(16, 384), QPointF(968, 16));
     t.setValueRect(QPointF(20, -12), QPointF(24000, 12));
