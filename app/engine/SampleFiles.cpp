@@ -34,10 +34,10 @@ bool formatFromSuffix(const QString &path, SampleFormat &format)
     return true;
 }
 
-// A reader on the file's bytes, which must outlive it; null when the format refuses them.
-std::unique_ptr<juce::AudioFormatReader> createReader(SampleFormat format, const QByteArray &data)
+// A reader on the stream, which it takes over; null when the format refuses what it reads or
+// finds no channel in it.
+std::unique_ptr<juce::AudioFormatReader> createReader(SampleFormat format, juce::InputStream *stream)
 {
-    auto *stream = new juce::MemoryInputStream(data.constData(), static_cast<size_t>(data.size()), false);
     std::unique_ptr<juce::AudioFormatReader> reader;
     switch (format) {
     case SampleFormat::Wav: {
@@ -60,6 +60,8 @@ std::unique_ptr<juce::AudioFormatReader> createReader(SampleFormat format, const
         break;
     }
     }
+    if (reader != nullptr && reader->numChannels < 1)
+        reader.reset();
     return reader;
 }
 
@@ -199,8 +201,10 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     if (data.isEmpty())
         return nullptr;
 
-    const std::unique_ptr<juce::AudioFormatReader> reader = createReader(format, data);
-    if (reader == nullptr || reader->numChannels < 1)
+    // The bytes outlive the reader.
+    const std::unique_ptr<juce::AudioFormatReader> reader = createReader(
+        format, new juce::MemoryInputStream(data.constData(), static_cast<size_t>(data.size()), false));
+    if (reader == nullptr)
         return nullptr;
     if (!headerFault(*reader, format, data, data.size()).isEmpty())
         return nullptr;
@@ -247,26 +251,8 @@ SampleFiles::ProbeResult SampleFiles::probe(const QString &path)
     }
     // Enough of the start for the WAV chunks before the audio.
     const QByteArray head = file.peek(65536);
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    {
-        auto *stream = new QtFileInputStream(file);
-        switch (format) {
-        case SampleFormat::Wav:
-            reader.reset(juce::WavAudioFormat().createReaderFor(stream, true));
-            break;
-        case SampleFormat::OggVorbis:
-            reader.reset(juce::OggVorbisAudioFormat().createReaderFor(stream, true));
-            if (reader != nullptr && !(reader->sampleRate > 0.0))
-                reader.reset();
-            break;
-        case SampleFormat::Mp3:
-            reader.reset(juce::MP3AudioFormat().createReaderFor(stream, true));
-            if (reader != nullptr && reader->lengthInSamples < 1)
-                reader.reset();
-            break;
-        }
-    }
-    if (reader == nullptr || reader->numChannels < 1) {
+    const std::unique_ptr<juce::AudioFormatReader> reader = createReader(format, new QtFileInputStream(file));
+    if (reader == nullptr) {
         result.reason = QStringLiteral("It is not an audio file that can be played.");
         return result;
     }
