@@ -466,44 +466,41 @@ void EqGraphConfig::resizeEvent(QResizeEvent *event)
     QGraphicsView::resizeEvent(event);
 }
 
-void EqGraphConfig::dragEnterEvent(QDragEnterEvent *event)
+std::optional<int> EqGraphConfig::acceptBandDrag(QDropEvent *event)
 {
-    m_readout.hide();
     const std::optional<int> k = EqBandDrag::bandOf(event->mimeData());
     if (!k) {
         event->ignore();
-        return;
+        return std::nullopt;
     }
     event->acceptProposedAction();
     m_popups[size_t(*k)]->hide();
-    m_handles[size_t(*k)]->setHighlighted(true);
-    repaintView();
+    return k;
+}
+
+void EqGraphConfig::dragEnterEvent(QDragEnterEvent *event)
+{
+    m_readout.hide();
+    if (const std::optional<int> k = acceptBandDrag(event)) {
+        m_handles[size_t(*k)]->setHighlighted(true);
+        repaintView();
+    }
 }
 
 void EqGraphConfig::dragMoveEvent(QDragMoveEvent *event)
 {
     m_readout.hide();
-    const std::optional<int> k = EqBandDrag::bandOf(event->mimeData());
-    if (!k) {
-        event->ignore();
-        return;
+    if (const std::optional<int> k = acceptBandDrag(event)) {
+        m_handles[size_t(*k)]->moveTo(event->position());
+        m_handles[size_t(*k)]->setHighlighted(true);
+        repaintView();
     }
-    event->acceptProposedAction();
-    m_popups[size_t(*k)]->hide();
-    m_handles[size_t(*k)]->moveTo(event->position());
-    m_handles[size_t(*k)]->setHighlighted(true);
-    repaintView();
 }
 
 void EqGraphConfig::dropEvent(QDropEvent *event)
 {
-    const std::optional<int> k = EqBandDrag::bandOf(event->mimeData());
-    if (!k) {
-        event->ignore();
-        return;
+    if (const std::optional<int> k = acceptBandDrag(event)) {
+        m_handles[size_t(*k)]->moveTo(event->position());
+        repaintView();
     }
-    event->acceptProposedAction();
-    m_popups[size_t(*k)]->hide();
-    m_handles[size_t(*k)]->moveTo(event->position());
-    repaintView();
 }

@@ -146,6 +146,9 @@ private:
     void placeAndLoadPopup(int k, const EqBand &b);
     void hideAllPopups();
     void repaintView();
+    // The band a drag carries, its event accepted and the band's popup hidden; null (the event
+    // ignored) for any other payload.
+    std::optional<int> acceptBandDrag(QDropEvent *event);
 
     std::unique_ptr<EqGridTransformXLog> m_transform;
     std::array<std::unique_ptr<EqCircleGraphConfig>, BandCount> m_handles;
