@@ -98,7 +98,7 @@ void AppMixerScreen::onAudioNotStarted(SubmixID submix, QString deviceName)
 
 void AppMixerScreen::onVstWindowIsAboutToClose()
 {
-    if (AppCustomWindow *window = AppCustomWindow::owningWindow(parentWidget()))
+    if (AppCustomWindow *window = mainWindow())
         window->setBlocked(false);
 }
 

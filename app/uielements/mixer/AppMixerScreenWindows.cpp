@@ -20,17 +20,6 @@ const QString AppMixerScreen::OlvaneFailedTitle = QStringLiteral("Loading of Olv
 const QString AppMixerScreen::OlvaneFailedText
     = QStringLiteral("Application has ommited Olvane audio effect processing.");
 
-namespace {
-// The display text of a submix by the table's keys, empty for any other id.
-QString mixDisplayText(SubmixID submix)
-{
-    static const QString *const keys[Submix::Count]
-        = {&AppTextTable::StreamKey, &AppTextTable::MonitorKey, &AppTextTable::VirtualMix1Key,
-           &AppTextTable::VirtualMix2Key};
-    return Submix::isValid(submix) ? AppTextTable::text(*keys[submix]) : QString();
-}
-} // namespace
-
 AppCustomWindow *AppMixerScreen::mainWindow() const
 {
     return AppCustomWindow::owningWindow(parentWidget());
@@ -39,11 +28,11 @@ AppCustomWindow *AppMixerScreen::mainWindow() const
 QString AppMixerScreen::noOutputPicture(const QString &mixText)
 {
     QString stem = QStringLiteral("vmix2");
-    if (mixText == AppTextTable::text(AppTextTable::StreamKey))
+    if (mixText == submixText(Submix::Stream))
         stem = QStringLiteral("stream");
-    else if (mixText == AppTextTable::text(AppTextTable::MonitorKey))
+    else if (mixText == submixText(Submix::Monitor))
         stem = QStringLiteral("monitor");
-    else if (mixText == AppTextTable::text(AppTextTable::VirtualMix1Key))
+    else if (mixText == submixText(Submix::VirtualMix1))
         stem = QStringLiteral("vmix1");
     return QStringLiteral(":/resources/no_output_") + stem + QStringLiteral(".png");
 }
@@ -63,7 +52,7 @@ bool AppMixerScreen::selectedSubmixHasOutput()
 
 void AppMixerScreen::prepareNoOutputBox(AppMessageBox &box, SubmixID submix)
 {
-    const QString mix = mixDisplayText(submix);
+    const QString mix = submixText(submix);
     box.setTitle(NoOutputTitle)
         .setText(QStringLiteral("Please select an output device instead of 'No Output' for ") + mix
                  + QStringLiteral(" submix."))
@@ -133,7 +122,7 @@ void AppMixerScreen::onSubmixEqClick()
     connect(window, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onEqScreenClosed,
             Qt::QueuedConnection);
     EqScreen *screen = window->eqScreen();
-    screen->setWindowTitle(QStringLiteral("Channel Name: Submix Output (") + mixDisplayText(submix)
+    screen->setWindowTitle(QStringLiteral("Channel Name: Submix Output (") + submixText(submix)
                            + QStringLiteral(")"));
     screen->setSubmix(submix, state.submixes[submix].outputAudioDeviceName);
     screen->update();
