@@ -6,6 +6,7 @@
 
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/NarrowFont.h"
 #include "uielements/samplepads/AppSampleDialog.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
@@ -28,7 +29,10 @@ public:
     Backdrop(QColor ground, QRect place)
         : m_ground(ground)
         , m_place(place)
-    { }
+    {
+        // The editor's face, which its widgets take from it.
+        kit::useNarrowFont(this);
+    }
 
     template <typename Widget> Widget *hold(Widget *widget)
     {

@@ -3,6 +3,7 @@
 #include "uielements/PaintPrimitives.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
+#include "uielements/kit/NarrowFont.h"
 
 #include <QPainter>
 
@@ -140,6 +141,8 @@ AppSampleDialog::AppSampleDialog(QWidget *parent)
     , cancelButton(new AppSampleDialogFileSelectorButton(QStringLiteral("Cancel"), this))
 {
     kit::registerColorSet();
+    // The file field's "Record New" fits its 76 px button only in the narrow face.
+    kit::useNarrowFont(this);
     saveButton->props.textColors.regular = PadEditorColours::saveSet().regular;
     saveButton->props.textColors.faded = PadEditorColours::saveSet().faded;
     deleteButton->props.textColors.regular = PadEditorColours::deleteSet().regular;

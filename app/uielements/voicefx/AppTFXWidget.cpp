@@ -2,13 +2,12 @@
 
 #include "settings/SettingsStore.h"
 #include "uielements/kit/ColorDialog.h"
+#include "uielements/kit/NarrowFont.h"
 #include "uielements/voicefx/TfxColours.h"
 #include "uielements/voicefx/TfxEngineCalls.h"
 #include "uielements/voicefx/TfxPixmaps.h"
 
 #include <QSignalBlocker>
-
-const QString AppTFXWidget::FontFamily = QStringLiteral("Nimbus Sans Narrow");
 
 namespace {
 
@@ -47,9 +46,9 @@ AppTFXWidget::AppTFXWidget(SubmixID submix, const QString &channelKey, QWidget *
     , m_flowEnd(std::make_unique<QObject>())
 {
     setMinimumSize(MinimumSize);
-    QFont face = font();
-    face.setFamily(FontFamily);
-    setFont(face);
+    // The captions' fixed rectangles (100 x 18 for "REVERB PRESET" at the smallest size) need
+    // a narrow face; DejaVu, Lato and Liberation Sans run a third wider.
+    kit::useNarrowFont(this);
     buildControls();
     connectControls();
     loadStoredState();

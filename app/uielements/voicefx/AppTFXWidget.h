@@ -35,10 +35,6 @@ public:
     enum Menu { MainMenu = 0, ReverbMenu, DelayMenu };
 
     static constexpr QSize MinimumSize{609, 533};
-    // The face the controls paint their texts with: the captions' fixed rectangles (100 x 18 for
-    // "REVERB PRESET" at the smallest size) need a narrow one; DejaVu, Lato and Liberation Sans
-    // run a third wider.
-    static const QString FontFamily;
 
     AppTFXWidget(SubmixID submix, const QString &channelKey, QWidget *parent = nullptr);
     ~AppTFXWidget() override;
