@@ -9,16 +9,20 @@
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/kit/ColorDialog.h"
+#include "uielements/kit/NarrowFont.h"
 #include "uielements/mixer/AppMixerScreen.h"
 #include "uielements/windows/AppBlockingFrame.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QThread>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <memory>
 
 const QString AppSample::ToneFile = QStringLiteral(":/resources/sounds/bleep_1k.wav");
 const QString AppSample::NoOutputMessage
@@ -51,6 +55,8 @@ AppSample::AppSample()
     , m_editor(new AppSampleDialog(this))
 {
     kit::registerColorSet();
+    // "Unassigned" and names like "Sad Trombone" fit the 60 px label only in the narrow face.
+    kit::useNarrowFont(this);
     m_hotkey.code = SamplePadSettings::NoHotkey;
     setState(Ready);
     m_refreshTimer.setTimerType(Qt::PreciseTimer);
@@ -198,8 +204,12 @@ void AppSample::requestLoad(const QString &filePath)
     if (engine == nullptr)
         return;
     engine->unloadSample(m_padId);
-    ++m_pendingLoads;
     m_loadingFile = filePath;
+    if (m_loadInFlight) {
+        m_loadWaiting = true;
+        return;
+    }
+    m_loadInFlight = true;
     engine->loadSample(m_padId, filePath);
 }
 
@@ -237,6 +247,7 @@ void AppSample::saveSettings()
         || old.play_style != record.play_style;
     SettingsStore::saveSamplePad(m_padId, record);
     if (changed) {
+        m_bleepHolds = 0;
         stopEverywhere();
         setState(Loading);
         m_loadAfterEdit = true;
@@ -252,23 +263,36 @@ void AppSample::stopEverywhere()
     AudioEngine *engine = AudioEngine::instance();
     if (engine == nullptr)
         return;
-    for (SubmixID submix = 0; submix < Submix::Count; ++submix)
-        engine->stopSample(m_padId, submix);
-    // The engine stops at once; the bound only keeps a wrong answer from freezing the screen.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        bool playing = false;
+    std::array<bool, Submix::Count> playing{};
+    {
+        QMutexLocker lock(&engine->engineLock());
+        for (SubmixID submix = 0; submix < Submix::Count; ++submix)
+            engine->stopSample(m_padId, submix);
         for (SubmixID submix = 0; submix < Submix::Count; ++submix) {
             AudioSampleStatus status;
-            QMutexLocker lock(&engine->engineLock());
             engine->getSampleStatus(m_padId, submix, status);
-            playing = playing || status.playing;
+            playing[size_t(submix)] = status.playing;
         }
-        if (!playing || waited.elapsed() >= StopWaitMs)
-            return;
-        QThread::yieldCurrentThread();
     }
+    int left = int(std::count(playing.begin(), playing.end(), true));
+    if (left == 0)
+        return;
+    // The engine stops at once, so this is only reached on a wrong answer: then the engine's
+    // own stopped reports end the wait, and the bound keeps the screen from freezing. They come
+    // from an audio thread, which only releases the semaphore.
+    const auto stopped = std::make_shared<QSemaphore>();
+    const QString id = m_padId;
+    const QMetaObject::Connection watch = connect(
+        engine, &AudioEngine::audioSamplePlaybackStopped, engine,
+        [stopped, id, playing](const QString &sampleId, const AudioSampleStatus &, SubmixID submix) {
+            if (sampleId == id && Submix::isValid(submix) && playing[size_t(submix)])
+                stopped->release();
+        },
+        Qt::DirectConnection);
+    const QDeadlineTimer deadline(StopWaitMs);
+    while (left > 0 && stopped->tryAcquire(1, int(deadline.remainingTime())))
+        --left;
+    disconnect(watch);
 }
 
 void AppSample::setCurrentMix(const QString &mixText)
@@ -300,10 +324,10 @@ bool AppSample::outputCheck()
     return false;
 }
 
-void AppSample::trigger()
+bool AppSample::trigger()
 {
     if (m_state == Loading || (m_editor && m_editor->isVisible()))
-        return;
+        return false;
     AppMixerScreen *screen = AppMixerScreen::instance();
     const SubmixID submix = screen ? AppSampleDialog::mixIndex(screen->currentMixText()) : Submix::None;
     m_refreshTimer.stop();
@@ -316,6 +340,40 @@ void AppSample::trigger()
     // The stop the trigger may report runs inside it; the pad is still ours.
     if (alive && isSampleMode())
         m_refreshTimer.start(props.refreshPeriod);
+    return true;
+}
+
+void AppSample::holdBleep(Hold source)
+{
+    if (m_bleepHolds != 0) {
+        m_bleepHolds |= source;
+        return;
+    }
+    AppMixerScreen *screen = AppMixerScreen::instance();
+    const SubmixID submix = screen ? AppSampleDialog::mixIndex(screen->currentMixText()) : Submix::None;
+    if (trigger()) {
+        m_bleepHolds = source;
+        m_bleepSubmix = submix;
+    }
+}
+
+void AppSample::releaseBleep(Hold source)
+{
+    if ((m_bleepHolds & source) == 0)
+        return;
+    m_bleepHolds &= ~source;
+    if (m_bleepHolds != 0)
+        return;
+    // Stopped, not pressed once more: a press toggles, and the sound may have been stopped
+    // meanwhile without a report (an edit, the mixer's stop).
+    if (AudioEngine *engine = AudioEngine::instance())
+        engine->stopSample(m_padId, m_bleepSubmix);
+    if (Submix::isValid(m_bleepSubmix))
+        m_mixStates[size_t(m_bleepSubmix)] = Ready;
+    AppMixerScreen *screen = AppMixerScreen::instance();
+    if (m_state == Playing
+        && (screen == nullptr || AppSampleDialog::mixIndex(screen->currentMixText()) == m_bleepSubmix))
+        setState(Ready);
 }
 
 void AppSample::setPressed(bool pressed)
@@ -330,13 +388,16 @@ void AppSample::onHotkeyTriggered(bool pressed)
     if (pressed) {
         if (!outputCheck() || !alive)
             return;
-        trigger();
+        if (isSampleMode())
+            trigger();
+        else
+            holdBleep(HotkeyHold);
         if (alive)
             setPressed(true);
         return;
     }
     if (!isSampleMode())
-        trigger();
+        releaseBleep(HotkeyHold);
     if (alive)
         setPressed(false);
 }
@@ -353,7 +414,7 @@ void AppSample::mousePressEvent(QMouseEvent *event)
     const QPointer<AppSample> alive(this);
     if (!outputCheck() || !alive)
         return;
-    trigger();
+    holdBleep(MouseHold);
     if (alive)
         setPressed(true);
 }
@@ -362,6 +423,17 @@ void AppSample::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     const QPoint at = event->position().toPoint();
+    if (!isSampleMode()) {
+        // A Bleep sounds from its press to that press's release, wherever the pointer went; a
+        // release without such a press starts nothing that no release would stop.
+        const bool held = (m_bleepHolds & MouseHold) != 0;
+        releaseBleep(MouseHold);
+        if (held || containsInclusive(m_playRect, at))
+            setPressed(false);
+        else if (containsInclusive(m_pencilRect, at))
+            openEditor();
+        return;
+    }
     if (containsInclusive(m_playRect, at)) {
         const QPointer<AppSample> alive(this);
         if (!outputCheck() || !alive)
@@ -411,7 +483,17 @@ void AppSample::onLoaded(bool ok)
 {
     // Only the answer to the pad's latest request speaks for its file; the editor's own loads
     // report their failures themselves.
-    const bool own = m_pendingLoads > 0 && --m_pendingLoads == 0;
+    bool own = false;
+    if (m_loadInFlight) {
+        m_loadInFlight = false;
+        if (m_loadWaiting) {
+            // This answer is for a file asked before the one the pad wants now.
+            m_loadWaiting = false;
+            requestLoad(m_loadingFile);
+            return;
+        }
+        own = true;
+    }
     if (ok) {
         setState(Ready);
         if (AudioEngine *engine = AudioEngine::instance()) {
@@ -425,8 +507,14 @@ void AppSample::onLoaded(bool ok)
             m_pendingFailure.clear();
         return;
     }
-    if (!own || m_loadingFile.isEmpty())
+    if (!own)
         return;
+    if (m_loadingFile.isEmpty()) {
+        // Nothing to load: the pad is ready, unassigned.
+        m_loadAfterEdit = false;
+        setState(Ready);
+        return;
+    }
     const QString failure = failureText(m_loadingFile);
     if (m_loadAfterEdit) {
         // Told at once, and the pad is usable again; its triggers reach an engine without a sound.
@@ -452,7 +540,11 @@ void AppSample::onStopped(const AudioSampleStatus &status, SubmixID submix)
         return;
     m_mixStates[size_t(submix)] = Ready;
     m_refreshTimer.stop();
-    if (!status.playing && !status.loop) {
+    // A Bleep loops for as long as it is held: any stop silences it.
+    const bool bleep = !isSampleMode();
+    if (bleep && submix == m_bleepSubmix)
+        m_bleepHolds = 0;
+    if (!status.playing && (!status.loop || bleep)) {
         setState(Ready);
         refresh();
     }
@@ -564,11 +656,13 @@ void AppSample::paintEvent(QPaintEvent *)
             sign.rect = picture;
             sign.scale = 0.6f;
             sign.draw(painter, ratio, true);
-            if (m_state == Playing && isSampleMode()) {
+            if (m_state == Playing) {
+                // A Bleep has no end to run to: while it sounds its pie is whole.
+                const float shown = isSampleMode() ? m_progress : 1.0f;
                 PaintEllipse pie(m_playRect.adjusted(-2, -2, 2, 2));
                 pie.kind = PaintEllipse::Pie;
                 pie.angle = 0.0f;
-                pie.span = -m_progress * 360.0f * 16.0f;
+                pie.span = -shown * 360.0f * 16.0f;
                 pie.color = Palette::withAlpha(Palette::Black, 128);
                 pie.draw(painter);
             }

@@ -49,7 +49,7 @@ public:
     static constexpr int Height = 102;
     static constexpr int SpinnerFrames = 12;
     // After an edit the sample is stopped in every submix; the engine stops it at once, so
-    // this bound on waiting for it is only reached when something is wrong.
+    // this bound on waiting for its stopped report is only reached when something is wrong.
     static constexpr int StopWaitMs = 200;
     static const QString ToneFile; // ":/resources/sounds/bleep_1k.wav"
     static const QString NoOutputMessage;
@@ -72,7 +72,8 @@ public:
     // The editor was dismissed: stores the record; reloads the sound when playback changed.
     void saveSettings();
     void setCurrentMix(const QString &mixText);
-    void trigger();
+    // One press towards the engine; false when the pad let none through (loading, editor open).
+    bool trigger();
     void refresh();
     void openEditor();
 
@@ -91,6 +92,8 @@ public:
     // The fraction of the shown submix's playback drawn by the pie (0 to 1).
     void setProgress(float progress) { m_progress = progress; }
     bool pressed() const { return m_pressed; }
+    // A Bleep sound started by a press that has not been released yet.
+    bool bleepHeld() const { return m_bleepHolds != 0; }
     int spinnerIndex() const { return m_spinnerIndex; }
     int mixState(SubmixID submix) const { return m_mixStates[size_t(submix)]; }
     QString currentMix() const { return m_currentMix; }
@@ -122,8 +125,15 @@ private:
     // False, after telling the user, when the shown submix plays to "No Output" or a stored file
     // failed to load; the action then ends.
     bool outputCheck();
+    // What holds a Bleep: the mouse, the hotkey, or both.
+    enum Hold { MouseHold = 1, HotkeyHold = 2 };
+
     void stopEverywhere();
     void requestLoad(const QString &filePath);
+    // A Bleep press from one source: the first hold starts the sound.
+    void holdBleep(Hold source);
+    // Its release: the last hold stops the sound, wherever the press ends.
+    void releaseBleep(Hold source);
     void readEditorInto(SamplePadSettings &record) const;
     QString failureText(const QString &filePath) const;
     void setPressed(bool pressed);
@@ -142,9 +152,12 @@ private:
     QString m_padId;
     bool m_editorConnected = false;
     bool m_pressed = false;
-    // Loads of the pad's own file asked of the engine and not answered yet; the engine answers
-    // in order, so the answer that brings this to 0 is the one for the current file.
-    int m_pendingLoads = 0;
+    int m_bleepHolds = 0; // Hold bits
+    SubmixID m_bleepSubmix = Submix::None; // where the held Bleep sounds
+    // One load of the pad's own file is with the engine at a time: the engine refuses an id it
+    // still holds, so a load asked meanwhile waits for that answer and then replaces it.
+    bool m_loadInFlight = false;
+    bool m_loadWaiting = false; // m_loadingFile is to be loaded once the answer in flight came
     bool m_loadAfterEdit = false; // the pending load follows an edit: a failure is told at once
     QString m_loadingFile;
     QString m_pendingFailure;

@@ -9,8 +9,10 @@
 #include "platform/KeyboardState.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"
+#include "support/LiveWindow.h"
 #include "support/TestLabels.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTest>
@@ -127,6 +129,71 @@ TEST_F(PadsEndToEndTest, AClickPlaysTheSampleWholeAtItsLevelAndASecondClickEndsI
     const Sound cut = soundIn(captured());
     EXPECT_NEAR(cut.length, 14400, Block);
     EXPECT_NEAR(cut.peakDb, -12.0f, 0.1f);
+}
+
+// A Bleep sounds from its press to that press's release, wherever the pointer is let go, and the
+// pad shows meanwhile that it plays; a click afterwards is one short bleep.
+TEST_F(PadsEndToEndTest, ABleepPressedOnItsCircleStopsWhenReleasedOutsideItAndShowsItPlays)
+{
+    AppSample *bleep = pad(QStringLiteral("A2"));
+    const QRect circle = bleep->playRect();
+    const QImage ready = bleep->grab().toImage().copy(circle);
+    startCapture();
+    QTest::mousePress(bleep, Qt::LeftButton, {}, circle.center());
+    QEvent leave(QEvent::Leave); // the pointer leaves the pad with the button held
+    QApplication::sendEvent(bleep, &leave);
+    advance(300);
+    EXPECT_EQ(bleep->state(), AppSample::Playing);
+    EXPECT_GT(livewindow::differingPixels(bleep->grab().toImage().copy(circle), ready, 8),
+              circle.width() * circle.height() / 2)
+        << "the circle shows that it plays";
+    QTest::mouseRelease(bleep, Qt::LeftButton, {}, bleep->rect().bottomRight() + QPoint(30, 30));
+    advance(500);
+    const Sound held = soundIn(captured());
+    ASSERT_GE(held.start, 0) << "the bleep sounds";
+    EXPECT_NEAR(held.length, 14400, Block) << "and ends with the release";
+    EXPECT_EQ(bleep->state(), AppSample::Ready);
+    EXPECT_EQ(livewindow::differingPixels(bleep->grab().toImage().copy(circle), ready), 0);
+
+    startCapture();
+    QTest::mousePress(bleep, Qt::LeftButton, {}, circle.center());
+    advance(200);
+    QTest::mouseRelease(bleep, Qt::LeftButton, {}, circle.center());
+    advance(500);
+    EXPECT_NEAR(soundIn(captured()).length, 9600, Block);
+}
+
+// Two edits of one pad closed before the engine took in the first file: the second file plays,
+// and nothing is said about the first.
+TEST_F(PadsEndToEndTest, TheLastOfTwoLoadsAskedInARowWinsWithoutAFalseFailure)
+{
+    const QString first = writeWav(QStringLiteral("first.wav"), padtest::sine(1.0f, 440.0f, -12.0f));
+    const QString second = writeWav(QStringLiteral("second.wav"), padtest::sine(0.5f, 440.0f, -6.0f));
+    AppSample *p = pad(QStringLiteral("A3"));
+    QSignalSpy loaded(engine, &AudioEngine::audioSampleLoaded);
+    {
+        // The engine registers a file only under its lock: held, it keeps the first file from
+        // arriving before the second is asked for.
+        QMutexLocker lock(&engine->engineLock());
+        for (const QString &file : {first, second}) {
+            p->openEditor();
+            p->editor()->sampleFileSelector->setFilePath(file);
+            QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+        }
+    }
+    ASSERT_TRUE(eventually([&] { return loaded.count() >= 2 && p->state() == AppSample::Ready; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    SamplePadSettings stored;
+    SettingsStore::loadSamplePad(QStringLiteral("A3"), stored);
+    EXPECT_EQ(stored.file_path, second);
+
+    startCapture();
+    click(p);
+    advance(1500);
+    const Sound played = soundIn(captured());
+    EXPECT_NEAR(played.peakDb, -6.0f, 0.1f) << "the second file";
+    EXPECT_NEAR(played.length, 24000, Block);
 }
 
 // The recording flow as a user goes through it: Record New, record, stop after two seconds of

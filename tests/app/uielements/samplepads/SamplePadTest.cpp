@@ -5,6 +5,7 @@
 
 #include "settings/SettingsStore.h"
 #include "support/TestLabels.h"
+#include "uielements/PaintPrimitives.h"
 #include "uielements/base/AppHints.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
@@ -49,6 +50,9 @@ TEST_F(PadPanelTest, PadsLoadAcrossTheBanksAndARestoreReloadsBankByBankWithoutTh
     EXPECT_EQ(order.mid(0, 6), QStringList({"A1", "B1", "C1", "D1", "A2", "B2"}));
     EXPECT_EQ(order.last(), QStringLiteral("D8"));
 
+    // The pads take in their answers before the restore: a pad asks for its next load only
+    // once its last one was answered.
+    QCoreApplication::processEvents();
     loaded.clear();
     panel.reloadAll();
     for (int bank = 0; bank < 4; ++bank)
@@ -153,6 +157,7 @@ QUILLON_TEST_LABELS(SamplePadTest, gui);
 
 // One table over every way to act on a pad: the source, the pad's kind, and whether the shown
 // submix has an output. A pad that triggered shows state 2; a refused action shows the message.
+// A Bleep's release stops only what its press started: alone it starts nothing.
 TEST_F(SamplePadTest, PressReleaseAndHotkeyActOnSampleAndBleepPadsByOneTable)
 {
     enum Action { Press, Release, HotkeyDown, HotkeyUp };
@@ -172,16 +177,16 @@ TEST_F(SamplePadTest, PressReleaseAndHotkeyActOnSampleAndBleepPadsByOneTable)
         {"sample hotkey down", "A1", HotkeyDown, false, false, true, true, false},
         {"sample hotkey up", "A1", HotkeyUp, false, false, false, false, false},
         {"bleep press", "A2", Press, false, false, true, true, false},
-        {"bleep release", "A2", Release, false, false, true, false, false},
+        {"bleep release", "A2", Release, false, false, false, false, false},
         {"bleep hotkey down", "A2", HotkeyDown, false, false, true, true, false},
-        {"bleep hotkey up", "A2", HotkeyUp, false, false, true, false, false},
+        {"bleep hotkey up", "A2", HotkeyUp, false, false, false, false, false},
         {"sample press, no output", "A1", Press, true, false, false, true, false},
         {"sample release, no output", "A1", Release, true, false, false, false, true},
         {"sample hotkey down, no output", "A1", HotkeyDown, true, false, false, false, true},
         {"bleep press, no output", "A2", Press, true, false, false, false, true},
-        {"bleep release, no output", "A2", Release, true, false, false, false, true},
+        {"bleep release, no output", "A2", Release, true, false, false, false, false},
         {"bleep hotkey down, no output", "A2", HotkeyDown, true, false, false, false, true},
-        {"bleep hotkey up, no output: no check", "A2", HotkeyUp, true, false, true, false, false},
+        {"bleep hotkey up, no output: no check", "A2", HotkeyUp, true, false, false, false, false},
         {"sample release, editor open", "A1", Release, false, true, false, false, false},
         {"sample hotkey down, editor open", "A1", HotkeyDown, false, true, false, true, false},
         {"bleep press, editor open", "A2", Press, false, true, false, true, false},
@@ -240,6 +245,17 @@ TEST_F(SamplePadTest, ASampleStartsOnReleaseInsideTheCircleOnlyAndABleepSoundsWh
     QTest::mouseRelease(bleep, Qt::LeftButton, {}, bleep->playRect().center());
     EXPECT_FALSE(playing(QStringLiteral("A2"), Submix::Stream));
     EXPECT_FALSE(bleep->pressed());
+    EXPECT_EQ(bleep->state(), AppSample::Ready);
+
+    // Held by the mouse and the hotkey together, it sounds until the last of them lets go.
+    QTest::mousePress(bleep, Qt::LeftButton, {}, bleep->playRect().center());
+    Q_EMIT bleep->hotkey().triggered(true);
+    QTest::mouseRelease(bleep, Qt::LeftButton, {}, bleep->rect().bottomRight() + QPoint(40, 40));
+    EXPECT_TRUE(playing(QStringLiteral("A2"), Submix::Stream));
+    Q_EMIT bleep->hotkey().triggered(false);
+    EXPECT_FALSE(playing(QStringLiteral("A2"), Submix::Stream));
+    EXPECT_FALSE(bleep->bleepHeld());
+    EXPECT_EQ(bleep->state(), AppSample::Ready);
 }
 
 TEST_F(SamplePadTest, RecordsGiveTheirEditorModeAndFile)
@@ -410,6 +426,44 @@ TEST_F(SamplePadTest, ANameCaseChangeStopsTheSampleEverywhereShowsTheSpinnerAndR
     EXPECT_EQ(loaded[0][0].toString(), QStringLiteral("A1"));
     EXPECT_FALSE(p->refreshTimer().isActive());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The labels a user reads whole at the mixer screen's sizes: a pad's name or "Unassigned" in its
+// 60 px label, and the file field's buttons of the 200 px wide editor.
+TEST_F(SamplePadTest, PadAndFileFieldLabelsFitTheirPlacesWhole)
+{
+    startScreen();
+    AppSample *p = pad(QStringLiteral("A1"));
+    const auto fits = [](const QWidget *widget, const QString &text, const QFont &font, int width) {
+        const QString shown = PaintText::elided(QFontMetrics(font), text, width);
+        EXPECT_EQ(shown, text) << "in " << widget->metaObject()->className();
+    };
+    QFont label = PaintText::fontFor(p->font(), p->props.textSize);
+    label.setBold(true);
+    for (const char *name : {"Unassigned", "Sad Trombone", "Air Horn"})
+        fits(p, QString::fromLatin1(name), label, p->nameRect().width());
+
+    p->openEditor();
+    p->editor()->sampleFileSelector->setFilePath(QString());
+    for (AppSampleDialogFileSelectorButton *button :
+         {p->editor()->sampleFileSelector->loadButton(), p->editor()->sampleFileSelector->recordButton()}) {
+        const QFont font = fitFontPixelSize(button->font(), AppSampleDialogFileSelectorButton::LabelHeight);
+        fits(button, button->props.label, font,
+             button->width() - 2 * AppSampleDialogFileSelectorButton::Border);
+    }
+}
+
+TEST_F(SamplePadTest, AnEditThatClearsTheFileLeavesThePadReadyAndUnassignedWithItsTimerStopped)
+{
+    startScreen();
+    AppSample *p = pad(QStringLiteral("A1"));
+    p->openEditor();
+    p->editor()->sampleFileSelector->setFilePath(QString());
+    QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(eventually([&] { return p->state() == AppSample::Ready; }));
+    EXPECT_FALSE(p->refreshTimer().isActive());
+    EXPECT_FALSE(p->assigned());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 // A failed load is told: after an edit at once, and the pad is usable again; for the stored file
