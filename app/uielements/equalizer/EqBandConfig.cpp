@@ -1,5 +1,6 @@
 #include "uielements/equalizer/EqBandConfig.h"
 
+#include "uielements/equalizer/EqBandLabels.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorCircleSlider.h"
 #include "uielements/kit/IconSelector.h"
@@ -44,7 +45,7 @@ QRect centredSquare(const QRect &area, QSize size)
 } // namespace
 
 EqBandConfig::EqBandConfig()
-    : QWidget(nullptr)
+    : kit::HoverWidget(nullptr)
     , m_switch(new ColorSwitch(this))
     , m_frequency(new ColorCircleSlider(this))
     , m_gain(new ColorCircleSlider(this))
@@ -63,7 +64,7 @@ EqBandConfig::EqBandConfig()
     configure(m_width, WidthRange);
 
     m_selector->resizeIconsToTwo();
-    m_selector->setIcon(1, BandModeValues::Peak, new QPixmap(QStringLiteral(":/resources/wave.png")));
+    EqBandLabels::setPeakShape(m_selector);
 
     const ColorSet white = ColorStyle::uniform(Palette::White);
     m_switch->props.circleColors = white;
@@ -186,7 +187,7 @@ void EqBandConfig::paintEvent(QPaintEvent *)
     captionFont.setPointSize(props.textSize);
     captionFont.setBold(true);
     painter.setFont(captionFont);
-    painter.setPen(props.textColors.pick(m_hovered));
+    painter.setPen(props.textColors.pick(isHovered()));
     painter.drawText(m_captionRect, Qt::AlignLeft | Qt::AlignVCenter, props.bandCaption);
 }
 
@@ -222,20 +223,6 @@ void EqBandConfig::layoutParts()
     } else {
         m_width->setGeometry(centredSquare(lower, small));
     }
-}
-
-void EqBandConfig::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void EqBandConfig::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void EqBandConfig::changeEvent(QEvent *event)

@@ -6,6 +6,7 @@
 
 #include "settings/EqRecords.h"
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QRect>
 #include <QWidget>
@@ -24,7 +25,7 @@ struct EqBandConfigProperties : ColorStyle
     QColor shadowColor = Palette::Black; // exposed only
 };
 
-class EqBandConfig : public QWidget
+class EqBandConfig : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -56,7 +57,6 @@ public:
     ColorCircleSlider *widthKnob() const { return m_width; }
     IconSelector *modeSelector() const { return m_selector; }
     QRect captionRect() const { return m_captionRect; }
-    bool isHovered() const { return m_hovered; }
 
     // Shows the band without emitting; a LowShelf on the last band shows as HighShelf.
     void setBand(const EqBand &b);
@@ -75,8 +75,6 @@ public Q_SLOTS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -94,6 +92,5 @@ private:
     IconSelector *m_selector;
     QRect m_captionRect;
     int m_captionHeight = 0;
-    bool m_hovered = false;
     bool m_hasMode = true;
 };

@@ -123,8 +123,8 @@ EqComboBox::EqComboBox(QWidget *parent)
     m_lineEdit->setParent(this);
     // The end of an edit ends a name: the base combo would choose the entry of that text
     // instead (a preset, or a command such as "Save changes").
-    disconnect(m_lineEdit, SIGNAL(returnPressed()), this, nullptr);
-    disconnect(m_lineEdit, SIGNAL(editingFinished()), this, nullptr);
+    disconnect(m_lineEdit, &QLineEdit::returnPressed, this, nullptr);
+    disconnect(m_lineEdit, &QLineEdit::editingFinished, this, nullptr);
     m_lineEdit->setAlignment(Qt::AlignCenter);
     setPlaceholderText(Placeholder);
     m_lineEdit->setPlaceholderText(Placeholder);
@@ -195,22 +195,24 @@ bool EqComboBox::event(QEvent *event)
     }
 }
 
-void EqComboBox::keyPressEvent(QKeyEvent *event)
-{
-    // The line edit has ended the name with this key already; the base combo would hand the key
-    // back to it, ending the next proposal unseen.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QComboBox::keyPressEvent(event);
-}
-
 bool EqComboBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lineEdit && event->type() == QEvent::MouseButtonRelease && m_lineEdit->isReadOnly()) {
+    if (watched != m_lineEdit)
+        return QComboBox::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && m_lineEdit->isReadOnly()) {
         QCoreApplication::sendEvent(this, event);
         return true;
+    }
+    // The keyboard reaches the text through the combo, its focus proxy, which hands every key
+    // on. A Return sent to the text itself ends the name there, once: the text leaves it
+    // unaccepted, and going on to the combo it would come back and end the next proposal unseen.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_lineEdit->event(event);
+            event->accept();
+            return true;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }

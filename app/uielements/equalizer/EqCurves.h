@@ -83,7 +83,8 @@ private:
     FftTransform m_analyser;
     QTimer m_repaintTimer;
     // The outline and the bins' x positions, kept from repaint to repaint: the spectrum changes
-    // once per hop of the analyser, about every 21 ms, the picture is drawn every 33 ms.
+    // every 4096 samples (each transform takes a whole block), about every 85 ms, the picture
+    // is drawn every 33 ms.
     QPainterPath m_path;
     bool m_pathStale = true;
     std::vector<float> m_binX;

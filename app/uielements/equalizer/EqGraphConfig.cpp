@@ -1,5 +1,7 @@
 #include "uielements/equalizer/EqGraphConfig.h"
 
+#include "common/AppTextTable.h"
+#include "uielements/equalizer/EqBandLabels.h"
 #include "uielements/equalizer/EqGraphColours.h"
 #include "uielements/equalizer/EqGridTransform.h"
 #include "uielements/kit/ColorButtons.h"
@@ -172,9 +174,14 @@ void EqCircleGraphConfig::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     drag->setMimeData(mime);
     // The drop reaches the view, which moves this handle; the view and everything in it may
     // be gone when the drag returns.
+    const QPointer<EqCircleGraphConfig> self(this);
     EqBandDrag::run(drag);
     if (drag)
         drag->deleteLater();
+    // The scene lost the pointer to the drag and sends no hover leave for it: the drag's end,
+    // dropped anywhere or not, ends the highlight.
+    if (self)
+        setHighlighted(false);
 }
 
 void EqCircleGraphConfig::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
@@ -197,6 +204,7 @@ EqGraphConfig::EqGraphConfig(QWidget *parent)
     , m_readout(this, EqGraphColours::panelBackground(), EqGraphColours::readoutText())
 {
     registerEqMetaTypes();
+    EqBandLabels::registerTexts();
     setRenderHint(QPainter::Antialiasing);
     setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));
     viewport()->setAutoFillBackground(false);
@@ -234,18 +242,13 @@ EqGraphConfig::EqGraphConfig(QWidget *parent)
         popup->hide();
         popup->bandIdx = k;
         const bool outer = k == 0 || k == BandCount - 1;
-        if (k == 0)
-            popup->shapeSelector()->setIcon(0, BandModeValues::LowShelf,
-                                            new QPixmap(QStringLiteral(":/resources/step.png")));
-        else if (outer)
-            popup->shapeSelector()->setIcon(0, BandModeValues::HighShelf,
-                                            new QPixmap(QStringLiteral(":/resources/rstep.png")));
+        EqBandLabels::setShelfShape(popup->shapeSelector(), k);
         popup->setModeAvailable(outer);
         popup->props.backgroundColor = EqGraphColours::panelBackground();
         popup->title = QStringLiteral("Band %1").arg(k + 1);
-        popup->widthControl()->props.caption = QStringLiteral("Width");
-        popup->widthControl()->props.units = QStringLiteral("Q");
-        popup->shapeSelector()->props.caption = QStringLiteral("Mode");
+        popup->widthControl()->props.caption = AppTextTable::text(EqBandLabels::WidthCaptionKey);
+        popup->widthControl()->props.units = AppTextTable::text(EqBandLabels::WidthUnitsKey);
+        popup->shapeSelector()->props.caption = AppTextTable::text(EqBandLabels::ModeCaptionKey);
         const QColor colour = EqGraphColours::band(k);
         const ColorSet accent(colour, colour, colour);
         popup->props.baseColors = accent;
@@ -501,6 +504,8 @@ void EqGraphConfig::dropEvent(QDropEvent *event)
 {
     if (const std::optional<int> k = acceptBandDrag(event)) {
         m_handles[size_t(*k)]->moveTo(event->position());
+        // The drop ends the highlight the drag gave it; the next hover gives it again.
+        m_handles[size_t(*k)]->setHighlighted(false);
         repaintView();
     }
 }

@@ -4,7 +4,7 @@
 // Handlers that wait (file dialogs, message boxes) keep a QPointer to the screen and return
 // untouched when the screen is gone or closing after the wait.
 
-#include "uielements/equalizer/EqWindow.h"
+#include "uielements/equalizer/EqScreen.h"
 
 #include "settings/PresetFile.h"
 #include "settings/SettingsImporter.h"
@@ -96,9 +96,13 @@ void EqScreen::onPresetComboActivated(int index)
         proposeName(makeUniquePresetName(NewPresetName));
         break;
     case PresetNameCommand::ExportAllPresets:
+        // The combo went to this entry; while the dialog and its box wait it shows the current
+        // preset.
+        selectPresetInCombo();
         exportAllPresets();
         break;
     case PresetNameCommand::ImportPreset:
+        selectPresetInCombo();
         importPreset();
         break;
     default:

@@ -1,5 +1,6 @@
 #include "uielements/equalizer/EqToolTips.h"
 
+#include "uielements/equalizer/EqBandLabels.h"
 #include "uielements/equalizer/EqGraphColours.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorCircleSlider.h"
@@ -82,7 +83,7 @@ const QString ReadoutFamily = QStringLiteral("Liberation Sans");
 // EqBandToolTipConfig
 
 EqBandToolTipConfig::EqBandToolTipConfig(QWidget *parent)
-    : QWidget(parent)
+    : kit::HoverWidget(parent)
     , m_switch(new ColorSwitch(this))
     , m_width(new ColorCircleSlider(this))
     , m_selector(new IconSelector(this))
@@ -111,7 +112,7 @@ EqBandToolTipConfig::EqBandToolTipConfig(QWidget *parent)
     m_width->setValue(1.0f);
 
     m_selector->resizeIconsToTwo();
-    m_selector->setIcon(1, BandModeValues::Peak, new QPixmap(QStringLiteral(":/resources/wave.png")));
+    EqBandLabels::setPeakShape(m_selector);
 
     connect(m_switch, &ColorSwitch::checkedChanged, this, &EqBandToolTipConfig::setBandEnabled);
     connect(m_width, &ColorCircleSlider::valueChanged, this, &EqBandToolTipConfig::onSignalParamsChange);
@@ -168,7 +169,7 @@ void EqBandToolTipConfig::refresh()
 
 void EqBandToolTipConfig::hideIfUnused()
 {
-    if (!m_hovered && (!bandEnabled || !isEnabled()))
+    if (!isHovered() && (!bandEnabled || !isEnabled()))
         hide();
 }
 
@@ -213,19 +214,10 @@ void EqBandToolTipConfig::resizeEvent(QResizeEvent *)
     layoutParts();
 }
 
-void EqBandToolTipConfig::enterEvent(QEnterEvent *event)
+void EqBandToolTipConfig::hoverChanged(bool hovered)
 {
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void EqBandToolTipConfig::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    hideIfUnused();
-    update();
-    event->accept();
+    if (!hovered)
+        hideIfUnused();
 }
 
 void EqBandToolTipConfig::paintEvent(QPaintEvent *)
@@ -237,7 +229,7 @@ void EqBandToolTipConfig::paintEvent(QPaintEvent *)
     titleFont.setPointSize(TitlePointSize);
     titleFont.setBold(false);
     painter.setFont(titleFont);
-    painter.setPen(props.textColors.pick(m_hovered));
+    painter.setPen(props.textColors.pick(isHovered()));
     painter.drawText(m_titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 

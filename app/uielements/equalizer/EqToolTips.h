@@ -6,6 +6,7 @@
 
 #include "settings/EqRecords.h"
 #include "uielements/kit/ColorStyle.h"
+#include "uielements/kit/HoverWidget.h"
 
 #include <QFont>
 #include <QPointF>
@@ -38,7 +39,7 @@ struct EqPanelPlacement
     void paint(QPainter &painter, QSize size, const QColor &colour) const;
 };
 
-class EqBandToolTipConfig : public QWidget
+class EqBandToolTipConfig : public kit::HoverWidget
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -61,7 +62,6 @@ public:
     ColorCircleSlider *widthControl() const { return m_width; }
     IconSelector *shapeSelector() const { return m_selector; }
     const EqPanelPlacement &placement() const { return m_placement; }
-    bool isHovered() const { return m_hovered; }
     // The value of the selector's current entry.
     BandModeValues::BandMode currentMode() const;
 
@@ -80,8 +80,8 @@ public Q_SLOTS:
     void onSignalParamsChange(float signal);
 
 protected:
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    // Leaving it hides a popup whose band is off.
+    void hoverChanged(bool hovered) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -97,7 +97,6 @@ private:
     EqPanelPlacement m_placement;
     QRect m_titleRect;
     int m_titleHeight = 12;
-    bool m_hovered = false;
     // The width control's value as last reported or loaded.
     float m_shownWidth = 1.0f;
 };

@@ -126,6 +126,9 @@ void AppMixerScreen::onSubmixEqClick()
                            + QStringLiteral(")"));
     screen->setSubmix(submix, state.submixes[submix].outputAudioDeviceName);
     screen->update();
+    // A steady level was reported once, before the window was there: the outputs report every
+    // level again at their next block, so the new meters show it at once.
+    clearLevelMaps();
     window->setClsEnable(true);
     window->setMmzEnable(false);
     window->setMxzEnable(false);

@@ -8,9 +8,7 @@
 #include "uielements/mixer/SideMenuColours.h"
 
 #include <QDesktopServices>
-#include <QEnterEvent>
 #include <QEventLoop>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QUrl>
@@ -42,10 +40,8 @@ AppRightPopupMenuButtonProperties::AppRightPopupMenuButtonProperties()
 }
 
 AppRightPopupMenuButton::AppRightPopupMenuButton(QWidget *parent)
-    : QWidget(parent)
-{
-    kit::registerColorSet();
-}
+    : ColorClickButton(parent, HintRule::None)
+{ }
 
 void AppRightPopupMenuButton::resizeEvent(QResizeEvent *)
 {
@@ -70,26 +66,6 @@ void AppRightPopupMenuButton::paintEvent(QPaintEvent *)
         text.pixelSize = LabelPixelSize;
         text.draw(painter, true);
     }
-}
-
-void AppRightPopupMenuButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    Q_EMIT clicked();
-    event->accept();
-}
-
-void AppRightPopupMenuButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    event->accept();
-}
-
-void AppRightPopupMenuButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    event->accept();
 }
 
 // AppRightPopupMenu

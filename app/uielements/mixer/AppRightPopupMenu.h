@@ -10,6 +10,7 @@
 //
 // GUI thread only.
 
+#include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorStyle.h"
 
 #include <QPixmap>
@@ -37,8 +38,9 @@ struct AppRightPopupMenuButtonProperties : ColorStyle
     QPixmap icon;
 };
 
-// One entry: an icon with a label beside it, white while the pointer is over it.
-class AppRightPopupMenuButton : public QWidget
+// One entry: an icon with a label beside it, white while the pointer is over it; clicked on a
+// release.
+class AppRightPopupMenuButton : public ColorClickButton
 {
     Q_OBJECT
     QUILLON_COLOR_STYLE
@@ -53,24 +55,16 @@ public:
     int labelHalfHeight = 40;
     int spacing = 10;
 
-    bool isHovered() const { return m_hovered; }
     QRect iconRect() const { return m_iconRect; }
     QRect labelRect() const { return m_labelRect; }
     // The colour the icon and label are drawn in now.
-    QColor currentColor() const { return props.lightColors.pick(m_hovered); }
-
-Q_SIGNALS:
-    void clicked();
+    QColor currentColor() const { return props.lightColors.pick(isHovered()); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
-    bool m_hovered = false;
     QRect m_iconRect;
     QRect m_labelRect;
 };

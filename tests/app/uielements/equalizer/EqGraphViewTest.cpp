@@ -100,6 +100,45 @@ TEST_F(EqGraphViewTest, AHandleStartsItsDragWithItsBandNumber)
     EXPECT_GT(graph->handle(3)->band().gain, gainBefore + 3.0f);
 }
 
+// In a real drag the view's scene sees the pointer leave and sends the handle no hover leave
+// afterwards: the end of the drag ends the highlight.
+TEST_F(EqGraphViewTest, TheEndOfADragEndsTheHandlesHighlight)
+{
+    const auto mime = bandPayload("3");
+    EXPECT_TRUE(dragAndDrop(*mime, handlePos(3), QPointF(handlePos(3)) + QPointF(0, -40)));
+    EXPECT_FALSE(graph->handle(3)->isHighlighted()) << "the drop";
+
+    struct Case
+    {
+        const char *what;
+        bool dropped;
+    };
+    for (const Case c : {Case{"dropped in the view", true}, Case{"dropped elsewhere", false}}) {
+        SCOPED_TRACE(c.what);
+        EqBandDrag::run = [&](QDrag *drag) {
+            const QPointF to = QPointF(handlePos(3)) + QPointF(0, 30);
+            QDragEnterEvent enter(handlePos(3), Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &enter);
+            QDragMoveEvent move(to.toPoint(), Qt::MoveAction, drag->mimeData(), Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &move);
+            EXPECT_TRUE(graph->handle(3)->isHighlighted()) << "while it is dragged";
+            if (!c.dropped)
+                return Qt::IgnoreAction;
+            QDropEvent drop(to, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport(), &drop);
+            return Qt::MoveAction;
+        };
+        const QPoint start = handlePos(3);
+        const QPoint away = start + QPoint(0, QApplication::startDragDistance() + 2);
+        sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseMove, away, Qt::NoButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, away, Qt::LeftButton, Qt::NoButton);
+        EXPECT_FALSE(graph->handle(3)->isHighlighted());
+    }
+}
+
 TEST_F(EqGraphViewTest, AShortClickTogglesTheBandsPopupAndAReleaseOnEmptySpaceClosesThemAll)
 {
     const QPoint at = handlePos(2);

@@ -158,6 +158,45 @@ TEST_F(EqPresetCommandsTest, NamesOfEntriesAndEmptyNamesAreRefusedWithAProposal)
     }
 }
 
+// Keys as a user's keyboard sends them: to the window, which hands them to its focus widget.
+TEST_F(EqPresetCommandsTest, ReturnOrTheLossOfFocusEndsANameTypedIntoTheWindow)
+{
+    storePreset(QStringLiteral("Warm"));
+    EqScreen &eq = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto typeInWindow = [this](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(window->windowHandle(), c.toLatin1());
+    };
+    const auto returnInWindow = [this] { QTest::keyClick(window->windowHandle(), Qt::Key_Return); };
+    QSignalSpy chosen(&combo(), &EqComboBox::activated);
+
+    // The name of an entry never runs the entry: a free name is proposed, and Return takes it.
+    choose(QStringLiteral("Save as New Preset"));
+    lineEdit().selectAll();
+    typeInWindow(QStringLiteral("Warm"));
+    EXPECT_EQ(lineEdit().text(), QStringLiteral("Warm"));
+    returnInWindow();
+    EXPECT_FALSE(lineEdit().isReadOnly());
+    EXPECT_EQ(lineEdit().text(), QStringLiteral("Warm 1"));
+    EXPECT_TRUE(eq.currentPreset().name.isEmpty()) << "\"Warm\" was not loaded";
+    returnInWindow();
+    EXPECT_TRUE(lineEdit().isReadOnly());
+    EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("Warm"), QStringLiteral("Warm 1")}));
+    EXPECT_EQ(eq.currentPreset().name, QStringLiteral("Warm 1"));
+    EXPECT_EQ(chosen.size(), 1) << "only the choice of \"Save as New Preset\"";
+
+    // Focus moving elsewhere in the window ends the name too.
+    choose(QStringLiteral("Save as New Preset"));
+    lineEdit().selectAll();
+    typeInWindow(QStringLiteral("Cool"));
+    eq.graph()->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(lineEdit().isReadOnly());
+    EXPECT_TRUE(storedNames().contains(QStringLiteral("Cool")));
+    EXPECT_EQ(eq.currentPreset().name, QStringLiteral("Cool"));
+}
+
 TEST_F(EqPresetCommandsTest, SaveChangesOverwritesAStoredNameAndActsAsSaveAsNewOtherwise)
 {
     storePreset(QStringLiteral("Warm"));
@@ -278,6 +317,40 @@ TEST_F(EqPresetCommandsTest, ExportAllWritesEveryPresetAndReportsFailuresInOneBo
     EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Export All Presets...")});
     EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Some presets were not saved!")});
     EXPECT_EQ(combo().currentIndex(), -1);
+}
+
+TEST_F(EqPresetCommandsTest, TheComboShowsTheCurrentPresetWhileAFileDialogOrItsBoxIsOpen)
+{
+    storePreset(QStringLiteral("Warm"));
+    open();
+    choose(QStringLiteral("Warm"));
+    const QString bad = rawFile(QStringLiteral("bad.eqprst"), "junk");
+    QStringList shownByDialogs;
+    FileDialogs::existingFile = [&](const FileDialogs::Request &) {
+        shownByDialogs.append(combo().currentText());
+        return bad;
+    };
+    FileDialogs::folder = [&](const FileDialogs::Request &) {
+        shownByDialogs.append(combo().currentText());
+        return QString();
+    };
+    QStringList shownByBoxes;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (ColorDialog *dialog : window->findChildren<ColorDialog *>())
+            if (dialog->isRunning())
+                shownByBoxes.append(combo().currentText());
+    });
+    watch.start(0);
+    BoxAnswerer boxes;
+    choose(QStringLiteral("Import Preset..."));
+    choose(QStringLiteral("Export All Presets..."));
+    EXPECT_EQ(shownByDialogs, (QStringList{QStringLiteral("Warm"), QStringLiteral("Warm")}));
+    EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Import Preset...")});
+    ASSERT_FALSE(shownByBoxes.isEmpty());
+    shownByBoxes.removeDuplicates();
+    EXPECT_EQ(shownByBoxes, QStringList{QStringLiteral("Warm")});
+    EXPECT_EQ(combo().currentText(), QStringLiteral("Warm"));
 }
 
 TEST_F(EqPresetCommandsTest, ImportedFilesAreRefusedOrStoredUnderAFreeNameAndTheOutputStaysFinite)

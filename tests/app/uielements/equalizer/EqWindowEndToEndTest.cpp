@@ -3,6 +3,7 @@
 // for Stream and its output. What its knobs and switch do to the sound at the Stream endpoint,
 // its meters fed by the mixer screen, and the shown window after live changes.
 #include "app/uielements/mixer/MixerScreenTestSupport.h"
+#include "common/Palette.h"
 #include "engine/AudioOutputStages.h"
 #include "support/LiveWindow.h"
 #include "support/TestLabels.h"
@@ -108,6 +109,37 @@ TEST_F(EqWindowEndToEndTest, ItsMetersFollowTheMixerScreensLevelUpdates)
     EXPECT_NEAR(withTone - cut, 12.0f, 1.0f) << "the meter shows the equalised output's level in dB";
     simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSilence();
     EXPECT_EQ(shownAfterUpdate(), 0.0f) << "silence shows the meter's floor";
+}
+
+TEST_F(EqWindowEndToEndTest, AWindowOpenedOverASteadyToneShowsItsLevelWithinAHundredMilliseconds)
+{
+    // The tone has played long enough for every level to have been reported; a window opened
+    // now sees no change in it.
+    window->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen->eqWindow.isNull());
+    play(500);
+    ASSERT_GT(screen->leftMeter->value(), screen->leftMeter->props.min) << "the mixer screen shows the tone";
+
+    Q_EMIT screen->teqButton->clicked();
+    window = qobject_cast<EqWindow *>(screen->eqWindow.data());
+    ASSERT_NE(window, nullptr);
+    play(100);
+    for (ColorVUMeter *meter : {eq().leftMeter(), eq().rightMeter()})
+        meter->tick(); // what their timer does every 50 ms
+    QCoreApplication::processEvents();
+
+    const QImage shown
+        = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    for (ColorVUMeter *meter : {eq().leftMeter(), eq().rightMeter()}) {
+        EXPECT_NEAR(meter->value(), screen->leftMeter->value(), 1.0f) << "the output's level";
+        const QRect area(meter->mapTo(window.data(), QPoint(0, 0)), meter->size());
+        int lit = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                lit += shown.pixel(x, y) != QColor(Palette::Grey34).rgb() ? 1 : 0;
+        EXPECT_GT(lit, area.height() / 4) << "lit pixels of a meter " << area.height() << " pixels high";
+    }
 }
 
 TEST_F(EqWindowEndToEndTest, ABandOfWidthOneHundredthIsStoredButNotSent)
