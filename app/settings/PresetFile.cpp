@@ -120,6 +120,11 @@ QString PresetFile::tooLargeMessage(const QString &path)
     return QStringLiteral("File is too large for a preset: ") + path;
 }
 
+QString PresetFile::importFailedMessage(const QString &path)
+{
+    return QStringLiteral("Error during import!\n") + path;
+}
+
 QString PresetFile::cantWriteMessage(const QString &path)
 {
     return QStringLiteral("Can't write ") + path;
@@ -218,19 +223,21 @@ void PresetFile::close(PresetFile &file)
     file.discard();
 }
 
-std::unique_ptr<QSettings> PresetFile::openCopy(const QString &path, QString &copyPath, QStringList *keys)
+std::unique_ptr<QSettings> PresetFile::openCopy(const QString &path, QString &copyPath, QStringList *keys,
+                                                qint64 maxBytes, RegularFile::Status *readStatus)
 {
     copyPath.clear();
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    const RegularFile::Status status = RegularFile::read(path, maxBytes, bytes);
+    if (readStatus)
+        *readStatus = status;
+    if (status != RegularFile::Status::Ok)
         return nullptr;
     QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/quillon-read-XXXXXX.ini"));
     copy.setAutoRemove(false);
     if (!copy.open())
         return nullptr;
-    const QByteArray bytes = source.readAll();
-    const bool copied
-        = source.error() == QFileDevice::NoError && copy.write(bytes) == bytes.size() && copy.flush();
+    const bool copied = copy.write(bytes) == bytes.size() && copy.flush();
     copy.close();
     if (!copied) {
         copy.remove();
@@ -249,16 +256,17 @@ std::unique_ptr<QSettings> PresetFile::openCopy(const QString &path, QString &co
 PresetFile PresetFile::openForRead(const QString &path)
 {
     PresetFile file;
-    if (!QFile::exists(path)) {
+    QStringList keys;
+    RegularFile::Status status = RegularFile::Status::Ok;
+    auto settings = openCopy(path, file.m_copyPath, &keys, MaxReadSize, &status);
+    if (status == RegularFile::Status::Missing || status == RegularFile::Status::NotRegular) {
         reportError(cantOpenMessage(path));
         return file;
     }
-    if (QFileInfo(path).size() > MaxReadSize) {
+    if (status == RegularFile::Status::TooLarge) {
         reportError(tooLargeMessage(path));
         return file;
     }
-    QStringList keys;
-    auto settings = openCopy(path, file.m_copyPath, &keys);
     if (!settings || settings->status() != QSettings::NoError) {
         settings.reset();
         file.discard();

@@ -8,6 +8,8 @@
 // installed, into a "File Error" box. While the current thread holds the store lock, reports
 // wait and are delivered once the lock is released.
 
+#include "common/RegularFile.h"
+
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -74,6 +76,8 @@ public:
     static QString cantReadMessage(const QString &path); // "Can't read " + path
     static QString corruptedMessage(const QString &path); // "Corrupted file, can't read: " + path
     static QString tooLargeMessage(const QString &path); // "File is too large for a preset: " + path
+    // A file that was read but holds nothing to import: "Error during import!", a line break, path.
+    static QString importFailedMessage(const QString &path);
     // The largest file openForRead reads; a preset file is a few hundred bytes.
     static constexpr qint64 MaxReadSize = 1024 * 1024;
     static QString cantWriteMessage(const QString &path); // "Can't write " + path
@@ -97,14 +101,18 @@ public:
 
     // A QSettings on a private copy of the INI file at path, with every key read (into keys,
     // when given) so that its status() tells whether the whole file parsed; null when no
-    // copy can be made. QSettings shares what it parsed of a file among all its objects in
-    // the process and reports a section it could not parse only to the object that parsed it
-    // first: on the copy every read parses anew. The caller removes copyPath when done.
+    // copy can be made, with the reason in readStatus when given. Only a regular file of at
+    // most maxBytes is read, and opening it never waits (a named pipe is refused, not opened).
+    // QSettings shares what it parsed of a file among all its objects in the process and
+    // reports a section it could not parse only to the object that parsed it first: on the
+    // copy every read parses anew. The caller removes copyPath when done.
     static std::unique_ptr<QSettings> openCopy(const QString &path, QString &copyPath,
-                                               QStringList *keys = nullptr);
+                                               QStringList *keys = nullptr, qint64 maxBytes = MaxReadSize,
+                                               RegularFile::Status *readStatus = nullptr);
 
-    // Opens a file for import: missing file, a file larger than MaxReadSize (not read),
-    // unreadable file and checksum mismatch are reported and give an empty holder.
+    // Opens a file for import: a missing file or one that is no regular file (a folder, a named
+    // pipe, a device), a file larger than MaxReadSize (not read), an unreadable file and a
+    // checksum mismatch are reported and give an empty holder.
     static PresetFile openForRead(const QString &path);
     // Prepares a new file at path (creating its folder); failures, a path holding a NUL
     // character among them, are reported and give an empty holder.

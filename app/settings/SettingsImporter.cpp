@@ -1,5 +1,6 @@
 #include "settings/SettingsImporter.h"
 
+#include "common/RegularFile.h"
 #include "settings/AppSettings.h"
 #include "settings/ChannelSettings.h"
 #include "settings/PresetFile.h"
@@ -8,7 +9,6 @@
 #include "settings/SettingsStore.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -98,7 +98,7 @@ bool ImportResult::hasData() const
 
 // ---- SettingsImporter -------------------------------------------------------------------
 
-ImportResult SettingsImporter::importFile(const QString &path)
+ImportResult SettingsImporter::importFile(const QString &path, qint64 maxBytes)
 {
     ImportResult result;
     result.m_settings
@@ -110,13 +110,10 @@ ImportResult SettingsImporter::importFile(const QString &path)
     // Written out with the import's result (or emptied again by the result's destructor).
     temporary.clear();
 
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return result;
-
     // An unreadable or malformed file is not a file with fewer keys.
     QString copyPath;
     QStringList keys;
-    std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath, &keys);
+    std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath, &keys, maxBytes);
     const auto removeCopy = qScopeGuard([&copy, &copyPath] {
         copy.reset();
         if (!copyPath.isEmpty())
@@ -190,7 +187,7 @@ bool SettingsImporter::restoreFile(const QString &path)
         PresetFile::reportError(notABackupMessage(path));
         return false;
     }
-    if (!QFileInfo(path).isFile()) {
+    if (RegularFile::check(path) != RegularFile::Status::Ok) {
         PresetFile::reportError(PresetFile::cantOpenMessage(path));
         return false;
     }

@@ -54,12 +54,18 @@ class SettingsImporter
 public:
     static const QString TemporaryApplicationName; // "TovaloTemp"
 
-    // Copies the file at path into the emptied temporary store. Not ok (and nothing left in
-    // the temporary store) when there is no file, when QSettings cannot read it cleanly, when
+    // The largest file importFile reads by default: a whole store's backup with many mixer
+    // presets runs to tens of megabytes.
+    static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+
+    // Copies the file at path into the emptied temporary store. Only a regular file of at most
+    // maxBytes is read, and opening it never waits (a named pipe is not opened). Not ok (and
+    // nothing left in the temporary store) when there is no such file, when QSettings cannot
+    // read it cleanly, when
     // its checksum differs (modified) or when its old layouts cannot be converted. A file
     // that holds "V2" is taken as it is; "V0" and "V1" are migrated only in a file without
     // "V2". Reports no message: callers choose their own texts.
-    static ImportResult importFile(const QString &path);
+    static ImportResult importFile(const QString &path, qint64 maxBytes = MaxFileSize);
 
     // The settings screen's restore: imports the file and, when it is a whole-store backup,
     // replaces the whole store by it. False, with the store unchanged and the failure reported

@@ -1,6 +1,7 @@
 // Channel, Samples channel and submix values of the current layout; channel renaming and
 // reordering.
 
+#include "common/RegularFile.h"
 #include "settings/ChannelSettings.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsStore.h"
@@ -205,10 +206,21 @@ bool SettingsStore::channelNameTaken(const QString &name, const QString &exceptC
     return nameTakenHere(access.settings(), name, exceptChannel);
 }
 
+namespace {
+// The largest custom icon file read; a larger one shows as no picture.
+constexpr qint64 MaxIconFileBytes = 16 * 1024 * 1024;
+} // namespace
+
 QPixmap SettingsStore::channelIcon(int iconID, const QString &customIconPath)
 {
-    if (iconID == ChannelIcon::Custom)
-        return customIconPath.isEmpty() ? QPixmap() : QPixmap(customIconPath);
+    if (iconID == ChannelIcon::Custom) {
+        // A picture the user picked: a regular file only, opened without waiting.
+        QByteArray bytes;
+        QPixmap picture;
+        if (RegularFile::read(customIconPath, MaxIconFileBytes, bytes) == RegularFile::Status::Ok)
+            picture.loadFromData(bytes);
+        return picture;
+    }
     return QPixmap(ChannelIcon::resourcePath(iconID));
 }
 

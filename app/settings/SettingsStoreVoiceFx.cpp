@@ -264,24 +264,31 @@ template <class Kind> bool exportAllPresets(const QString &folder)
     return allWritten;
 }
 
+// Stores every preset of its kind that the files hold, under a unique name. False when any file
+// could not be read (reported as PresetFile::openForRead does) or holds no preset of that kind
+// (an empty file, another kind's: reported as PresetFile::importFailedMessage).
 template <class Kind> bool importPresets(const QStringList &files)
 {
     SettingsStore::Access access{Kind::group()};
     access.markWritten();
-    bool allOpened = true;
+    bool allImported = true;
     for (const QString &path : files) {
         PresetFile file = PresetFile::openForRead(path);
         if (!file) {
-            allOpened = false;
+            allImported = false;
             continue;
         }
         QSettings &source = *file.settings();
         source.beginGroup(SettingsStore::SchemaV2);
         source.beginGroup(Kind::group());
-        const QStringList names = source.childGroups();
-        for (const QString &name : names) {
-            if (name.isEmpty())
-                continue;
+        QStringList names = source.childGroups();
+        names.removeAll(QString());
+        // An empty file, or one of another kind, opens cleanly and holds nothing to import.
+        if (names.isEmpty()) {
+            PresetFile::reportError(PresetFile::importFailedMessage(path));
+            allImported = false;
+        }
+        for (const QString &name : std::as_const(names)) {
             // The store's names are taken anew for every preset, so two presets of one file
             // never end up under the same name.
             const QString newName = Kind::uniqueName(name, access.childGroups());
@@ -298,7 +305,7 @@ template <class Kind> bool importPresets(const QStringList &files)
         source.endGroup();
         PresetFile::close(file);
     }
-    return access.sync() && allOpened;
+    return access.sync() && allImported;
 }
 
 // The group of a channel in a submix below one of the per-channel groups; empty when the

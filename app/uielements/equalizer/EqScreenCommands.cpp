@@ -149,10 +149,9 @@ void EqScreen::importPreset()
         return;
     if (!path.isEmpty()) {
         bool imported = false;
-        const QFileInfo file(path);
-        // A preset file is a few hundred bytes; a large one is refused unread.
-        if (file.isFile() && file.size() <= MaxImportBytes) {
-            const ImportResult result = SettingsImporter::importFile(path);
+        {
+            // A preset file is a few hundred bytes; a large one is refused unread.
+            const ImportResult result = SettingsImporter::importFile(path, MaxImportBytes);
             EqPreset preset;
             if (result.ok() && result.settings() && preset.readSingleFrom(*result.settings())) {
                 m_current.enabled = preset.enabled;

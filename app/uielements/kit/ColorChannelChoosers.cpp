@@ -272,7 +272,7 @@ void ColorIconFileChoser::mouseReleaseEvent(QMouseEvent *event)
     if (!popup)
         return;
     if (!path.isEmpty()) {
-        popup->setIcon(QPixmap(path));
+        popup->setIcon(SettingsStore::channelIcon(ChannelIcon::Custom, path));
         popup->props.selectedIcon = path;
         SettingsStore::setChannelCustomIcon(popup->props.name, path);
         popup->update();

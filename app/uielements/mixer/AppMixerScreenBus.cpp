@@ -160,7 +160,7 @@ void AppMixerScreen::receive(QDataStream &stream)
         const QString path = read<QString>(stream);
         AppChannelStripeContainerItem *strip = path.isEmpty() ? nullptr : stripByName(name);
         if (strip != nullptr)
-            strip->setIcon(QPixmap(path));
+            strip->setIcon(SettingsStore::channelIcon(ChannelIcon::Custom, path));
         break;
     }
     case MixerCommand::Online: {

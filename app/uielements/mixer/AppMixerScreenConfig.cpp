@@ -11,6 +11,8 @@
 #include "settings/SettingsStore.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/mixer/MixConfiguration.h"
+#include "uielements/voicefx/AppTFXWidget.h"
+#include "uielements/voicefx/AppTFXWindow.h"
 #include "uielements/voicefx/ApplyStoredTfxState.h"
 
 #include <QPixmap>
@@ -215,6 +217,10 @@ void AppMixerScreen::applyMixConfiguration(QString destination)
     applyChannelVolumes();
 
     if (engine != nullptr) {
+        // The voice-effect window keeps its setting to itself until it goes; a restart under an
+        // open (or closing) window would bring back what was stored before it opened.
+        if (auto *tfx = qobject_cast<AppTFXWindow *>(tfxWindow.data()); tfx != nullptr && tfx->widget())
+            tfx->widget()->storeState();
         for (SubmixID k = Submix::Stream; k < Submix::Count; ++k) {
             const QString &output = state.submixes[k].outputAudioDeviceName;
             engine->setOutputEq(k, output, SettingsStore::loadCurrentEq(output, k, false));

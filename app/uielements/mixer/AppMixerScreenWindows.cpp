@@ -61,17 +61,36 @@ void AppMixerScreen::prepareNoOutputBox(AppMessageBox &box, SubmixID submix)
 }
 
 namespace {
-// Opens the channel's voice-effect window over the blocked main window; the queued slot deletes
-// it once its own close handling has ended.
+using ClosedSlot = void (AppMixerScreen::*)();
+
+// Keeps a channel window in slot and shows it; onClosed deletes it once it has reported its
+// close (queued, so that its own close handling has ended first).
+void showChannelWindow(AppMixerScreen *screen, AppCustomWindow *window, QPointer<QWidget> &slot,
+                       ClosedSlot onClosed)
+{
+    slot = window;
+    QObject::connect(window, &AppCustomWindow::screenClosed, screen, onClosed, Qt::QueuedConnection);
+    window->show();
+}
+
+// Forgets and deletes the channel window kept in slot, if any.
+void deleteChannelWindow(AppMixerScreen *screen, QPointer<QWidget> &slot, ClosedSlot onClosed)
+{
+    auto *window = qobject_cast<AppCustomWindow *>(slot.data());
+    if (window == nullptr)
+        return;
+    QObject::disconnect(window, &AppCustomWindow::screenClosed, screen, onClosed);
+    slot = nullptr;
+    delete window;
+}
+
+// Opens the channel's voice-effect window over the blocked main window.
 void showVoiceEffectWindow(AppMixerScreen *screen, const QString &name, const QString &key)
 {
     if (AppCustomWindow *window = screen->mainWindow())
         window->setBlocked(true);
-    auto *tfx = new AppTFXWindow(SettingsStore::selectedSubmix(), name, key, screen);
-    screen->tfxWindow = tfx;
-    tfx->show();
-    QObject::connect(tfx, &AppCustomWindow::screenClosed, screen, &AppMixerScreen::onTFXWindowClosed,
-                     Qt::QueuedConnection);
+    showChannelWindow(screen, new AppTFXWindow(SettingsStore::selectedSubmix(), name, key, screen),
+                      screen->tfxWindow, &AppMixerScreen::onTFXWindowClosed);
 }
 
 // Shows the channel's plug-in window next to the main window and blocks the main window
@@ -118,9 +137,6 @@ void AppMixerScreen::onSubmixEqClick()
         }
     }
     auto *window = new EqWindow(this);
-    eqWindow = window;
-    connect(window, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onEqScreenClosed,
-            Qt::QueuedConnection);
     EqScreen *screen = window->eqScreen();
     screen->setWindowTitle(QStringLiteral("Channel Name: Submix Output (") + submixText(submix)
                            + QStringLiteral(")"));
@@ -136,17 +152,12 @@ void AppMixerScreen::onSubmixEqClick()
     // The main window is blocked exactly while this window is shown.
     if (AppCustomWindow *main = mainWindow())
         window->addBlockableWindow(main);
-    window->show();
+    showChannelWindow(this, window, eqWindow, &AppMixerScreen::onEqScreenClosed);
 }
 
 void AppMixerScreen::onEqScreenClosed()
 {
-    auto *window = qobject_cast<AppCustomWindow *>(eqWindow.data());
-    if (window == nullptr)
-        return;
-    disconnect(window, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onEqScreenClosed);
-    eqWindow = nullptr;
-    delete window;
+    deleteChannelWindow(this, eqWindow, &AppMixerScreen::onEqScreenClosed);
 }
 
 void AppMixerScreen::showOutputLevelsInEqWindow(const QString &device, const ChannelLevel &level)
@@ -173,10 +184,5 @@ void AppMixerScreen::onTFXWindowClosed()
 {
     if (AppCustomWindow *window = mainWindow())
         window->setBlocked(false);
-    auto *tfx = qobject_cast<AppCustomWindow *>(tfxWindow.data());
-    if (tfx == nullptr)
-        return;
-    disconnect(tfx, &AppCustomWindow::screenClosed, this, &AppMixerScreen::onTFXWindowClosed);
-    tfxWindow = nullptr;
-    delete tfx;
+    deleteChannelWindow(this, tfxWindow, &AppMixerScreen::onTFXWindowClosed);
 }

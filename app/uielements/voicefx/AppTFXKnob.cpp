@@ -146,35 +146,36 @@ void AppTFXKnob::paintEvent(QPaintEvent *)
     tfxpaint::overlayEllipse(painter, *this, face);
 }
 
-// AppTFXSlider
+// TfxSliderControl
 
-AppTFXSlider::AppTFXSlider(QWidget *parent)
-    : TfxValueControl(parent, 100.0f, 10.0f)
-{ }
-
-void AppTFXSlider::followPointer(QPointF position)
-{
-    const int x = position.toPoint().x();
-    const float across = width() > 0 ? float(x) / float(width()) : 0.0f;
-    setValue(m_minimum + across * (m_maximum - m_minimum));
-}
-
-void AppTFXSlider::mousePressEvent(QMouseEvent *event)
+void TfxSliderControl::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     if (!isActive())
         return;
     if (event->button() == Qt::RightButton)
-        setValue(m_minimum);
+        setValue(resetValue());
     else
-        followPointer(event->position());
+        setValue(valueAtX(event->position().toPoint().x()));
 }
 
-void AppTFXSlider::mouseMoveEvent(QMouseEvent *event)
+void TfxSliderControl::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
     if (isActive())
-        followPointer(event->position());
+        setValue(valueAtX(event->position().toPoint().x()));
+}
+
+// AppTFXSlider
+
+AppTFXSlider::AppTFXSlider(QWidget *parent)
+    : TfxSliderControl(parent, 100.0f, 10.0f)
+{ }
+
+float AppTFXSlider::valueAtX(int x) const
+{
+    const float across = width() > 0 ? float(x) / float(width()) : 0.0f;
+    return m_minimum + across * (m_maximum - m_minimum);
 }
 
 void AppTFXSlider::paintEvent(QPaintEvent *)
@@ -197,7 +198,7 @@ void AppTFXSlider::paintEvent(QPaintEvent *)
 // AppTFXCenteredSlider
 
 AppTFXCenteredSlider::AppTFXCenteredSlider(QWidget *parent)
-    : TfxValueControl(parent, 100.0f, 10.0f)
+    : TfxSliderControl(parent, 100.0f, 10.0f)
 {
     m_minimum = -m_maximum;
 }
@@ -210,29 +211,10 @@ void AppTFXCenteredSlider::setRange(float range)
     setValue(m_value);
 }
 
-void AppTFXCenteredSlider::followPointer(QPointF position)
+float AppTFXCenteredSlider::valueAtX(int x) const
 {
     const int centre = width() / 2;
-    const int x = position.toPoint().x();
-    setValue(centre > 0 ? float(x - centre) / float(centre) * m_maximum : 0.0f);
-}
-
-void AppTFXCenteredSlider::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (!isActive())
-        return;
-    if (event->button() == Qt::RightButton)
-        setValue(0.0f);
-    else
-        followPointer(event->position());
-}
-
-void AppTFXCenteredSlider::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (isActive())
-        followPointer(event->position());
+    return centre > 0 ? float(x - centre) / float(centre) * m_maximum : 0.0f;
 }
 
 void AppTFXCenteredSlider::paintEvent(QPaintEvent *)

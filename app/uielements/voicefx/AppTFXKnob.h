@@ -4,6 +4,7 @@
 //   AppTFXKnob            a rotary knob over an absolute angle (the bottom 90 degrees are dead)
 //   AppTFXSlider          a horizontal slider over [minimum, maximum]
 //   AppTFXCenteredSlider  a bipolar slider over [-R, +R]
+// (the two sliders' mouse handling is TfxSliderControl's).
 // Each reports a change of its value with changed (no arguments); the owner reads value().
 // A control whose range is empty (minimum equal to maximum, R = 0) shows and maps its minimum.
 
@@ -40,7 +41,24 @@ private:
     Qt::MouseButton m_heldButton = Qt::NoButton;
 };
 
-class AppTFXSlider : public TfxValueControl
+// What both sliders share: while active, a press or a move takes the value under the pointer,
+// and a right press resets it.
+class TfxSliderControl : public TfxValueControl
+{
+    Q_OBJECT
+
+protected:
+    using TfxValueControl::TfxValueControl;
+
+    // The value at pixel column x, and the value a right press gives.
+    virtual float valueAtX(int x) const = 0;
+    virtual float resetValue() const = 0;
+
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+class AppTFXSlider : public TfxSliderControl
 {
     Q_OBJECT
 
@@ -51,15 +69,12 @@ public:
     void setMaximum(float maximum) { setMaximumAndStep(maximum, 12.0f); }
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    float valueAtX(int x) const override;
+    float resetValue() const override { return m_minimum; }
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void followPointer(QPointF position);
 };
 
-class AppTFXCenteredSlider : public TfxValueControl
+class AppTFXCenteredSlider : public TfxSliderControl
 {
     Q_OBJECT
 
@@ -71,10 +86,7 @@ public:
     float range() const { return m_maximum; }
 
 protected:
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    float valueAtX(int x) const override;
+    float resetValue() const override { return 0.0f; }
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    void followPointer(QPointF position);
 };

@@ -195,8 +195,14 @@ void AppTFXTopMenuList::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPoint at = event->position().toPoint();
     clampScrollOffset();
-    if (!releaseOnPanel(at))
+    // The panel is drawn above the rows: a release on it is its alone, and ends the list.
+    if (m_panelOpen && m_panelRect.contains(at)) {
+        if (!releaseOnPanel(at))
+            return;
+        closePanel();
+        hideList();
         return;
+    }
     if (!listRect().contains(at)) {
         closePanel();
         hideList();
@@ -207,9 +213,6 @@ void AppTFXTopMenuList::mouseReleaseEvent(QMouseEvent *event)
 
 bool AppTFXTopMenuList::releaseOnPanel(QPoint at)
 {
-    // Where the rows cover the panel, the release belongs to the rows alone.
-    if (!m_panelOpen || !m_panelRect.contains(at) || listRect().contains(at))
-        return true;
     const QPointer<AppTFXTopMenuList> alive(this);
     const int itemHeight = std::max(1, m_panelRect.height() / 3);
     const int item = std::clamp((at.y() - m_panelRect.top()) / itemHeight, 0, 2);
@@ -328,17 +331,6 @@ void AppTFXTopMenuList::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool hovering = m_hoverKnown;
 
-    if (m_panelOpen) {
-        tfxpaint::roundedRect(painter, m_panelRect, 0, TfxColours::listGround(), TfxColours::darkGrey(), 1);
-        const int itemHeight = m_panelRect.height() / 3;
-        for (int i = 0; i < 3; ++i) {
-            const QRect item(m_panelRect.left(), m_panelRect.top() + i * itemHeight, m_panelRect.width(),
-                             itemHeight);
-            paintItem(painter, item, hovering && item.contains(m_hoverPosition), PanelTexts.at(i),
-                      int(0.3 * itemHeight));
-        }
-    }
-
     painter.fillRect(listRect(), TfxColours::listGround());
     const int h = rowHeight();
     const int factoryCount = int(m_factoryPresets.size());
@@ -385,6 +377,18 @@ void AppTFXTopMenuList::paintEvent(QPaintEvent *)
         if (isUser && highlighted)
             tfxpaint::picture(painter, *this, TfxPixmaps::get(TfxPixmaps::Dots3), dotsRect(position), 1.0f,
                               TfxColours::dimGrey());
+    }
+
+    // The panel starts beside the three dots, over the rows: drawn last, its texts read whole.
+    if (m_panelOpen) {
+        tfxpaint::roundedRect(painter, m_panelRect, 0, TfxColours::listGround(), TfxColours::darkGrey(), 1);
+        const int itemHeight = m_panelRect.height() / 3;
+        for (int i = 0; i < 3; ++i) {
+            const QRect item(m_panelRect.left(), m_panelRect.top() + i * itemHeight, m_panelRect.width(),
+                             itemHeight);
+            paintItem(painter, item, hovering && item.contains(m_hoverPosition), PanelTexts.at(i),
+                      int(0.3 * itemHeight));
+        }
     }
 }
 

@@ -77,7 +77,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The release's panel part; false when the list went away meanwhile.
+    // A release on the open panel acts on its item; false when the list went away meanwhile.
     bool releaseOnPanel(QPoint at);
     void releaseOnRow(QPoint at);
     void clampScrollOffset();

@@ -58,6 +58,11 @@ AppTFXWidget::AppTFXWidget(SubmixID submix, const QString &channelKey, QWidget *
 
 AppTFXWidget::~AppTFXWidget()
 {
+    storeState();
+}
+
+void AppTFXWidget::storeState() const
+{
     SettingsStore::saveCurrentTFXState(m_submix, m_channelKey, currentState());
     SettingsStore::saveTFXTab(m_submix, m_channelKey, unsigned(m_openTab));
 }

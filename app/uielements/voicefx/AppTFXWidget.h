@@ -3,7 +3,8 @@
 // The voice-effect editor of one channel in one submix: four effect pages behind tabs
 // (reverb, delay, telephone, voice changer), the main, reverb and delay preset menus, and the
 // whole setting as a TFXState. Every change goes to the engine at once, all four effects in
-// order; the setting and the open tab are loaded at construction and stored in the destructor.
+// order; the setting and the open tab are loaded at construction and stored in the destructor
+// (and whenever the mixer screen restarts the mixer under the open window).
 //
 // Its definitions: AppTFXWidget.cpp (controls, state, engine), AppTFXWidgetMenus.cpp (the preset
 // menus' flows) and AppTFXWidgetLayout.cpp (geometry and background).
@@ -49,6 +50,9 @@ public:
 
     // Sends the four effects to the engine as the controls show them.
     void pushToEngine();
+    // Stores the setting and the open tab, as the destructor does; the mixer screen calls it
+    // before it pushes the stored settings after a restart, so the engine gets what is shown.
+    void storeState() const;
     // Shows the controls of the open tab and voice mode.
     void updateControls();
     TFXState currentState() const;

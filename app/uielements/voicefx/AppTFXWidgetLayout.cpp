@@ -10,11 +10,66 @@
 
 #include <QPainter>
 
-#include <optional>
+#include <array>
 
 namespace {
 
 constexpr double BackgroundRatio = 5.0 / 6.0; // height : width of the page pictures
+
+// One control's place inside B: width and height as fractions of B's width and height, the top
+// margin as a fraction of B's height, and the left margin as a fraction of B's width, or
+// horizontally centred.
+struct Place
+{
+    double width;
+    double height;
+    double top;
+    double left;
+};
+constexpr double Centred = -1.0;
+
+// The controls' places, row by row. The delay page takes the reverb page's places.
+namespace places {
+constexpr double TopStrip = 0.046; // of the widget's height, above the content area
+constexpr Place MainButton{0.5, 0.046, 0.0, Centred}; // at the widget's top, centred on it
+constexpr Place FirstTab{0.225, 0.1, 0.048, 0.04}; // the others follow it in one row
+constexpr Place Switch{1.0 / 15.0, 0.08, 0.01, Centred}; // in its tab, at the right, Bw / 120 in
+constexpr double PageRowsGap = 0.004; // the reverb and delay lists' rows below their button
+constexpr double PageRowsHeight = 0.42;
+constexpr Place ReverbLogo{0.5128, 0.08, 0.22, Centred};
+constexpr Place DelayLogo{0.4545, 0.06, 0.22, Centred};
+constexpr Place TelephoneLogo{0.3497, 0.12, 0.22, Centred};
+constexpr Place VoiceFxLogo{0.2541, 0.1, 0.21, Centred};
+constexpr Place PageCaption{1.0 / 6.0, 0.036, 0.35, Centred}; // "REVERB PRESET", "DELAY PRESET"
+constexpr Place PageButton{1.0 / 3.0, 0.05, 0.4, Centred}; // the reverb and delay preset menus
+constexpr std::array<Place, 4> KnobCaptions{{
+    {1.0 / 6.0, 0.036, 0.56, 0.0667},
+    {1.0 / 6.0, 0.036, 0.56, 0.3},
+    {1.0 / 6.0, 0.036, 0.56, 0.5333},
+    {1.0 / 6.0, 0.036, 0.56, 0.7667},
+}};
+constexpr std::array<Place, 4> Knobs{{
+    {0.2333, 0.2917, 0.6, 0.0333},
+    {0.2333, 0.2917, 0.6, 0.2667},
+    {0.2333, 0.2917, 0.6, 0.5},
+    {0.2333, 0.2917, 0.6, 0.7333},
+}};
+constexpr Place IntensityCaption{1.0 / 6.0, 0.036, 0.446, Centred};
+constexpr Place TelephoneKnob{1.0 / 3.0, 0.4167, 0.46, Centred};
+constexpr std::array<Place, 3> ModeButtons{{
+    {0.1, 0.12, 0.354, 0.25}, // pitch shift
+    {0.1, 0.12, 0.354, 0.45}, // voice disguise
+    {0.1, 0.12, 0.354, 0.65}, // robot voice
+}};
+constexpr Place ModeCaption{0.5, 0.05, 0.582, Centred}; // "PITCH SHIFT", "VOICE DISGUISE", "ROBOT VOICE"
+constexpr Place PanelLabel{0.5, 0.03, 0.67, Centred}; // "Pitch", "Disguise Intensity"
+constexpr Place PanelSlider{0.5, 0.064, 0.71, Centred}; // pitch and disguise sliders
+constexpr std::array<Place, 3> RobotButtons{{
+    {0.15, 0.1, 0.686, 0.2667}, // "Small"
+    {0.15, 0.1, 0.686, 0.4233}, // "Medium"
+    {0.15, 0.1, 0.686, 0.58}, // "Large"
+}};
+} // namespace places
 
 int part(double fraction, int length)
 {
@@ -41,7 +96,7 @@ void AppTFXWidget::layoutControls()
 
     // The content area, bottom- and left-aligned with margin 4; the strip above holds the main menu.
     const int contentWidth = w - 8;
-    const int contentHeight = int(double(h) - 0.046 * double(h) - 8.0);
+    const int contentHeight = int(double(h) - places::TopStrip * double(h) - 8.0);
     const QRect content(4, h - 4 - contentHeight, contentWidth, contentHeight);
 
     QRect b;
@@ -57,20 +112,21 @@ void AppTFXWidget::layoutControls()
     const int bw = b.width();
     const int bh = b.height();
 
-    // A rectangle of the given size inside B at a top margin, centred or at a left margin.
-    const auto inB = [&](double width, double height, double top, std::optional<double> left = std::nullopt) {
-        QRect r(0, 0, part(width, bw), part(height, bh));
+    // A control's rectangle inside B.
+    const auto inB = [&](const Place &place) {
+        const bool centred = place.left == Centred;
+        QRect r(0, 0, part(place.width, bw), part(place.height, bh));
         PaintPlacement placement(&r);
         placement.area = b;
-        placement.marginV = part(top, bh);
+        placement.marginV = part(place.top, bh);
         placement.vAlign = Qt::AlignTop;
-        placement.hAlign = left ? int(Qt::AlignLeft) : int(Qt::AlignCenter);
-        placement.marginH = left ? part(*left, bw) : 0;
+        placement.hAlign = centred ? int(Qt::AlignCenter) : int(Qt::AlignLeft);
+        placement.marginH = centred ? 0 : part(place.left, bw);
         placement.apply();
         return r;
     };
 
-    QRect mainRect(0, 0, part(0.5, bw), part(0.046, bh));
+    QRect mainRect(0, 0, part(places::MainButton.width, bw), part(places::MainButton.height, bh));
     {
         PaintPlacement placement(&mainRect);
         placement.area = rect();
@@ -89,14 +145,14 @@ void AppTFXWidget::layoutControls()
 
     // Tabs in one row, each with its switch inside at the top right.
     const int tabGap = 1 + bw / 120;
-    QRect tab = inB(0.225, 0.1, 0.048, 0.04);
+    QRect tab = inB(places::FirstTab);
     for (size_t i = 0; i < 4; ++i) {
         place(tabs[i], tab);
-        QRect power(0, 0, part(1.0 / 15.0, bw), part(0.08, bh));
+        QRect power(0, 0, part(places::Switch.width, bw), part(places::Switch.height, bh));
         PaintPlacement placement(&power);
         placement.area = tab;
         placement.vAlign = Qt::AlignTop;
-        placement.marginV = part(0.01, bh);
+        placement.marginV = part(places::Switch.top, bh);
         placement.hAlign = Qt::AlignRight;
         placement.marginH = bw / 120;
         placement.apply();
@@ -104,47 +160,43 @@ void AppTFXWidget::layoutControls()
         tab.moveLeft(tab.right() + tabGap);
     }
 
-    place(logos[ReverbTab], inB(0.5128, 0.08, 0.22));
-    place(logos[DelayTab], inB(0.4545, 0.06, 0.22));
-    place(logos[TelephoneTab], inB(0.3497, 0.12, 0.22));
-    place(logos[VoiceFxTab], inB(0.2541, 0.1, 0.21));
+    place(logos[ReverbTab], inB(places::ReverbLogo));
+    place(logos[DelayTab], inB(places::DelayLogo));
+    place(logos[TelephoneTab], inB(places::TelephoneLogo));
+    place(logos[VoiceFxTab], inB(places::VoiceFxLogo));
 
     // The reverb and delay pages share their places.
-    const QRect pageCaption = inB(1.0 / 6.0, 0.036, 0.35);
-    const QRect pageButton = inB(1.0 / 3.0, 0.05, 0.4);
-    const QRect pageRows(pageButton.left(), pageButton.bottom() + 1 + part(0.004, bh), pageButton.width(),
-                         part(0.42, bh));
+    const QRect pageCaption = inB(places::PageCaption);
+    const QRect pageButton = inB(places::PageButton);
+    const QRect pageRows(pageButton.left(), pageButton.bottom() + 1 + part(places::PageRowsGap, bh),
+                         pageButton.width(), part(places::PageRowsHeight, bh));
     place(reverbCaption, pageCaption);
     place(delayCaption, pageCaption);
     place(reverbButton, pageButton);
     place(delayButton, pageButton);
     reverbList.rowArea = pageRows;
     delayList.rowArea = pageRows;
-    const std::array<double, 4> captionLefts{0.0667, 0.3, 0.5333, 0.7667};
-    const std::array<double, 4> knobLefts{0.0333, 0.2667, 0.5, 0.7333};
     for (size_t i = 0; i < 4; ++i) {
-        const QRect caption = inB(1.0 / 6.0, 0.036, 0.56, captionLefts[i]);
-        const QRect knob = inB(0.2333, 0.2917, 0.6, knobLefts[i]);
+        const QRect caption = inB(places::KnobCaptions[i]);
+        const QRect knob = inB(places::Knobs[i]);
         place(reverbKnobCaptions[i], caption);
         place(delayKnobCaptions[i], caption);
         place(reverbKnobs[i], knob);
         place(delayKnobs[i], knob);
     }
 
-    place(intensityCaption, inB(1.0 / 6.0, 0.036, 0.446));
-    place(telephoneKnob, inB(1.0 / 3.0, 0.4167, 0.46));
+    place(intensityCaption, inB(places::IntensityCaption));
+    place(telephoneKnob, inB(places::TelephoneKnob));
 
-    const std::array<double, 3> modeLefts{0.25, 0.45, 0.65};
-    const std::array<double, 3> sizeLefts{0.2667, 0.4233, 0.58};
     for (size_t i = 0; i < 3; ++i) {
-        place(modeButtons[i], inB(0.1, 0.12, 0.354, modeLefts[i]));
-        place(modeCaptions[i], inB(0.5, 0.05, 0.582));
-        place(robotButtons[i], inB(0.15, 0.1, 0.686, sizeLefts[i]));
+        place(modeButtons[i], inB(places::ModeButtons[i]));
+        place(modeCaptions[i], inB(places::ModeCaption));
+        place(robotButtons[i], inB(places::RobotButtons[i]));
     }
-    place(pitchLabel, inB(0.5, 0.03, 0.67));
-    place(disguiseLabel, inB(0.5, 0.03, 0.67));
-    place(pitchSlider, inB(0.5, 0.064, 0.71));
-    place(disguiseSlider, inB(0.5, 0.064, 0.71));
+    place(pitchLabel, inB(places::PanelLabel));
+    place(disguiseLabel, inB(places::PanelLabel));
+    place(pitchSlider, inB(places::PanelSlider));
+    place(disguiseSlider, inB(places::PanelSlider));
 }
 
 void AppTFXWidget::paintEvent(QPaintEvent *)

@@ -41,22 +41,20 @@ QSize AppCustomWindow::placementSize() const
 void AppCustomWindow::placeOnShow()
 {
     centreModalWidget();
-    QRect r = storedGeometry;
     QRect reference;
+    QSize ruleSize = storedGeometry.size();
+    QSize shownSize = ruleSize;
     const QScreen *s = screen();
     if (!mainWindow && parentWidget()) {
         reference = parentWidget()->window()->geometry();
-        r.setSize(placementSize());
+        // The placement size decides; the window is centred as it is shown, frame included.
+        ruleSize = childSize.isValid() ? childSize : size();
+        shownSize = placementSize();
     } else if (s) {
         reference = s->geometry();
     }
-    if (visibleShare(r, reference) < VisibilityThreshold) {
-        r = centredIn(r, reference);
-        storedGeometry = r;
-        setGeometry(r);
-    } else {
-        setGeometry(storedGeometry);
-    }
+    storedGeometry = placementOnShow(storedGeometry, ruleSize, shownSize, reference);
+    setGeometry(storedGeometry);
 }
 
 void AppCustomWindow::centreModalWidget()

@@ -140,6 +140,14 @@ QRect centredIn(const QRect &r, const QRect &reference)
                  reference.top() + (reference.height() - r.height()) / 2, r.width(), r.height());
 }
 
+QRect placementOnShow(const QRect &stored, const QSize &ruleSize, const QSize &shownSize,
+                      const QRect &reference)
+{
+    if (visibleShare(QRect(stored.topLeft(), ruleSize), reference) >= VisibilityThreshold)
+        return stored;
+    return centredIn(QRect(stored.topLeft(), shownSize), reference);
+}
+
 QRect fitTarget(bool mainWindow, const QPoint &workTopLeft, float d, const QSize &parentSize,
                 const QSize &childSize)
 {

@@ -77,6 +77,13 @@ double visibleShare(const QRect &r, const QRect &reference);
 constexpr double VisibilityThreshold = 20.0;
 // r centred in reference, size kept.
 QRect centredIn(const QRect &r, const QRect &reference);
+// Where a window stored at stored goes when shown over reference: the share visible is judged at
+// the rule's size (a child window's placement size, top-left kept); below VisibilityThreshold
+// the window is centred in reference at the size it is shown at, else it stays where it was
+// stored. A content-sized placement size (609 x 533) can thus call for centring that the
+// frame's size (623 x 577) would not.
+QRect placementOnShow(const QRect &stored, const QSize &ruleSize, const QSize &shownSize,
+                      const QRect &reference);
 
 // Placement after a screen change.
 constexpr QSize MainWindowPlacementSize{1054, 684};

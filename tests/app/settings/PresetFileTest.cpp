@@ -2,13 +2,18 @@
 #include "support/Sanitizers.h"
 
 #include "settings/AppSettings.h"
+#include "settings/ChannelSettings.h"
+#include "settings/SettingsImporter.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
 #include <future>
+
+#include <sys/stat.h>
 
 using settingstest::readBytes;
 using settingstest::RecordedErrors;
@@ -179,7 +184,8 @@ TEST_F(PresetFileTest, LargeFileWithSumAboveTwoToThe31StoresANegativeNumberAndRe
     EXPECT_TRUE(readBytes(path).contains("fileCksum=-"));
     // The stored negative number matches the sum read back.
     QString copyPath;
-    std::unique_ptr<QSettings> copy = PresetFile::openCopy(path, copyPath);
+    std::unique_ptr<QSettings> copy
+        = PresetFile::openCopy(path, copyPath, nullptr, SettingsImporter::MaxFileSize);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(
         PresetFile::checksumMatches(copy->value(PresetFile::ChecksumKey), PresetFile::checksum(*copy)));
@@ -200,6 +206,33 @@ TEST_F(PresetFileTest, ReadFailuresReportTheirMessages)
     EXPECT_FALSE(PresetFile::openForRead(broken));
 
     EXPECT_EQ(errors.messages, (QStringList{"Can't open " + missing, "Can't read " + broken}));
+}
+
+// A file the user picks may be anything: what is no regular file is refused without being
+// opened (a named pipe opened for reading waits for a writer, and the program with it).
+TEST_F(PresetFileTest, WhatIsNoRegularFileIsRefusedUnopened)
+{
+    const QString fifo = filePath("fifo.vfxprst");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = filePath("folder.tovalo");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &path : {fifo, folder}) {
+        SCOPED_TRACE(path.toStdString());
+        errors.messages.clear();
+        EXPECT_FALSE(PresetFile::openForRead(path));
+        EXPECT_EQ(errors.messages, QStringList{PresetFile::cantOpenMessage(path)});
+        const ImportResult imported = SettingsImporter::importFile(path);
+        EXPECT_FALSE(imported.ok());
+        EXPECT_FALSE(imported.malformed());
+        EXPECT_TRUE(SettingsStore::channelIcon(ChannelIcon::Custom, path).isNull());
+    }
+    const QString backup = filePath("fifo.tovalo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(backup).constData(), 0600), 0);
+    errors.messages.clear();
+    EXPECT_FALSE(SettingsImporter::restoreFile(backup));
+    EXPECT_FALSE(SettingsStore::importTFXPresets({fifo}));
+    EXPECT_EQ(errors.messages,
+              (QStringList{PresetFile::cantOpenMessage(backup), PresetFile::cantOpenMessage(fifo)}));
 }
 
 TEST_F(PresetFileTest, ExportIntoAMissingFolderCreatesIt)

@@ -1,6 +1,8 @@
 // The voice-effect records and their stored spellings.
 #include "settings/TFXRecords.h"
 
+#include "support/TfxStates.h"
+
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -26,39 +28,6 @@ protected:
     {
         file->sync();
         file = open();
-    }
-
-    static TFXState changedState()
-    {
-        TFXState s;
-        s.presetName = QStringLiteral("Radio Voice");
-        s.presetChanged = true;
-        s.reverbOn = true;
-        s.reverbPresetName = QStringLiteral("Hall");
-        s.reverbPresetChanged = true;
-        s.reverbPredelay = 14.375f;
-        s.reverbDecay = 7025.0f;
-        s.reverbLowpass = 8709.613f;
-        s.reverbLevel = 0.15f;
-        s.delayOn = true;
-        s.delayPreset = QStringLiteral("Space");
-        s.delayPresetChanged = true;
-        s.delayTime = 100.0f;
-        s.delayFeedback = 0.8f;
-        s.delayLowpass = 10365.493f;
-        s.delayLevel = 0.2f;
-        s.telephoneOn = true;
-        s.telephoneIntencity = 0.7f;
-        s.voiceFxOn = true;
-        s.voiceFxPitchShiftEnable = false;
-        s.voiceFxPitchShift = -3.5f;
-        s.voiceFxDisguiseEnable = true;
-        s.voiceFxIntencity = 0.33f;
-        s.voiceFxRobotVoiceEnable = true;
-        s.voiceFxLevelSmall = false;
-        s.voiceFxLevelMedium = true;
-        s.voiceFxLevelLarge = true;
-        return s;
     }
 };
 
@@ -118,7 +87,7 @@ TEST_F(TFXRecordsTest, PresetValuesWriteTheirOwnSpellings)
 
 TEST_F(TFXRecordsTest, EmptyOrMissingGroupReadsTheDefaults)
 {
-    TFXState state = changedState();
+    TFXState state = testsupport::tfxStateWithEveryFieldSet();
     file->beginGroup(QStringLiteral("nowhere"));
     state.readFrom(*file);
     file->endGroup();
@@ -139,7 +108,7 @@ TEST_F(TFXRecordsTest, PartialGroupKeepsStoredValuesAndDefaultsTheRest)
     file->setValue(QStringLiteral("g/presetName"), QStringLiteral("Other"));
     reopen();
 
-    TFXState state = changedState();
+    TFXState state = testsupport::tfxStateWithEveryFieldSet();
     file->beginGroup(QStringLiteral("g"));
     state.readFrom(*file);
     file->endGroup();
@@ -154,7 +123,7 @@ TEST_F(TFXRecordsTest, PartialGroupKeepsStoredValuesAndDefaultsTheRest)
 
 TEST_F(TFXRecordsTest, EveryRecordSurvivesAWriteAndAReopen)
 {
-    const TFXState state = changedState();
+    const TFXState state = testsupport::tfxStateWithEveryFieldSet();
     const DelayPresetValues delay{500.0f, 0.5f, 8000.0f, 0.2f};
     const ReverbPresetValues reverb{3.75f, 2150.0f, 10085.798f, 0.14f};
     file->beginGroup(QStringLiteral("s"));
@@ -189,14 +158,15 @@ TEST_F(TFXRecordsTest, EveryRecordSurvivesAWriteAndAReopen)
 TEST_F(TFXRecordsTest, DelayPresetReadFromAStateGroupSharesOnlyTheDelayTime)
 {
     file->beginGroup(QStringLiteral("s"));
-    changedState().writeTo(*file);
+    testsupport::tfxStateWithEveryFieldSet().writeTo(*file);
     DelayPresetValues delay{1.0f, 1.0f, 1.0f, 1.0f};
     delay.readFrom(*file);
     ReverbPresetValues reverb{1.0f, 1.0f, 1.0f, 1.0f};
     reverb.readFrom(*file);
     file->endGroup();
 
-    EXPECT_EQ(delay, (DelayPresetValues{100.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(delay,
+              (DelayPresetValues{testsupport::tfxStateWithEveryFieldSet().delayTime, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(reverb, ReverbPresetValues());
 }
 

@@ -169,3 +169,35 @@ TEST_F(TfxEndToEndTest, ReverbAndDelayChosenOnScreenShapeTheStreamAndComeBackAft
         std::all_of(clamped.begin(), clamped.end(), [](float sample) { return std::isfinite(sample); }));
     EXPECT_GE(onset(clamped, 0, 0.05f), 0) << "still sounding";
 }
+
+// The window keeps its setting to itself until it goes: a driver reset restarts the mixer under
+// the open window, and a device change closes the window as it restarts the mixer. After each
+// the engine carries what the window showed.
+TEST_F(TfxEndToEndTest, TheReverbSetInTheOpenWindowOutlivesADriverResetAndADeviceChange)
+{
+    Q_EMIT strip(QStringLiteral("Game"))->tfxButton->clicked();
+    QPointer<AppTFXWindow> window = qobject_cast<AppTFXWindow *>(screen->tfxWindow.data());
+    ASSERT_NE(window, nullptr);
+    AppTFXWidget &fx = *window->widget();
+    click(fx.reverbButton);
+    releaseOnRow(fx.reverbList, 4);
+    ASSERT_EQ(fx.reverbButton.text(), QStringLiteral("Hall"));
+    click(fx.switches[AppTFXWidget::ReverbTab]);
+    ASSERT_GT(tailLevels(captureBurst()).first, -60.0f);
+
+    screen->onAudioMixerRestartRequired();
+    ASSERT_TRUE(engine->isMixerRunning());
+    ASSERT_FALSE(window.isNull()) << "a driver reset leaves the window open";
+    EXPECT_TRUE(fx.switches[AppTFXWidget::ReverbTab].isOn());
+    EXPECT_GT(tailLevels(captureBurst()).first, -60.0f) << "after the driver reset";
+
+    screen->onAudioDeviceOnline(QStringLiteral("Microphone (2- USB Audio)"), true);
+    ASSERT_TRUE(engine->isMixerRunning());
+    EXPECT_GT(tailLevels(captureBurst()).first, -60.0f) << "after the device change";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.isNull()) << "the device change closed the window";
+    TFXState stored;
+    ASSERT_TRUE(SettingsStore::loadCurrentTFXState(Submix::Stream, GameDevice, stored));
+    EXPECT_TRUE(stored.reverbOn);
+    EXPECT_EQ(stored.reverbPresetName, QStringLiteral("Hall"));
+}

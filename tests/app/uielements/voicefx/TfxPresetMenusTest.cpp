@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tfxtest;
 
 namespace {
@@ -320,7 +322,7 @@ TEST_F(TfxPresetMenusTest, ImportsOfBadFilesGiveTheStoresMessageAndChangeNothing
         QStringList added; // the names the import adds
     };
     const Case cases[] = {
-        {"empty", raw("empty.revprst", {}), {}, {}},
+        {"empty", raw("empty.revprst", {}), PresetFile::importFailedMessage(filePath("empty.revprst")), {}},
         {"random bytes",
          raw("random.revprst", random),
          PresetFile::cantReadMessage(filePath("random.revprst")),
@@ -455,25 +457,50 @@ TEST_F(TfxPresetMenusTest, ClosingTheWindowDuringAFlowsNestedLoopEndsItCleanly)
     }
 }
 
+// Every file that cannot be imported is refused in a box in the window: an empty file opens
+// cleanly but holds nothing, and a named pipe is refused unopened (opening it would wait for a
+// writer, and the window with it).
 TEST_F(TfxPresetMenusTest, TheImportsErrorBoxShowsInTheWindow)
 {
     const QString missing = filePath("missing.delprst");
-    AppTFXWindow window(0, QStringLiteral("Game"), Channel);
-    window.show();
-    QString header;
-    QString text;
-    QTimer answerer;
-    answerer.setInterval(1);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto *dialog = window.findChild<ColorDialog *>();
-        if (dialog == nullptr || !dialog->isRunning())
-            return;
-        header = dialog->header();
-        text = dialog->text();
-        dialog->finish(1);
-    });
-    answerer.start();
-    Q_EMIT window.widget()->delayList.importClicked({missing});
-    EXPECT_EQ(header, QStringLiteral("File Error"));
-    EXPECT_EQ(text, PresetFile::cantOpenMessage(missing));
+    const QString empty = filePath("empty.vfxprst");
+    {
+        QFile file(empty);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString fifo = filePath("fifo.vfxprst");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case
+    {
+        AppTFXWidget::Menu menu;
+        QString path;
+        QString text;
+    };
+    const Case cases[] = {
+        {AppTFXWidget::DelayMenu, missing, PresetFile::cantOpenMessage(missing)},
+        {AppTFXWidget::MainMenu, empty, PresetFile::importFailedMessage(empty)},
+        {AppTFXWidget::MainMenu, fifo, PresetFile::cantOpenMessage(fifo)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        AppTFXWindow window(0, QStringLiteral("Game"), Channel);
+        window.show();
+        QString header;
+        QString text;
+        QTimer answerer;
+        answerer.setInterval(1);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto *dialog = window.findChild<ColorDialog *>();
+            if (dialog == nullptr || !dialog->isRunning())
+                return;
+            header = dialog->header();
+            text = dialog->text();
+            dialog->finish(1);
+        });
+        answerer.start();
+        Q_EMIT window.widget()->menuList(c.menu)->importClicked({c.path});
+        EXPECT_EQ(header, QStringLiteral("File Error"));
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_TRUE(SettingsStore::tfxPresetNames().isEmpty());
 }

@@ -282,15 +282,25 @@ TEST(TfxTopMenuList, PanelItemsActForThePanelsPreset)
     }
 }
 
-TEST(TfxTopMenuList, WhereTheRowsCoverThePanelOnlyTheRowActs)
+TEST(TfxTopMenuList, ThePanelLiesAboveTheRowsItStartsOver)
 {
-    // (300, 190) lies in the panel's Rename item and in the second user row, which is drawn
-    // over it: the user sees and clicks the row.
+    // The panel starts 13 pixels inside the rows (297 to 310). It is drawn over them, so its
+    // texts read whole ("Delete", not "lete"), and a release there is the panel's alone.
     MenuFixture menu(2);
     menu.releaseAt(FirstUserDots.center());
+    const QImage painted = menu.paintList();
+    // Where "Rename" begins, over the second user row (which is not highlighted).
+    bool textShown = false;
+    for (int x = 300; x < 310; ++x)
+        for (int y = FirstUserPanel.top() + 23; y < FirstUserPanel.top() + 37; ++y)
+            textShown = textShown || pixel(painted, x, y) != TfxColours::listGround();
+    EXPECT_TRUE(textShown) << "the first letters of the panel's items are painted";
+
     ASSERT_TRUE(FirstUserPanel.contains(QPoint(300, 190)));
     menu.releaseAt(QPoint(300, 190));
-    EXPECT_EQ(menu.log, QStringList{"changed Mine 2"});
+    EXPECT_EQ(menu.log, QStringList{"rename Mine 1"});
+    EXPECT_FALSE(menu.list->isVisible());
+    EXPECT_FALSE(menu.list->isPanelOpen());
 }
 
 TEST(TfxTopMenuList, WheelOrResizeClosesThePanel)

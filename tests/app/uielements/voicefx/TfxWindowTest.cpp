@@ -2,6 +2,7 @@
 // modes, the window's frame, placement and close, and the layout.
 #include "TfxWindowTestSupport.h"
 
+#include "support/TfxStates.h"
 #include "uielements/voicefx/ApplyStoredTfxState.h"
 
 #include <QSignalSpy>
@@ -14,40 +15,6 @@ namespace {
 class TfxWindowTest : public TfxStoreTest
 {
 };
-
-// A state with every field away from its default, within the controls' ranges.
-TFXState everyFieldSet()
-{
-    TFXState s;
-    s.presetName = QStringLiteral("Studio");
-    s.presetChanged = true;
-    s.reverbOn = true;
-    s.reverbPresetName = QStringLiteral("Hall");
-    s.reverbPresetChanged = true;
-    s.reverbPredelay = 120.5f;
-    s.reverbDecay = 3000.0f;
-    s.reverbLowpass = 9000.0f;
-    s.reverbLevel = 0.4f;
-    s.delayOn = true;
-    s.delayPreset = QStringLiteral("Warm");
-    s.delayPresetChanged = true;
-    s.delayTime = 250.0f;
-    s.delayFeedback = 0.3f;
-    s.delayLowpass = 4000.0f;
-    s.delayLevel = 0.25f;
-    s.telephoneOn = true;
-    s.telephoneIntencity = 0.7f;
-    s.voiceFxOn = true;
-    s.voiceFxPitchShiftEnable = false;
-    s.voiceFxPitchShift = -5.5f;
-    s.voiceFxDisguiseEnable = true;
-    s.voiceFxIntencity = 0.6f;
-    s.voiceFxRobotVoiceEnable = false;
-    s.voiceFxLevelSmall = false;
-    s.voiceFxLevelMedium = true;
-    s.voiceFxLevelLarge = false;
-    return s;
-}
 
 } // namespace
 
@@ -162,7 +129,7 @@ TEST_F(TfxWindowTest, TheOpenTabIsLoadedCheckedAndStored)
 
 TEST_F(TfxWindowTest, EveryFieldSurvivesClosingAndReopeningTheWindow)
 {
-    const TFXState original = everyFieldSet();
+    const TFXState original = testsupport::tfxStateWithEveryFieldSet();
     // A stored state names an existing whole preset, or it is shown under "Default Preset".
     SettingsStore::saveTFXPreset(original.presetName, original);
     SettingsStore::saveCurrentTFXState(2, Channel, original);
@@ -282,17 +249,22 @@ TEST_F(TfxWindowTest, TheWindowFrameTitleIconAndResizeEdges)
 
 TEST_F(TfxWindowTest, TheWholeWindowIsCentredOnItsOwner)
 {
-    QWidget owner;
-    owner.setGeometry(700, 450, 1040, 640);
-    owner.show();
-    AppTFXWindow window(0, QStringLiteral("Game"), Channel, &owner);
-    window.show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window.size(), QSize(623, 577));
-    EXPECT_EQ(window.content()->size(), AppTFXWidget::MinimumSize);
-    const QPoint offset = window.geometry().center() - owner.geometry().center();
-    EXPECT_LE(std::abs(offset.x()), 1);
-    EXPECT_LE(std::abs(offset.y()), 1);
+    // Far from the corner where a new window is stored, and a main window centred on a
+    // 1920 x 1080 screen, whose corner the frame of a window at (0, 0) overlaps by 20.03%.
+    for (const QRect &ownerGeometry : {QRect(700, 450, 1040, 640), QRect(433, 198, 1054, 684)}) {
+        SCOPED_TRACE(ownerGeometry.x());
+        QWidget owner;
+        owner.setGeometry(ownerGeometry);
+        owner.show();
+        AppTFXWindow window(0, QStringLiteral("Game"), Channel, &owner);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.size(), QSize(623, 577));
+        EXPECT_EQ(window.content()->size(), AppTFXWidget::MinimumSize);
+        const QPoint offset = window.geometry().center() - owner.geometry().center();
+        EXPECT_LE(std::abs(offset.x()), 1);
+        EXPECT_LE(std::abs(offset.y()), 1);
+    }
 }
 
 TEST_F(TfxWindowTest, ClosingUnblocksTheMainWindowAndReportsOnce)

@@ -43,6 +43,20 @@ TEST(PlacementTest, AWindowLessThanAFifthVisibleIsCentredWhenShown)
     EXPECT_EQ(main.geometry(), kept);
 }
 
+// The voice-effect window: stored at the corner, over a main window centred on a 1920 x 1080
+// screen. At its placement size 18.2% of it lies over the main window, at its frame's 20.03%:
+// the placement size decides, and the window is centred as it is shown, frame included.
+TEST(PlacementTest, ThePlacementSizeDecidesAndTheShownSizeIsCentred)
+{
+    const QRect main(433, 198, 1054, 684);
+    const QRect stored(0, 0, 1024, 610);
+    const QSize placement(609, 533), shown(623, 577);
+    EXPECT_NEAR(visibleShare(QRect(QPoint(), placement), main), 18.16, 0.01);
+    EXPECT_NEAR(visibleShare(QRect(QPoint(), shown), main), 20.03, 0.01);
+    EXPECT_EQ(placementOnShow(stored, placement, shown, main), QRect(648, 251, 623, 577));
+    EXPECT_EQ(placementOnShow(stored, shown, shown, main), stored) << "a fifth visible stays";
+}
+
 TEST(PlacementTest, ChildWindowIsPlacedWithItsSizeOverItsParentsWindow)
 {
     AppCustomWindow main(nullptr, content(QSize(500, 400)), true);
