@@ -176,8 +176,9 @@ int main(int argc, char **argv)
     if (!environment.isValid())
         return 1;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::fprintf(stderr, "bench_channel_windows_live measures windows on an X server: set DISPLAY "
-                             "(source tools/display.sh starts Xvfb)\n");
+        std::fprintf(stderr,
+                     "bench_channel_windows_live measures windows on an X server: set DISPLAY "
+                     "(source tools/display.sh starts Xvfb)\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -197,8 +198,9 @@ int main(int argc, char **argv)
         Case which;
         const char *name;
     } cases[] = {{Case::Mixer, "mixer"}, {Case::TeqWindow, "teq"}, {Case::TfxWindow, "tfx"}};
-    std::printf("case   GUI thread %% of one core, Qt pool threads (alive, %% of one core); median of %d x %.0f s\n",
-                runs, seconds);
+    std::printf(
+        "case   GUI thread %% of one core, Qt pool threads (alive, %% of one core); median of %d x %.0f s\n",
+        runs, seconds);
     int status = 0;
     for (const auto &c : cases) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
