@@ -125,6 +125,7 @@ void EqSignalSpectrumCurveConfig::buildPath()
 {
     if (!m_transform) {
         m_path.clear();
+        m_pictureStale = true;
         return;
     }
     const EqGridTransform &t = *m_transform;
@@ -141,6 +142,7 @@ void EqSignalSpectrumCurveConfig::buildPath()
         m_builtTo = t.pixelTo();
     }
     m_pathStale = false;
+    m_pictureStale = true;
     m_path.clear();
     const float *data = m_analyser.spectrum().getReadPointer(0);
     const float floorY
@@ -184,9 +186,38 @@ void EqSignalSpectrumCurveConfig::paint(QPainter *painter, const QStyleOptionGra
 {
     if (!m_transform)
         return;
-    painter->setRenderHint(QPainter::Antialiasing);
     buildPath();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(m_colour);
-    painter->drawPath(m_path);
+    const QTransform &world = painter->worldTransform();
+    const bool wholePixels = world.type() <= QTransform::TxTranslate && world.dx() == std::round(world.dx())
+        && world.dy() == std::round(world.dy());
+    if (!wholePixels) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(m_colour);
+        painter->drawPath(m_path);
+        return;
+    }
+    // The translucent fill goes into a picture of its own, once per spectrum, with the source
+    // composition: on a transparent picture that gives each pixel exactly what blending the
+    // fill would add, and the picture laid over the view blends it the same way, pixel for
+    // pixel. Blended straight into the view, the fill's many anti-aliased runs were handed to
+    // Qt's thread pool at every repaint; the source composition stays on this thread.
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QSize pixels = (QSizeF(m_bounds.size()) * dpr).toSize();
+    if (m_picture.size() != pixels || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_pictureStale = true;
+    }
+    if (m_pictureStale) {
+        m_pictureStale = false;
+        m_picture.fill(Qt::transparent);
+        QPainter picturePainter(&m_picture);
+        picturePainter.setRenderHint(QPainter::Antialiasing);
+        picturePainter.setCompositionMode(QPainter::CompositionMode_Source);
+        picturePainter.setPen(Qt::NoPen);
+        picturePainter.setBrush(m_colour);
+        picturePainter.drawPath(m_path);
+    }
+    painter->drawImage(QPointF(0, 0), m_picture);
 }

@@ -11,6 +11,7 @@
 #include "uielements/equalizer/EqGraphLayer.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QPainterPath>
 #include <QString>
@@ -87,6 +88,9 @@ private:
     // is drawn every 33 ms.
     QPainterPath m_path;
     bool m_pathStale = true;
+    // The filled outline at the view's pixel ratio, drawn again when the outline changed.
+    QImage m_picture;
+    bool m_pictureStale = true;
     std::vector<float> m_binX;
     QPointF m_builtFrom;
     QPointF m_builtTo;

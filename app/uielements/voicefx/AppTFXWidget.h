@@ -17,6 +17,7 @@
 #include "uielements/voicefx/AppTFXButtons.h"
 #include "uielements/voicefx/AppTFXKnob.h"
 #include "uielements/voicefx/AppTFXTopMenu.h"
+#include "uielements/voicefx/TfxPixmaps.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -69,6 +70,11 @@ public:
     AppTFXTopMenuButton *menuButton(Menu menu);
     AppTFXTopMenuList *menuList(Menu menu);
 
+private:
+    // The picture set stays loaded while the widget lives (first: the controls take pictures).
+    TfxPixmaps::Holder m_pictures;
+
+public:
     // The controls, children of the widget.
     AppTFXTopMenuButton mainButton;
     AppTFXTopMenuList mainList;

@@ -13,16 +13,20 @@ constexpr std::array<const char *, Count> Names = {
     "FXBG_blue.png",     "FXBG_green.png",       "FXBG_orange.png",
 };
 
-const std::array<QPixmap, Count> &all()
+using Set = std::array<QPixmap, Count>;
+
+// Not freed at exit when no holder released it: pixmaps must go before the application object.
+Set *loaded = nullptr;
+int holders = 0;
+
+const Set &all()
 {
-    // Never freed: the set lives as long as the process.
-    static const auto *pictures = [] {
-        auto *loaded = new std::array<QPixmap, Count>;
+    if (!loaded) {
+        loaded = new Set;
         for (int i = 0; i < Count; ++i)
             (*loaded)[size_t(i)] = QPixmap(resourcePath(Index(i)));
-        return loaded;
-    }();
-    return *pictures;
+    }
+    return *loaded;
 }
 
 } // namespace
@@ -35,6 +39,24 @@ QString resourcePath(Index index)
 const QPixmap &get(Index index)
 {
     return all().at(size_t(index));
+}
+
+bool isLoaded()
+{
+    return loaded != nullptr;
+}
+
+Holder::Holder()
+{
+    ++holders;
+}
+
+Holder::~Holder()
+{
+    if (--holders == 0) {
+        delete loaded;
+        loaded = nullptr;
+    }
 }
 
 } // namespace TfxPixmaps

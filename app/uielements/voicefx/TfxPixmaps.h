@@ -1,7 +1,9 @@
 #pragma once
 
 // The pictures of the voice-effect window and its controls: one process-wide set, loaded from
-// the compiled-in resources on first use and kept until the process ends.
+// the compiled-in resources on first use and released when the last Holder goes, so that the
+// window's pages (four backgrounds of 1875 x 1556, 53 MB decoded in all) leave memory when it
+// closes.
 //
 // GUI thread only.
 
@@ -28,7 +30,22 @@ enum Index {
     Count
 };
 
+// The picture; loads the set when it is not loaded. The reference is good until the set is
+// released: widgets that keep a picture keep a copy.
 const QPixmap &get(Index index);
+bool isLoaded();
+
+// Keeps the set loaded while it lives; the last one to go releases it. The voice-effect window
+// holds one.
+class Holder
+{
+public:
+    Holder();
+    ~Holder();
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+};
+
 // The resource path of a picture (":/resources/knob.png").
 QString resourcePath(Index index);
 

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -163,8 +164,11 @@ void AppCustomWindow::updateTopLevel()
     m_overlay->update();
 }
 
-void AppCustomWindow::paintEvent(QPaintEvent *)
+void AppCustomWindow::paintEvent(QPaintEvent *event)
 {
+    // Only the parts the repaint reaches: a child's update (a meter, the equaliser's spectrum)
+    // repaints the frame under it, and the title's picture and the buttons lie elsewhere.
+    const QRegion &region = event->region();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QColor &regular = props.baseColors.regular;
@@ -173,18 +177,22 @@ void AppCustomWindow::paintEvent(QPaintEvent *)
     const float dpr = float(screenRatioOf(this));
 
     fill(painter, m_frameRects[ContentArea], faded);
+    const QRect titleBar = m_frameRects[IconArea].united(m_frameRects[CloseButton]);
+    if (!region.intersects(titleBar))
+        return;
     fill(painter, m_frameRects[IconArea], titleColor);
     fill(painter, m_frameRects[TitleArea], titleColor);
 
-    if (m_content) {
+    if (m_content && region.intersects(m_frameRects[IconArea])) {
         const QPixmap iconPicture = windowIcon().pixmap(m_frameRects[IconArea].size());
         PaintPixmap icon(iconPicture);
         icon.rect = m_frameRects[IconArea];
         icon.scale = 0.5f;
         if (!iconPicture.isNull())
             icon.draw(painter, dpr, true);
-        paintTitle(painter);
     }
+    if (m_content && region.intersects(m_frameRects[TitleArea]))
+        paintTitle(painter);
 
     struct Button
     {
@@ -200,6 +208,8 @@ void AppCustomWindow::paintEvent(QPaintEvent *)
     };
     for (const Button &button : buttons) {
         const QRect &rect = m_frameRects[size_t(button.area)];
+        if (!region.intersects(rect))
+            continue;
         if (!button.enabled) {
             fill(painter, rect, titleHovered ? regular : faded);
             continue;

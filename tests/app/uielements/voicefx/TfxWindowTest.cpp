@@ -4,6 +4,7 @@
 
 #include "support/TfxStates.h"
 #include "uielements/voicefx/ApplyStoredTfxState.h"
+#include "uielements/voicefx/TfxPixmaps.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +18,23 @@ class TfxWindowTest : public TfxStoreTest
 };
 
 } // namespace
+
+// The pages' pictures (53 MB decoded) are the window's: they leave memory when it goes.
+TEST_F(TfxWindowTest, ThePicturesAreReleasedWhenTheWindowGoes)
+{
+    {
+        AppTFXWindow window(0, QStringLiteral("Game"), Channel);
+        window.resize(window.minimumSize());
+        window.grab();
+        EXPECT_TRUE(TfxPixmaps::isLoaded());
+    }
+    EXPECT_FALSE(TfxPixmaps::isLoaded());
+    // A window opened again has them back.
+    AppTFXWindow again(0, QStringLiteral("Game"), Channel);
+    again.resize(again.minimumSize());
+    EXPECT_FALSE(again.grab().isNull());
+    EXPECT_FALSE(TfxPixmaps::get(TfxPixmaps::BackgroundReverb).isNull());
+}
 
 TEST_F(TfxWindowTest, TheDefaultStateIsPushedClampedWhileTheFreeFunctionPushesItRaw)
 {
