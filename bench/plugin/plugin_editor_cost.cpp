@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,12 +127,23 @@ int main (int argc, char** argv)
             only = value;
     }
 
+    // Without an X server JUCE puts the editor on no desktop and draws nothing: the figures would measure an
+    // editor nobody sees.
+    if (!internWindowManagerAtoms())
+    {
+        const auto* display = std::getenv ("DISPLAY");
+        std::cerr << "bench_plugin_editor_cost needs an X server, and "
+                  << (display != nullptr && *display != 0
+                          ? "the display \"" + std::string (display) + "\" does not open"
+                          : std::string ("DISPLAY is not set"))
+                  << " (source tools/display.sh to start Xvfb)." << std::endl;
+        return 1;
+    }
     // The processor creates its preset folder under Documents: keep that away from the user's own.
     const auto home = juce::File::createTempFile ("olvane-bench-home");
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
-    internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const SharedDefaultLook defaultLook;
 

@@ -4,11 +4,11 @@
 
 #include <initializer_list>
 
-void internWindowManagerAtoms()
+bool internWindowManagerAtoms()
 {
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
-        return;
+        return false;
 
     for (const auto* name :
          { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
@@ -18,6 +18,7 @@ void internWindowManagerAtoms()
         XInternAtom (display, name, False);
 
     XSync (display, False);
+    return true;
 }
 
 namespace
