@@ -9,7 +9,7 @@
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/kit/ColorDialog.h"
-#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/samplepads/PadHost.h"
 #include "uielements/windows/AppBlockingFrame.h"
 
 #include <QElapsedTimer>
@@ -285,7 +285,7 @@ void AppSample::setCurrentMix(const QString &mixText)
 
 bool AppSample::outputCheck()
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr || screen->messageDialog()->isRunning())
         return true;
     if (!m_pendingFailure.isEmpty()) {
@@ -304,7 +304,7 @@ void AppSample::trigger()
 {
     if (m_state == Loading || (m_editor && m_editor->isVisible()))
         return;
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     const SubmixID submix = screen ? AppSampleDialog::mixIndex(screen->currentMixText()) : Submix::None;
     m_refreshTimer.stop();
     m_progress = 0.0f;
@@ -376,7 +376,7 @@ void AppSample::mouseReleaseEvent(QMouseEvent *event)
 
 void AppSample::openEditor()
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr || m_editor == nullptr)
         return;
     AppBlockingFrame *overlay = screen->blockingOverlay();
@@ -387,7 +387,7 @@ void AppSample::openEditor()
     if (!m_editorConnected) {
         m_editorConnected = true;
         const QPointer<AppSampleDialog> editor = m_editor;
-        connect(screen, &AppMixerScreen::resized, m_editor, [editor, screen] {
+        connect(screen, &PadHost::resized, m_editor, [editor, screen] {
             if (editor)
                 editor->setGeometry(screen->padEditorArea());
         });
@@ -440,7 +440,7 @@ void AppSample::onLoaded(bool ok)
 
 void AppSample::onProgress(SubmixID submix, const AudioSampleStatus &status)
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr || submix != AppSampleDialog::mixIndex(screen->currentMixText()))
         return;
     m_progress = status.durationMs > 0 ? float(status.positionMs) / float(status.durationMs) : 0.0f;
