@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every C++ file of ours matches the clang-format configuration of its folder, or
-# rewrites them; and that no include of the program runs upward (docs/architecture.md, Layers).
+# rewrites them; and that no include of the program runs upward nor in a circle between screen
+# folders (docs/architecture.md, Layers).
 #   tools/format.sh          check: lists each file that differs and fails if any does
 #   tools/format.sh --fix    rewrites the files that differ
 # clang-format takes the .clang-format nearest above each file: the top one is the program's Qt
@@ -55,6 +56,24 @@ upward_includes=$(
   } | grep -vE "$known_upward" || true
 )
 
+# Screen folders may include one another, but never in a circle (docs/architecture.md, Layers):
+# tsort names the folders of each circle, and every include between two of them is listed.
+screen_edges() {
+  local from to
+  for from in $screens; do
+    for to in $(grep -rhoP --include='*.h' --include='*.cpp' '^#include "uielements/\K[a-z]+(?=/)' "$from" | sort -u); do
+      [ "app/uielements/$to" = "$from" ] || ! grep -qx "app/uielements/$to" <<<"$screens" || echo "${from##*/} $to"
+    done
+  done
+}
+cycle_includes=""
+circled=$(screen_edges | LC_ALL=C tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([a-z]*\)$/\1/p' | sort -u || true)
+if [ -n "$circled" ]; then
+  for folder in $circled; do
+    cycle_includes+=$(upward "uielements/($(grep -vx "$folder" <<<"$circled" | paste -sd '|'))/" "app/uielements/$folder")$'\n'
+  done
+fi
+
 status=0
 if ((${#mismatched[@]})); then
   echo "These files do not match their folder's clang-format configuration (tools/format.sh --fix):" >&2
@@ -64,6 +83,11 @@ fi
 if [ -n "$upward_includes" ]; then
   echo "These includes run upward (docs/architecture.md, Layers):" >&2
   sed 's/^/  /' <<<"$upward_includes" >&2
+  status=1
+fi
+if [ -n "${cycle_includes//$'\n'/}" ]; then
+  echo "These includes make a circle between screen folders (docs/architecture.md, Layers):" >&2
+  grep -v '^$' <<<"$cycle_includes" | sed 's/^/  /' >&2
   status=1
 fi
 exit $status

@@ -25,6 +25,8 @@ inline constexpr QColor Grey195(195, 195, 195);
 inline constexpr QColor Grey217(217, 217, 217);
 inline constexpr QColor Grey221(221, 221, 221);
 inline constexpr QColor White(255, 255, 255);
+// A grey a touch bluer than Grey160 (Qt's own gray): the T-EQ preset list's hovered rows.
+inline constexpr QColor BlueGrey160(160, 160, 164);
 
 // The 16 swatches of the channel colour chooser, row by row. Channel and pad colours, the
 // factory ones included, are picked among them.

@@ -82,10 +82,10 @@ void EqComboBox::CustComboBoxItemDelegate::paint(QPainter *painter, const QStyle
         painter->drawRect(option.rect);
         painter->setBrush(Palette::Grey51);
         painter->drawRoundedRect(option.rect, 4, 4);
-        painter->setPen(QPen(QColor(Qt::gray), 1));
+        painter->setPen(QPen(Palette::BlueGrey160, 1));
         const auto command = index.data(Qt::UserRole).value<PresetNameCommand>();
         if (hovered && command.command == PresetNameCommand::LoadPreset) {
-            painter->setBrush(QColor(Qt::gray));
+            painter->setBrush(Palette::BlueGrey160);
             const QList<QRect> dots = dotRects(option.rect);
             for (const QRect &dot : dots)
                 painter->drawEllipse(dot);

@@ -225,6 +225,17 @@ void ColorDialog::finish(int result)
         m_loop->exit(result);
 }
 
+bool ColorDialog::tell(const QString &text)
+{
+    if (isRunning())
+        return false;
+    clear();
+    setText(text);
+    addButton(QStringLiteral("Ok"), ColorStyle::light());
+    exec();
+    return true;
+}
+
 int ColorDialog::exec()
 {
     if (m_loop)

@@ -102,6 +102,9 @@ public:
     bool isRunning() const { return m_loop != nullptr; }
     // Ends a running exec() with this result (a button's number; 0 for none).
     void finish(int result);
+    // A message: the text and one "Ok" button, shown and waited for with exec(). While the
+    // dialog already runs, it shows nothing and returns false at once (what runs stays).
+    bool tell(const QString &text);
 
 public Q_SLOTS:
     // Raises, shows and runs the local loop until a button is released or the application

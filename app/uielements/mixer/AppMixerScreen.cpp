@@ -72,7 +72,7 @@ const QString AppMixerScreen::NoVolumeToolText = QStringLiteral(
     "program.");
 
 AppMixerScreen::AppMixerScreen(QWidget *parent)
-    : QWidget(parent)
+    : PadHost(parent)
     , overlay(new AppBlockingFrame(this))
     , stripContainer(new AppChannelStripeContainer(this))
     , sampleChannel(new AppSampleChannel(this))
@@ -105,6 +105,7 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     mBus::attach(this, mixerBus());
     mBus::attach(&m_logic, mixerBus());
     s_instance = this;
+    becomeInstance();
     AppTextTable::registerWidget(this);
     AppTextTable::add(CurrentMixKey, QStringLiteral("Current Mix"));
     AppTextTable::add(MixEffectsKey, QStringLiteral("Mix Effects"));
@@ -231,6 +232,7 @@ AppMixerScreen::~AppMixerScreen()
     m_logic.detach();
     if (s_instance == this)
         s_instance = nullptr;
+    resignInstance();
     delete eqWindow.data();
     delete tfxWindow.data();
     delete teqButton;
@@ -261,12 +263,6 @@ mBus::Bus &AppMixerScreen::mixerBus()
 {
     static mBus::Bus bus(mixerCommands.texts());
     return bus;
-}
-
-QString AppMixerScreen::submixText(SubmixID submix)
-{
-    // The display text of a submix is the name the store files its groups under.
-    return SettingsStore::mixGroupName(submix);
 }
 
 QString AppMixerScreen::currentMixText() const

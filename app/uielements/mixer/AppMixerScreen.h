@@ -14,17 +14,20 @@
 //
 // Its definitions: AppMixerScreen.cpp (construction, layout, painting, widget actions),
 // AppMixerScreenBus.cpp (the bus's two nodes and the level rules), AppMixerScreenConfig.cpp (the
-// rebuild from the store and the mixer's configuration; its rules are MixConfiguration.h's) and
-// AppMixerScreenEvents.cpp (the engine's events and the meters' feed).
+// rebuild from the store and the mixer's configuration; its rules are MixConfiguration.h's),
+// AppMixerScreenEvents.cpp (the engine's events and the meters' feed) and AppMixerScreenWindows.cpp
+// (the channel windows: the output check, the voice-effect, plug-in and T-EQ windows).
+//
+// It holds the sample pads and serves them as their PadHost.
 
 #include "common/AudioTypes.h"
 #include "uielements/mixer/MixerBusCommands.h"
 #include "uielements/mixer/MixerScreenMetrics.h"
+#include "uielements/samplepads/PadHost.h"
 
 #include <QList>
 #include <QPointer>
 #include <QRect>
-#include <QWidget>
 
 class AppBlockingFrame;
 class AppChannelHeader;
@@ -59,7 +62,7 @@ public:                                                                         
         update();                                                                                            \
     }
 
-class AppMixerScreen : public QWidget, public mBus::Node
+class AppMixerScreen : public PadHost, public mBus::Node
 {
     Q_OBJECT
     QUILLON_MIXER_METRIC(channelSettingsWh, ChannelSettingsWh)
@@ -119,9 +122,6 @@ public:
 
     // The fader law: 70 is 0 dB, 0 (and below) is silence (-100 dB).
     static float volumeToDb(float volume);
-    // The display text of a submix id (empty for any other id).
-    static QString submixText(SubmixID submix);
-
     void receive(QDataStream &stream) override;
 
     // Configuration and start.
@@ -158,12 +158,12 @@ public:
     void openVolumeSettings();
     void showRightPopupMenu();
 
-    // What the pads and the channel windows use of the screen.
-    QString currentMixText() const;
-    QString monitorDestinationText() const;
-    ColorDialog *messageDialog() const { return m_messageDialog; }
-    AppBlockingFrame *blockingOverlay() const { return overlay; }
-    QRect padEditorArea() const { return m_padEditorArea; }
+    // What the pads (PadHost) and the channel windows use of the screen.
+    QString currentMixText() const override;
+    QString monitorDestinationText() const override;
+    ColorDialog *messageDialog() const override { return m_messageDialog; }
+    AppBlockingFrame *blockingOverlay() const override { return overlay; }
+    QRect padEditorArea() const override { return m_padEditorArea; }
     int currentSubmix() const { return m_currentSubmix; }
     // The T-EQ window's meters follow the level of the output it edits.
     void showOutputLevelsInEqWindow(const QString &device, const ChannelLevel &level);
@@ -218,7 +218,6 @@ public:
     QPointer<QWidget> tfxWindow;
 
 Q_SIGNALS:
-    void resized();
     void screenClosed();
 
 public Q_SLOTS:

@@ -589,10 +589,7 @@ void AppMixerScreen::onMonitor(bool on)
         SettingsStore::submixOutputDevice(Submix::Monitor, monitor);
         if (shown == noOutput || monitor == noOutput) {
             const QPointer<AppMixerScreen> alive(this);
-            m_messageDialog->clear();
-            m_messageDialog->setText(MonitoringRefusedText);
-            m_messageDialog->addButton(QStringLiteral("Ok"), ColorStyle::light());
-            m_messageDialog->exec();
+            m_messageDialog->tell(MonitoringRefusedText);
             if (!alive)
                 return;
             setChecked(monitorButton, false);

@@ -10,7 +10,7 @@
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/NarrowFont.h"
-#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/samplepads/PadHost.h"
 #include "uielements/windows/AppBlockingFrame.h"
 
 #include <QDeadlineTimer>
@@ -309,7 +309,7 @@ void AppSample::setCurrentMix(const QString &mixText)
 
 bool AppSample::outputCheck()
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr || screen->messageDialog()->isRunning())
         return true;
     if (!m_pendingFailure.isEmpty()) {
@@ -328,7 +328,7 @@ bool AppSample::trigger()
 {
     if (m_state == Loading || (m_editor && m_editor->isVisible()))
         return false;
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     const SubmixID submix = screen ? AppSampleDialog::mixIndex(screen->currentMixText()) : Submix::None;
     m_refreshTimer.stop();
     m_progress = 0.0f;
@@ -349,7 +349,7 @@ void AppSample::holdBleep(Hold source)
         m_bleepHolds |= source;
         return;
     }
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     const SubmixID submix = screen ? AppSampleDialog::mixIndex(screen->currentMixText()) : Submix::None;
     if (trigger()) {
         m_bleepHolds = source;
@@ -370,7 +370,7 @@ void AppSample::releaseBleep(Hold source)
         engine->stopSample(m_padId, m_bleepSubmix);
     if (Submix::isValid(m_bleepSubmix))
         m_mixStates[size_t(m_bleepSubmix)] = Ready;
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (m_state == Playing
         && (screen == nullptr || AppSampleDialog::mixIndex(screen->currentMixText()) == m_bleepSubmix))
         setState(Ready);
@@ -448,7 +448,7 @@ void AppSample::mouseReleaseEvent(QMouseEvent *event)
 
 void AppSample::openEditor()
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr || m_editor == nullptr)
         return;
     AppBlockingFrame *overlay = screen->blockingOverlay();
@@ -459,7 +459,7 @@ void AppSample::openEditor()
     if (!m_editorConnected) {
         m_editorConnected = true;
         const QPointer<AppSampleDialog> editor = m_editor;
-        connect(screen, &AppMixerScreen::resized, m_editor, [editor, screen] {
+        connect(screen, &PadHost::resized, m_editor, [editor, screen] {
             if (editor)
                 editor->setGeometry(screen->padEditorArea());
         });
@@ -528,7 +528,7 @@ void AppSample::onLoaded(bool ok)
 
 void AppSample::onProgress(SubmixID submix, const AudioSampleStatus &status)
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr || submix != AppSampleDialog::mixIndex(screen->currentMixText()))
         return;
     m_progress = status.durationMs > 0 ? float(status.positionMs) / float(status.durationMs) : 0.0f;

@@ -7,6 +7,10 @@
 // flow runs through one handler, recordScreenSwitcher, that takes every step as an event text:
 // the record page's buttons, the click on the mixer screen's overlay and the engine's recording
 // signals. GUI thread.
+//
+// Its definitions: AppSampleDialog.cpp (the pages: which elements each mode shows, their layout,
+// painting and hover) and AppSampleRecording.cpp (the recording flow, the messages it shows and
+// the mixer screen's parts it uses).
 
 #include "common/AudioTypes.h"
 #include "uielements/samplepads/AppSampleDialogWidgets.h"

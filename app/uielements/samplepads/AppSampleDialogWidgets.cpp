@@ -9,7 +9,7 @@
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/kit/ColorDialog.h"
 #include "uielements/kit/FileDialogs.h"
-#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/samplepads/PadHost.h"
 #include "uielements/shell/AppStartupScreen.h"
 
 #include <QDir>
@@ -309,17 +309,8 @@ void AppSampleDialogFileSelector::refuse(const QString &path, const QString &rea
         = QStringLiteral("\"%1\" can't be used as a sample. %2").arg(QFileInfo(path).fileName(), reason);
     const QPointer<AppSampleDialogFileSelector> alive(this);
     Q_EMIT fileRefused(message);
-    if (!alive)
-        return;
-    AppMixerScreen *screen = AppMixerScreen::instance();
-    ColorDialog *dialog = screen ? screen->messageDialog() : nullptr;
-    if (!dialog || dialog->isRunning())
-        return;
-    dialog->clear();
-    dialog->setText(message);
-    dialog->addButton(QStringLiteral("Ok"), PadEditorColours::okButton());
-    dialog->relayout();
-    dialog->exec();
+    if (alive)
+        PadHost::tell(message);
 }
 
 bool AppSampleDialogFileSelector::event(QEvent *event)
@@ -457,7 +448,7 @@ AppSampleDialogRecordFileChoser::AppSampleDialogRecordFileChoser(QWidget *parent
     palette.setColor(QPalette::Base, PadEditorColours::field());
     palette.setColor(QPalette::Text, ColorStyle::light().regular);
     palette.setColor(QPalette::Highlight, ColorStyle::green().regular);
-    palette.setColor(QPalette::HighlightedText, QColor(Qt::black));
+    palette.setColor(QPalette::HighlightedText, Palette::Black);
     m_edit->setPalette(palette);
     m_edit->hide();
     connect(m_edit, &QLineEdit::textChanged, this, &AppSampleDialogRecordFileChoser::changed);

@@ -1,9 +1,7 @@
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
 #include "settings/SamplePadSettings.h"
-#include "uielements/kit/ColorDialog.h"
-#include "uielements/kit/ColorStyle.h"
-#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/samplepads/PadHost.h"
 
 #include <QPointer>
 #include <QTimerEvent>
@@ -86,15 +84,7 @@ void AppSampleHotkeys::tellUserOnce()
     if (m_told || m_message.isEmpty())
         return;
     m_told = true;
-    AppMixerScreen *screen = AppMixerScreen::instance();
-    ColorDialog *dialog = screen ? screen->messageDialog() : nullptr;
-    if (!dialog || dialog->isRunning())
-        return;
-    dialog->clear();
-    dialog->setText(m_message);
-    dialog->addButton(QStringLiteral("Ok"), ColorStyle::light());
-    dialog->relayout();
-    dialog->exec();
+    PadHost::tell(m_message);
 }
 
 int AppSampleHotkeys::chordOf(const platform::KeyStateTable &keys, bool readOk)

@@ -7,8 +7,7 @@
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "uielements/kit/ColorChannelChoosers.h"
-#include "uielements/kit/ColorDialog.h"
-#include "uielements/mixer/AppMixerScreen.h"
+#include "uielements/samplepads/PadHost.h"
 #include "uielements/windows/AppBlockingFrame.h"
 
 #include <QDir>
@@ -40,29 +39,20 @@ constexpr int OverlayRecording = 192;
 SubmixID AppSampleDialog::mixIndex(const QString &mixText)
 {
     for (SubmixID submix = 0; submix < Submix::Count; ++submix)
-        if (mixText == AppMixerScreen::submixText(submix))
+        if (mixText == PadHost::submixText(submix))
             return submix;
     return Submix::None;
 }
 
 SubmixID AppSampleDialog::currentSubmix()
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     return screen ? mixIndex(screen->currentMixText()) : Submix::None;
 }
 
 void AppSampleDialog::tell(const QString &text)
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
-    ColorDialog *dialog = screen ? screen->messageDialog() : nullptr;
-    if (dialog == nullptr || dialog->isRunning())
-        return;
-    dialog->clear();
-    dialog->setText(text);
-    dialog->addButton(QStringLiteral("Ok"), PadEditorColours::okButton());
-    dialog->relayout();
-    dialog->raise();
-    dialog->exec();
+    PadHost::tell(text);
 }
 
 QString AppSampleDialog::saveFailedMessage(const QString &path)
@@ -148,7 +138,7 @@ void AppSampleDialog::onPlayButtonClicked()
 
 void AppSampleDialog::requestRecording()
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen && screen->monitorDestinationText() == AppTextTable::text(AppTextTable::NoOutputKey)) {
         tell(NoOutputRecordingMessage);
         return;
@@ -189,7 +179,7 @@ void AppSampleDialog::onSaveCompleted(const QString &sampleId, const AudioSample
 
 void AppSampleDialog::setOverlayIntensity(int intensity)
 {
-    AppMixerScreen *screen = AppMixerScreen::instance();
+    PadHost *screen = PadHost::instance();
     if (screen == nullptr)
         return;
     screen->blockingOverlay()->intensity = intensity;
@@ -198,7 +188,7 @@ void AppSampleDialog::setOverlayIntensity(int intensity)
 
 void AppSampleDialog::activateOverlay()
 {
-    if (AppMixerScreen *screen = AppMixerScreen::instance())
+    if (PadHost *screen = PadHost::instance())
         screen->blockingOverlay()->activate();
 }
 
@@ -326,7 +316,7 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
         }
         recordScreenSwitcher(Cancel);
         setOverlayIntensity(OverlayEditing);
-        if (AppMixerScreen *screen = AppMixerScreen::instance())
+        if (PadHost *screen = PadHost::instance())
             screen->blockingOverlay()->hide();
         hide();
         Q_EMIT closed();

@@ -29,6 +29,4 @@ struct PadEditorColours
     // The "Save" and "Delete" labels.
     static ColorSet saveSet() { return ColorStyle::green(); }
     static ColorSet deleteSet() { return {red(), redFaded(), redFaded()}; }
-    // The "Ok" of the editor's messages.
-    static ColorSet okButton() { return ColorStyle::light(); }
 };

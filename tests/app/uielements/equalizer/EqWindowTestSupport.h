@@ -7,6 +7,7 @@
 #include "settings/EqRecords.h"
 #include "settings/PresetFile.h"
 #include "settings/SettingsStore.h"
+#include "support/BoxAnswerer.h"
 #include "support/StoreInFolder.h"
 #include "uielements/equalizer/EqBandConfig.h"
 #include "uielements/equalizer/EqComboBox.h"
@@ -63,39 +64,6 @@ inline void storePreset(const QString &name, float gainOfBand2 = 0.0f)
     preset.bands[2].gain = gainOfBand2;
     preset.save();
 }
-
-// Answers every box the window shows, in the window (its dialog) or as a standard box, and
-// keeps their titles and texts.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                for (ColorDialog *dialog : widget->findChildren<ColorDialog *>()) {
-                    if (dialog->isRunning()) {
-                        titles.append(dialog->header());
-                        texts.append(dialog->text());
-                        dialog->finish(1);
-                    }
-                }
-            }
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                titles.append(box->windowTitle());
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-};
 
 class EqWindowFixture : public ::testing::Test
 {

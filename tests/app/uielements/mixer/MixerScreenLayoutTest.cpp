@@ -4,6 +4,7 @@
 #include "platform/AppVolumeSettings.h"
 #include "uielements/kit/ColorDialog.h"
 #include "uielements/samplepads/AppSamplePad.h"
+#include "uielements/samplepads/PadHost.h"
 #include "uielements/windows/AppBlockingFrame.h"
 
 #include <QImage>
@@ -42,6 +43,18 @@ TEST_F(MixerScreenLayoutTest, MinimumAndFirstSizeFollowFromTheMetrics)
     // The destroyed screen's nodes are replaced; the next screen finds the bus to itself.
     AppMixerScreen next;
     EXPECT_EQ(AppMixerScreen::mixerBus().size(), 2);
+}
+
+TEST_F(MixerScreenLayoutTest, TheScreenHostsThePadsUntilItsChildrenGo)
+{
+    AppMixerScreen &mixer = makeScreen();
+    EXPECT_EQ(PadHost::instance(), &mixer);
+    bool hostWhilePadsWent = true;
+    QObject::connect(mixer.samplePad, &QObject::destroyed,
+                     [&] { hostWhilePadsWent = PadHost::instance() != nullptr; });
+    screen.reset();
+    EXPECT_FALSE(hostWhilePadsWent) << "pads going with the screen find no half-destroyed host";
+    EXPECT_EQ(PadHost::instance(), nullptr);
 }
 
 TEST_F(MixerScreenLayoutTest, WorkedCoordinatesAtTheMinimumSize)

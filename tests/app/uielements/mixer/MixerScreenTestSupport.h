@@ -12,6 +12,7 @@
 #include "platform/StravonSimulator.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
+#include "support/BoxAnswerer.h"
 #include "support/StoreInFolder.h"
 #include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorButtons.h"
@@ -204,34 +205,6 @@ public:
             commands.append(*command);
     }
     QList<MixerCommand> commands;
-};
-
-} // namespace mixertest
-
-namespace mixertest {
-
-// Answers the next standard message box (the program's boxes fall back to one while no
-// frameless window is shown) and keeps its title and text.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                titles.append(box->windowTitle());
-                texts.append(box->text());
-                box->accept();
-            }
-        });
-        m_timer.start();
-    }
-    QStringList titles;
-    QStringList texts;
-
-private:
-    QTimer m_timer;
 };
 
 } // namespace mixertest
