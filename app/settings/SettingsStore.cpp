@@ -2,6 +2,7 @@
 
 #include "common/AppTextTable.h"
 #include "settings/PresetFile.h"
+#include "settings/SettingsLockFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -69,13 +70,15 @@ QRecursiveMutex &creationLock()
 }
 } // namespace
 
-SettingsStore::SettingsStore()
+SettingsStore::SettingsStore(Writers writers)
     : m_settings(std::make_unique<Settings>(QSettings::NativeFormat, QSettings::UserScope, OrganizationName,
                                             ApplicationName))
     , m_journal(journalPath(m_settings->fileName()))
 {
     // On Linux a stray ~/.config/Pellworth.conf would otherwise be read as well.
     m_settings->setFallbacksEnabled(false);
+    if (writers == Writers::OnlyThisProcess)
+        takeOverLeftLock();
     setAsideDamagedFile();
 
     m_foldTimer.setSingleShot(true);
@@ -96,11 +99,30 @@ SettingsStore::~SettingsStore()
         syncFile();
 }
 
-void SettingsStore::createInstance()
+void SettingsStore::createInstance(Writers writers)
 {
     QMutexLocker locker(&creationLock());
     if (!s_instance.load())
-        s_instance.store(new SettingsStore);
+        s_instance.store(new SettingsStore(writers));
+}
+
+// Before the first write: a write would wait for the lock.
+void SettingsStore::takeOverLeftLock()
+{
+    const QString lockPath = SettingsLockFile::pathFor(m_settings->fileName());
+    switch (SettingsLockFile::takeOverLeftLock(lockPath)) {
+    case SettingsLockFile::Outcome::Removed:
+        qInfo().noquote() << "Settings: removed the lock file" << lockPath
+                          << "that a writer which no longer runs left behind";
+        break;
+    case SettingsLockFile::Outcome::LeftAlone:
+        qWarning().noquote() << "Settings: the lock file" << lockPath
+                             << "may belong to another program that writes the settings; it is left in place";
+        break;
+    case SettingsLockFile::Outcome::NoLock:
+    case SettingsLockFile::Outcome::TakenByQt:
+        break;
+    }
 }
 
 SettingsStore *SettingsStore::instance()
@@ -275,7 +297,9 @@ bool SettingsStore::syncSettings()
 
 bool SettingsStore::syncFile()
 {
-    if (!syncSettings()) {
+    m_fileWritePending = false;
+    m_lastFileWriteOk = syncSettings();
+    if (!m_lastFileWriteOk) {
         reportWriteFailure();
         if (m_journal.isOpen())
             qWarning().noquote() << "Settings: can't write" << m_settings->fileName()
@@ -520,12 +544,17 @@ SettingsStore::Access::~Access()
         m_store->m_openGroups.removeLast();
     }
     if (m_written)
-        m_store->syncFile();
+        m_store->m_fileWritePending = true;
     else
         m_store->m_batchedRecords += m_journalRecords;
-    // Journaled writes of nested accessors reach the disk together, when the outermost ends.
-    if (--m_store->m_accessDepth == 0 && !m_store->m_batchedRecords.isEmpty())
-        m_store->writeJournal(std::exchange(m_store->m_batchedRecords, QByteArray()));
+    // The writes of nested accessors reach the disk together, when the outermost ends: one
+    // write of the whole file for a batch of settings, not one per accessor.
+    if (--m_store->m_accessDepth == 0) {
+        if (m_store->m_fileWritePending)
+            m_store->syncFile();
+        if (!m_store->m_batchedRecords.isEmpty())
+            m_store->writeJournal(std::exchange(m_store->m_batchedRecords, QByteArray()));
+    }
     for (const QString &group : std::as_const(m_savedGroups))
         s.beginGroup(group);
     m_store->m_openGroups = m_savedGroups;
@@ -543,9 +572,12 @@ QSettings &SettingsStore::Access::settings()
 
 bool SettingsStore::Access::sync()
 {
-    const bool written = m_store->syncFile();
     m_written = false;
-    return written;
+    if (m_store->m_accessDepth > 1) {
+        m_store->m_fileWritePending = true;
+        return m_store->m_lastFileWriteOk;
+    }
+    return m_store->syncFile();
 }
 
 void SettingsStore::Access::begin(const QString &group)

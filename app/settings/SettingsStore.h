@@ -7,7 +7,8 @@
 // ~/.config/Pellworth/TovaloQuillon.conf, fallbacks off). Every accessor is a static function
 // of SettingsStore and does its whole work inside one SettingsStore::Access, which holds the
 // store lock, enters "V2" and the groups down to the key, and on leaving ends every group it
-// entered and syncs once when something was written.
+// entered and syncs once when something was written (an accessor called inside another leaves
+// that to the outermost: the settings file is written once per outermost hold).
 //
 // The accessors of each group of the store live in their own source file
 // (SettingsStoreXxx.cpp) and declare themselves below, in their own block: SettingsStore.cpp
@@ -67,7 +68,15 @@ public:
     // ---- Instance ------------------------------------------------------------------------
     // Creation and deletion run under their own process-wide lock; accessors do not take it
     // and require the instance to exist.
-    static void createInstance();
+    //
+    // Who else may write the settings file. The program creates its store while it holds the
+    // single-instance marker and destroys it before it lets the marker go, so then this
+    // process is the file's only writer on this machine (OnlyThisProcess): a lock file left
+    // beside the settings file by a writer that was killed is taken over at creation
+    // (SettingsLockFile.h) instead of holding up every write until Qt finds it stale. Tests
+    // and tools that may share the file create the store as Shared and leave it to Qt.
+    enum class Writers { Shared, OnlyThisProcess };
+    static void createInstance(Writers writers = Writers::Shared);
     static SettingsStore *instance();
     static void destroyInstance();
 
@@ -115,9 +124,10 @@ public:
 
     // ---- Access pattern ------------------------------------------------------------------
     class Access;
-    // Holds the store for several accessor calls; their journaled writes reach the disk with
-    // one flush when it ends. The mixer screen holds one across each fader step, which writes
-    // a volume per linked submix.
+    // Holds the store for several accessor calls; their writes reach the disk together when it
+    // ends (one flush of the journal, or one write of the whole file). The mixer screen holds
+    // one across each fader step, which writes a volume per linked submix, and the start-up
+    // screen one across the first-run defaults.
     class WriteBatch;
 
     // ---- Whole store: backup and restore (SettingsStoreBackup.cpp) ------------------------
@@ -328,7 +338,7 @@ public:
     static bool importMixerPreset(QSettings &file);
 
 private:
-    SettingsStore();
+    explicit SettingsStore(Writers writers);
     ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
@@ -351,6 +361,7 @@ private:
     // At creation: a settings file that QSettings cannot parse completely is kept aside and
     // the store goes on with what parses.
     void setAsideDamagedFile();
+    void takeOverLeftLock();
     // Under m_lock.
     void keepPreviousFile();
     bool syncSettings();
@@ -374,6 +385,10 @@ private:
     // left for the outermost to append.
     int m_accessDepth = 0;
     QByteArray m_batchedRecords;
+    // A nested accessor wrote (or synced): the outermost writes the file when it ends.
+    bool m_fileWritePending = false;
+    // Whether the last write of the file succeeded: what a nested accessor's sync() gives.
+    bool m_lastFileWriteOk = true;
     bool m_journalUsable = true;
     // The settings file as stat() saw it when the journal was started.
     struct FileStamp
@@ -401,9 +416,10 @@ private:
 // One accessor's hold on the store. Construction takes the store lock (recursive: an
 // accessor may call other accessors) and enters "V2" and the given groups; destruction ends
 // those groups, syncs when something was written (appends to the journal when all that was
-// written went through setJournaledValue; nested accessors leave that to the outermost), and
-// releases the lock. File errors reported while the lock is held are shown only after the
-// outermost Access of the thread has let go.
+// written went through setJournaledValue), and releases the lock. Nested accessors leave both
+// to the outermost, so that the writes of one hold reach the disk together: one write of the
+// whole file, however many accessors ran inside it. File errors reported while the lock is held are shown
+// only after the outermost Access of the thread has let go.
 //
 // A nested Access (an accessor called inside another) starts from the store's root again and
 // gives the outer one its groups back when it ends.
@@ -447,7 +463,9 @@ public:
     void remove(const QString &key);
     void markWritten() { m_written = true; }
     // Writes what this Access wrote so far now; false when the settings file could not be
-    // written. For the accessors that return whether they stored something.
+    // written. For the accessors that return whether they stored something. Inside another
+    // Access the write is left to the outermost, and the result is that of the last write of
+    // the file (a failure is reported when the outermost's write fails).
     bool sync();
 
 private:

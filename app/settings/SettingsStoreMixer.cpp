@@ -343,6 +343,8 @@ QStringList SettingsStore::mixerPresetNames()
 
 void SettingsStore::writeFactoryMixerPresets()
 {
+    // Both presets and the current layout reach the disk together.
+    Access access;
     const QColor stravonGreen = Palette::Green;
 
     MixerState state;

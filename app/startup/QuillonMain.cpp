@@ -97,7 +97,8 @@ int quillonMain(int argc, char **argv, const QuillonMainOptions &options)
     }
     step("single instance");
 
-    SettingsStore::createInstance();
+    // The marker held, no other copy of the program writes the settings until it is released.
+    SettingsStore::createInstance(SettingsStore::Writers::OnlyThisProcess);
     step("store");
 
     int result = -1;

@@ -61,6 +61,9 @@ QString AppStartupScreen::defaultAppFolder()
 
 void AppStartupScreen::writeFirstRunDefaults()
 {
+    // The defaults reach the disk with one write of the settings file, which a store full of
+    // mixer presets makes large.
+    SettingsStore::WriteBatch batch;
     if (!SettingsStore::hasCurrentSettings()) {
         SettingsStore::writeFactoryMixerPresets();
         SettingsStore::writeFactorySamplePads();

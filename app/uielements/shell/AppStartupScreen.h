@@ -27,7 +27,8 @@ public:
     static QString defaultAppFolder();
     // Writes the first-run defaults into a store that has no current mixer layout, and makes
     // sure the stored application folder exists (with its parents). A store that already
-    // holds a layout (a second start-up screen, or migrated settings) keeps its data.
+    // holds a layout (a second start-up screen, or migrated settings) keeps its data. The
+    // defaults are written in one batch: one write of the settings file.
     static void writeFirstRunDefaults();
 
     ColorButton *nextButton() const { return m_nextButton; }

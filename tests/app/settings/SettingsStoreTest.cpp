@@ -1,6 +1,9 @@
 #include "SettingsTestFixture.h"
 
 #include "settings/AppSettings.h"
+#include "settings/MixerState.h"
+#include "settings/SamplePadSettings.h"
+#include "support/FileWrites.h"
 
 #include <QFile>
 
@@ -110,4 +113,37 @@ TEST_F(StoreTest, NestedAccessRestoresTheOuterGroups)
     EXPECT_EQ(view->value("V2/currentScreen").toInt(), 1);
     EXPECT_FALSE(view->contains("V2/outer/inner/V2/currentScreen"));
     EXPECT_TRUE(view->group().isEmpty());
+}
+
+// The writes of one hold reach the disk together: the accessors called inside another, the
+// syncs of those that return a result included, write the settings file once, when the
+// outermost ends. The first-run defaults over a large store wrote it once per default.
+TEST_F(StoreTest, AccessorsInsideAnotherWriteTheFileOnceWhenTheOutermostEnds)
+{
+    SettingsStore::markStartupScreenDone();
+    FileWrites writes(storeFile());
+    EXPECT_TRUE(SettingsStore::writeFactorySamplePads());
+    EXPECT_EQ(writes.count(), 1) << "32 pads";
+
+    {
+        SettingsStore::WriteBatch batch;
+        SettingsStore::writeFactoryMixerPresets();
+        AppSettings app;
+        app.app_latency = QStringLiteral("High");
+        SettingsStore::saveAppSettings(app);
+        SamplePadSettings pad;
+        pad.name = QStringLiteral("Horn");
+        EXPECT_TRUE(SettingsStore::saveSamplePad(QStringLiteral("C3"), pad));
+        EXPECT_EQ(writes.count(), 1);
+        EXPECT_FALSE(storeFileView()->contains(QStringLiteral("V2/app_settings/app_latency")));
+    }
+    EXPECT_EQ(writes.count(), 2);
+    auto view = storeFileView();
+    EXPECT_EQ(view->value(QStringLiteral("V2/app_settings/app_latency")).toString(), "High");
+    EXPECT_EQ(view->value(QStringLiteral("V2/sample_settings/C3/name")).toString(), "Horn");
+    EXPECT_EQ(view->value(QStringLiteral("V2/sample_settings/A1/name")).toString(), "Airhorn");
+    EXPECT_EQ(SettingsStore::mixerPresetNames(), QStringList({"Default", "Stravon"}));
+    reopenStore();
+    EXPECT_EQ(SettingsStore::mixerPresetNames(), QStringList({"Default", "Stravon"}));
+    EXPECT_EQ(SettingsStore::loadCurrentMixerState().channels.size(), 5);
 }

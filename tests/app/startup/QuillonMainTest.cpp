@@ -20,9 +20,13 @@
 #include "uielements/shell/AppStartupScreen.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +89,8 @@ protected:
         options.migrators = std::move(migrators);
         options.onStep = [this, whileRunning](const QString &step) {
             steps.append(step);
+            if (onStep)
+                onStep(step);
             if (step != QLatin1String("main window"))
                 return;
             QTimer::singleShot(0, [whileRunning] {
@@ -102,12 +108,10 @@ protected:
         return quillonMain(1, argv, options);
     }
 
+    QString storeFile() const { return m_folder.filePath(QStringLiteral("Pellworth/TovaloQuillon.conf")); }
+
     // A separate view on the store's file.
-    QSettings storeView() const
-    {
-        return QSettings(m_folder.filePath(QStringLiteral("Pellworth/TovaloQuillon.conf")),
-                         QSettings::IniFormat);
-    }
+    QSettings storeView() const { return QSettings(storeFile(), QSettings::IniFormat); }
 
     static void pump()
     {
@@ -118,6 +122,8 @@ protected:
     QStringList steps;
     QStringList boxes;
     QMap<QString, QString> answers;
+    // Called at every step of the entry, before the fixture's own handling.
+    std::function<void(const QString &)> onStep;
 
 private:
     QTemporaryDir m_folder;
@@ -162,6 +168,63 @@ TEST_F(QuillonMainTest, ASecondInstanceIsRefusedAndAKilledFirstInstanceDoesNotBl
 
     // And the marker of a cleanly ended run is gone too.
     EXPECT_EQ(run(), 0);
+}
+
+// A kill while a voice-effect or equaliser preset was being saved leaves the settings file's
+// lock file behind: empty when it came just after the file appeared, else with the killed
+// writer's PID (which the next start may be given again). The next start holds the
+// single-instance marker before it opens the store, so such a lock is no live copy's: the store
+// takes it over as it opens, and the start-up screen's first writes do not wait for it.
+TEST_F(QuillonMainTest, AStartAfterAKillDuringASaveDoesNotWaitForTheLeftLock)
+{
+    const QString lock = storeFile() + QStringLiteral(".lock");
+    const auto record = [](qint64 pid) {
+        return QByteArray::number(pid) + '\n'
+            + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+            + QSysInfo::machineHostName().toUtf8() + '\n';
+    };
+    QProcess killed;
+    killed.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(killed.waitForStarted());
+    const qint64 killedPid = killed.processId();
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished());
+
+    const struct
+    {
+        const char *name;
+        QByteArray contents;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"the killed writer's PID", record(killedPid)},
+        {"its PID given to this start", record(QCoreApplication::applicationPid())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(storeFile());
+        QDir().mkpath(QFileInfo(lock).absolutePath());
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.contents);
+        file.close();
+
+        bool freeOnceStoreOpen = false;
+        onStep = [&](const QString &step) {
+            if (step != QLatin1String("store"))
+                return;
+            QLockFile nextWriter(lock);
+            freeOnceStoreOpen = nextWriter.tryLock(0);
+        };
+        boxes.clear();
+        EXPECT_EQ(run(), 0);
+        onStep = {};
+        EXPECT_TRUE(freeOnceStoreOpen) << "a write would wait for the left lock";
+        EXPECT_TRUE(steps.contains("main window"));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(lock));
+        EXPECT_EQ(storeView().value(QStringLiteral("V2/app_settings/app_latency")).toString(), "Low")
+            << "the first-run defaults are stored";
+    }
 }
 
 TEST_F(QuillonMainTest, MigrationQuestion)

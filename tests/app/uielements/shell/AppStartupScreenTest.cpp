@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "settings/MixerState.h"
 #include "settings/SamplePadSettings.h"
+#include "support/FileWrites.h"
 #include "uielements/kit/ColorButtons.h"
 
 #include <QSignalSpy>
@@ -42,6 +43,46 @@ TEST_F(AppStartupScreenTest, BuildingItWritesTheFirstRunDefaultsAndMakesTheFolde
     EXPECT_TRUE(app.app_hints);
     EXPECT_TRUE(QDir(app.app_folder).exists());
     EXPECT_EQ(SettingsStore::currentScreen(), 0) << "only Next moves on";
+}
+
+// A first start over a store full of mixer presets (no current layout yet): the defaults reach
+// the disk with one write of the settings file, and every stored preset stays.
+TEST_F(AppStartupScreenTest, FirstRunDefaultsAreOneWriteOfTheFileAndKeepTheStoredPresets)
+{
+    MixerState layout;
+    for (const char *name : {"Mic", "Game", "Chat"}) {
+        ChannelSettings channel;
+        channel.name = QString::fromLatin1(name);
+        channel.inputAudioDeviceName = QStringLiteral("Input ") + channel.name;
+        layout.channels.append(channel);
+    }
+    QStringList stored;
+    {
+        SettingsStore::WriteBatch batch;
+        for (int i = 1; i <= 60; ++i) {
+            stored.append(QStringLiteral("Layout %1").arg(i));
+            layout.channels.first().volume.fill(float(i));
+            SettingsStore::saveMixerPreset(stored.last(), layout);
+        }
+    }
+    ASSERT_FALSE(SettingsStore::hasCurrentSettings());
+
+    FileWrites writes(storeFile());
+    {
+        AppStartupScreen screen;
+    }
+    EXPECT_EQ(writes.count(), 1);
+
+    reopenStore();
+    EXPECT_EQ(SettingsStore::mixerPresetNames(), stored + QStringList({"Default", "Stravon"}));
+    EXPECT_EQ(
+        SettingsStore::loadMixerPreset(QStringLiteral("Layout 37")).channels.first().volume[Submix::Monitor],
+        37.0f);
+    EXPECT_EQ(SettingsStore::loadCurrentMixerState().channels.size(), 5);
+    SamplePadSettings pad;
+    SettingsStore::loadSamplePad(QStringLiteral("A8"), pad);
+    EXPECT_EQ(pad.name, "BLEEP");
+    EXPECT_EQ(SettingsStore::loadAppSettings().app_folder, documents() + "/Tovalo Quillon");
 }
 
 TEST_F(AppStartupScreenTest, AStoreThatHoldsALayoutKeepsItsData)
