@@ -57,22 +57,39 @@ Status check(const QString &path)
     return statusOf(info);
 }
 
+namespace {
+
+// Opens path without waiting and checks what was opened: the descriptor, or -1 with the status.
+int openChecked(const QString &path, Status &status, struct stat &info)
+{
+    status = check(path);
+    if (status != Status::Ok)
+        return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        status = fail(errno == ENOENT ? Status::Missing : Status::Unreadable, errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0)
+        status = fail(Status::Unreadable, errno);
+    else
+        status = statusOf(info);
+    if (status == Status::Ok)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
 Status read(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {
     bytes.clear();
-    const Status type = check(path);
-    if (type != Status::Ok)
-        return type;
-
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0)
-        return fail(errno == ENOENT ? Status::Missing : Status::Unreadable, errno);
+    Status status;
     struct stat info;
-    if (::fstat(file.fd(), &info) != 0)
-        return fail(Status::Unreadable, errno);
-    if (statusOf(info) != Status::Ok)
-        return Status::NotRegular;
+    const Descriptor file(openChecked(path, status, info));
+    if (file.fd() < 0)
+        return status;
     if (info.st_size > maxBytes)
         return fail(Status::TooLarge, EFBIG);
 
@@ -98,6 +115,22 @@ Status read(const QString &path, qint64 maxBytes, QByteArray &bytes)
         return fail(Status::TooLarge, EFBIG);
     data.truncate(static_cast<qsizetype>(size));
     bytes = data;
+    t_lastError = 0;
+    return Status::Ok;
+}
+
+Status open(const QString &path, QFile &file)
+{
+    file.close();
+    Status status;
+    struct stat info;
+    const int fd = openChecked(path, status, info);
+    if (fd < 0)
+        return status;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(Status::Unreadable, EBADF);
+    }
     t_lastError = 0;
     return Status::Ok;
 }

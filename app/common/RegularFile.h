@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace RegularFile {
 
 enum class Status {
@@ -25,6 +27,10 @@ Status check(const QString &path);
 // Reads the whole of path into bytes, at most maxBytes of it: a larger file (also one that grows
 // while it is read) is TooLarge. bytes is left empty on any failure.
 Status read(const QString &path, qint64 maxBytes, QByteArray &bytes);
+
+// Opens path for reading into file (closed first), as read does: only a regular file, never
+// waiting. On any failure file is left closed.
+Status open(const QString &path, QFile &file);
 
 // The system's reason for the last failure of check() or read() on this thread, as strerror
 // words ("No such file or directory"), or an empty string after Ok.

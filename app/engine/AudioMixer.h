@@ -193,8 +193,11 @@ public:
     // file (replacing the file at the path only once it is complete) and registers a copy,
     // faded in and out over 480 samples when longer than that, as the id's sample. Consumes
     // the recording. False, keeping the recording, the id's sample and the file at the path,
-    // when nothing is recorded or the file cannot be written.
+    // when nothing is recorded or the file cannot be written; saveFailure then says why.
     bool saveRecording(const QString &sampleId, const QString &filePath, AudioSampleStatus &status);
+    // Why the latest save failed (for a failed write, the system's words); empty after a
+    // success. Engine lock held.
+    const QString &saveFailure() const { return m_saveFailure; }
     // The recorded length in samples (engine lock held, recorder detached).
     int recordedLength() const { return m_recording.position; }
     const juce::AudioBuffer<float> &recordingBuffer() const { return *m_recordingBuffer; }
@@ -293,6 +296,7 @@ private:
         std::make_unique<juce::AudioBuffer<float>>(2, SampleTiming::RecordingCapacitySamples)};
     SampleSlot m_recording;
     SubmixID m_recordingSubmix = Submix::None;
+    QString m_saveFailure;
 
     // The equaliser and spectrum tap of each output, one set per output in the same order;
     // engine thread, or the GUI thread under the engine lock. Declared before the device

@@ -317,12 +317,15 @@ bool AudioMixer::saveRecording(const QString &sampleId, const QString &filePath,
     // callback may still append to it or play it.
     detachRecording(true, true);
     const int length = m_recording.position;
-    if (length <= 0)
+    m_saveFailure.clear();
+    if (length <= 0) {
+        m_saveFailure = QStringLiteral("There is no recording to save.");
         return false;
+    }
 
     // The file holds the recording as it was made; a failed write keeps the recording, the
     // pad's current sample and any earlier file at the path.
-    if (!SampleFiles::writeWav(filePath, *m_recordingBuffer, length))
+    if (!SampleFiles::writeWav(filePath, *m_recordingBuffer, length, &m_saveFailure))
         return false;
 
     auto sample = std::make_unique<juce::AudioBuffer<float>>(2, length);

@@ -1,16 +1,21 @@
 #include "engine/SampleFiles.h"
 
+#include "common/RegularFile.h"
 #include "engine/AntiAliasFilter.h"
 #include "engine/SampleSlot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -21,8 +26,8 @@ enum class SampleFormat { Wav, OggVorbis, Mp3 };
 
 bool formatFromSuffix(const QString &path, SampleFormat &format)
 {
-    // Case-sensitive, as the pads have always stored their files.
-    const QString suffix = QFileInfo(path).suffix();
+    // "x.WAV" is as much a WAV file as "x.wav".
+    const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("wav"))
         format = SampleFormat::Wav;
     else if (suffix == QLatin1String("ogg"))
@@ -32,6 +37,25 @@ bool formatFromSuffix(const QString &path, SampleFormat &format)
     else
         return false;
     return true;
+}
+
+// The compiled-in resources (":/resources/...") are Qt's, not the file system's.
+bool isResource(const QString &path)
+{
+    return path.startsWith(QLatin1Char(':'));
+}
+
+// The name of the temporary file a recording is written to before it replaces its target, as
+// juce::TemporaryFile makes it: "." + the target's name without ".wav" + "_temp" + hex + ".wav".
+const QRegularExpression &leftoverTakePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+_temp[0-9a-f]+\\.wav$"));
+    return pattern;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // A reader on the stream, which it takes over; null when the format refuses what it reads or
@@ -91,6 +115,8 @@ QString headerFault(const juce::AudioFormatReader &reader, SampleFormat format, 
                     qint64 fileSize)
 {
     const double rate = reader.sampleRate;
+    if (reader.lengthInSamples == 0)
+        return QStringLiteral("It holds no sound.");
     if (!(rate >= SampleFiles::MinFileRate && rate <= SampleFiles::MaxFileRate))
         return QStringLiteral("Its sample rate (%1 Hz) is outside %2 to %3 Hz.")
             .arg(rate)
@@ -127,6 +153,34 @@ public:
 
 private:
     QFile &m_file;
+};
+
+// A JUCE stream onto a Qt file that the caller keeps open. The system's error of a failed write
+// is kept in writeError: Qt's own string says only "Unknown error" for a short write.
+class QtFileOutputStream : public juce::OutputStream
+{
+public:
+    QtFileOutputStream(QFile &file, int &writeError)
+        : m_file(file)
+        , m_writeError(writeError)
+    { }
+    void flush() override { m_file.flush(); }
+    bool setPosition(juce::int64 newPosition) override { return m_file.seek(newPosition); }
+    juce::int64 getPosition() override { return m_file.pos(); }
+    bool write(const void *data, size_t bytes) override
+    {
+        errno = 0;
+        if (m_file.write(static_cast<const char *>(data), static_cast<qint64>(bytes))
+            == static_cast<qint64>(bytes))
+            return true;
+        if (m_writeError == 0)
+            m_writeError = errno;
+        return false;
+    }
+
+private:
+    QFile &m_file;
+    int &m_writeError;
 };
 
 // What the interpolator makes of a steady signal of 1.
@@ -188,16 +242,19 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     // An unassigned pad names no file: nothing to open, and nothing for Qt to warn about.
     if (path.isEmpty())
         return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
     SampleFormat format;
     if (!formatFromSuffix(path, format))
         return nullptr;
-    if (file.size() > MaxFileBytes)
+    QByteArray data;
+    if (isResource(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
+            return nullptr;
+        data = file.readAll();
+    } else if (RegularFile::read(path, MaxFileBytes, data) != RegularFile::Status::Ok) {
+        // Only a regular file is opened: a pipe would hold up the engine thread.
         return nullptr;
-    const QByteArray data = file.readAll();
-    file.close();
+    }
     if (data.isEmpty())
         return nullptr;
 
@@ -216,7 +273,7 @@ std::unique_ptr<juce::AudioBuffer<float>> SampleFiles::decode(const QString &pat
     if (!reader->read(buffer.get(), 0, static_cast<int>(length), 0, true, true))
         return nullptr;
 
-    if (std::abs(rate - SampleTiming::SampleRate) < 0.5 || length == 0)
+    if (std::abs(rate - SampleTiming::SampleRate) < 0.5)
         return buffer;
 
     // Played unconverted, a 44100 Hz file would run 8.8% fast and sound sharp.
@@ -232,8 +289,15 @@ SampleFiles::ProbeResult SampleFiles::probe(const QString &path)
 {
     ProbeResult result;
     QFile file(path);
-    if (!QFileInfo(path).isFile()) {
+    const RegularFile::Status type = isResource(path)
+        ? (QFileInfo(path).isFile() ? RegularFile::Status::Ok : RegularFile::Status::Missing)
+        : RegularFile::check(path);
+    if (type == RegularFile::Status::Missing) {
         result.reason = QStringLiteral("The file does not exist.");
+        return result;
+    }
+    if (type == RegularFile::Status::NotRegular) {
+        result.reason = QStringLiteral("It is not a regular file.");
         return result;
     }
     SampleFormat format;
@@ -241,7 +305,9 @@ SampleFiles::ProbeResult SampleFiles::probe(const QString &path)
         result.reason = QStringLiteral("Only .wav, .mp3 and .ogg files can be loaded.");
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    const bool opened = isResource(path) ? file.open(QIODevice::ReadOnly)
+                                         : RegularFile::open(path, file) == RegularFile::Status::Ok;
+    if (!opened) {
         result.reason = QStringLiteral("The file cannot be read.");
         return result;
     }
@@ -261,39 +327,75 @@ SampleFiles::ProbeResult SampleFiles::probe(const QString &path)
     return result;
 }
 
-bool SampleFiles::writeWav(const QString &path, const juce::AudioBuffer<float> &audio, int length)
+bool SampleFiles::isLeftoverTake(const QString &fileName)
 {
-    if (length < 0 || length > audio.getNumSamples() || audio.getNumChannels() < 2)
+    return leftoverTakePattern().match(fileName).hasMatch();
+}
+
+int SampleFiles::removeLeftoverTakes(const QString &folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    const QDir dir(folder);
+    int removed = 0;
+    const QStringList files
+        = dir.entryList({QStringLiteral(".*_temp*.wav")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &file : files)
+        if (isLeftoverTake(file) && QFile::remove(dir.filePath(file)))
+            ++removed;
+    return removed;
+}
+
+bool SampleFiles::writeWav(const QString &path, const juce::AudioBuffer<float> &audio, int length,
+                           QString *reason)
+{
+    const auto failed = [reason](const QString &why) {
+        if (reason != nullptr)
+            *reason = why;
         return false;
-    const juce::File target(juce::String::fromUTF8(QFileInfo(path).absoluteFilePath().toUtf8().constData()));
+    };
+    if (length < 0 || length > audio.getNumSamples() || audio.getNumChannels() < 2)
+        return failed(QStringLiteral("There is no recording to save."));
+    const QFileInfo targetInfo(path);
+    removeLeftoverTakes(targetInfo.absolutePath());
+    const juce::File target(juce::String::fromUTF8(targetInfo.absoluteFilePath().toUtf8().constData()));
     // A sibling file with a unique name, deleted again unless it replaces the target.
     const juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-
+    // Written through Qt's file, whose error string holds the system's words for a failed open,
+    // write or flush (a short write, as on a full disk, included).
+    QFile file(QString::fromUtf8(temporary.getFile().getFullPathName().toRawUTF8()));
+    int writeError = 0;
+    const auto fileFailed = [&failed, &file, &writeError] {
+        const QString why = writeError != 0 ? systemReason(writeError) : file.errorString();
+        return failed(why.isEmpty() ? QStringLiteral("The file could not be written.") : why);
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return fileFailed();
     {
-        auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), 16384);
-        if (!stream->openedOk())
-            return false;
-        juce::FileOutputStream *file = stream.get();
+        auto stream = std::make_unique<QtFileOutputStream>(file, writeError);
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            wav.createWriterFor(file, SampleTiming::SampleRate, juce::AudioChannelSet::stereo(), 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+            stream.get(), SampleTiming::SampleRate, juce::AudioChannelSet::stereo(), 32, {}, 0));
         if (writer == nullptr)
-            return false;
+            return failed(QStringLiteral("The WAV writer could not be made."));
         stream.release(); // the writer owns it now
 
         // In pieces: the writer converts each call's samples in a block of its own.
         for (int start = 0; start < length; start += WriteChunkSamples) {
             if (!writer->writeFromAudioSampleBuffer(audio, start,
                                                     std::min(WriteChunkSamples, length - start)))
-                return false;
+                return fileFailed();
         }
-        // The writer's flush puts the final header in place and empties the stream's
-        // buffer, so the stream's status then covers every byte of the file.
-        if (!writer->flush())
-            return false;
-        if (file->getStatus().failed())
-            return false;
-        writer.reset();
+        // The writer's flush puts the final header in place; it writes it again when it goes.
+        if (!writer->flush() || file.error() != QFileDevice::NoError)
+            return fileFailed();
     }
-    return temporary.overwriteTargetFileWithTemporary();
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return fileFailed();
+    file.close();
+    // Renamed here rather than by the temporary file, which says nothing of why it failed.
+    if (std::rename(temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8())
+        != 0)
+        return failed(systemReason(errno));
+    return true;
 }

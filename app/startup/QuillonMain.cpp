@@ -3,6 +3,7 @@
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioMixer.h"
+#include "engine/SampleFiles.h"
 #include "platform/SimulatedAsioDriver.h"
 #include "platform/StravonSimulator.h"
 #include "settings/AppSettings.h"
@@ -11,6 +12,7 @@
 #include "startup/ProcessSignals.h"
 #include "startup/SingleInstanceMarker.h"
 #include "uielements/base/AppHints.h"
+#include "uielements/samplepads/AppSampleDialog.h"
 #include "uielements/shell/AppMainWindow.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
@@ -124,6 +126,10 @@ int quillonMain(int argc, char **argv, const QuillonMainOptions &options)
 
         AppHints::setEnabled(SettingsStore::loadAppSettings().app_hints);
         step("hints");
+
+        // A recording's save cut short (the process killed while it wrote) leaves its temporary
+        // file in the application folder, and nothing else would ever remove it.
+        SampleFiles::removeLeftoverTakes(AppSampleDialog::recordingFolder());
 
         // The frame places itself onto the primary screen from far off-screen.
         auto *mainWindow = new AppMainWindow;

@@ -250,6 +250,17 @@ void AppSampleDialog::updatePage()
 
 void AppSampleDialog::applyVisibility()
 {
+    // Qt hands the focus of a field it hides to the next one, the pad's name on the settings
+    // page, where the next key typed would rename the pad: the editor itself takes it instead,
+    // and keys typed there change nothing.
+    QWidget *focused = window()->focusWidget();
+    for (int i = 0; i < ElementCount; ++i) {
+        QWidget *child = childOf(Element(i));
+        if (child == nullptr || m_flags[size_t(i)])
+            continue;
+        if (focused != nullptr && (child == focused || child->isAncestorOf(focused)))
+            setFocus(Qt::OtherFocusReason);
+    }
     for (int i = 0; i < ElementCount; ++i)
         if (QWidget *child = childOf(Element(i)))
             child->setVisible(m_flags[size_t(i)]);
@@ -281,58 +292,61 @@ void AppSampleDialog::layoutRects()
     m_box = QRect(Margin, Margin, w - 2 * Margin, h - 2 * Margin);
     m_shadow = QRect(m_box.left() + 2, m_box.top() + 2, m_box.width() - 5, m_box.height() - 5);
     auto &r = m_rects;
-    r[Title] = QRect(m_box.left() + 10, m_box.top() + 10, m_box.width() - 20, 20);
+    r[Title] = QRect(m_box.left() + Inset, m_box.top() + Inset, m_box.width() - 2 * Inset, TitleHeight);
     m_content = below(r[Title], Gap, r[Title].width(), m_box.height() - 42);
     const int cw = m_content.width();
     const int caption = RowUnit;
     const int input = RowUnit * 3 / 2;
 
-    r[PadNameCaption] = atTop(m_content, 10, cw, caption);
-    r[NameInput] = below(r[PadNameCaption], 5, cw, input);
-    r[PadColorCaption] = below(r[NameInput], 10, cw, caption);
-    r[ColorSelector] = below(r[PadColorCaption], 5, cw, int(0.7 * cw));
-    r[PadModeCaption] = below(r[ColorSelector], 10, cw, caption);
-    m_modeArea = below(r[PadModeCaption], 5, cw, int(1.2 * cw));
-    const QRect modeRow(m_modeArea.left(), m_modeArea.top(), m_modeArea.width(), 30);
-    r[SampleModeButton] = QRect(modeRow.left(), modeRow.top(), modeRow.width() / 2, 30);
-    r[BleepModeButton] = QRect(modeRow.left() + modeRow.width() / 2, modeRow.top(), modeRow.width() / 2, 30);
-    m_pageArea = QRect(m_modeArea.left(), modeRow.top() + 30, m_modeArea.width(), m_modeArea.height() - 30);
+    r[PadNameCaption] = atTop(m_content, Gap, cw, caption);
+    r[NameInput] = below(r[PadNameCaption], CaptionGap, cw, input);
+    r[PadColorCaption] = below(r[NameInput], Gap, cw, caption);
+    r[ColorSelector] = below(r[PadColorCaption], CaptionGap, cw, int(0.7 * cw));
+    r[PadModeCaption] = below(r[ColorSelector], Gap, cw, caption);
+    m_modeArea = below(r[PadModeCaption], CaptionGap, cw, int(1.2 * cw));
+    const QRect modeRow(m_modeArea.left(), m_modeArea.top(), m_modeArea.width(), ButtonRowHeight);
+    r[SampleModeButton] = QRect(modeRow.left(), modeRow.top(), modeRow.width() / 2, ButtonRowHeight);
+    r[BleepModeButton]
+        = QRect(modeRow.left() + modeRow.width() / 2, modeRow.top(), modeRow.width() / 2, ButtonRowHeight);
+    m_pageArea = QRect(m_modeArea.left(), modeRow.top() + ButtonRowHeight, m_modeArea.width(),
+                       m_modeArea.height() - ButtonRowHeight);
 
-    r[HotkeySelector] = QRect(m_box.left() + 10, m_box.top() + m_box.height() - 10 - input, cw, input);
-    r[HotkeyCaption] = above(r[HotkeySelector], 5, cw, caption);
+    r[HotkeySelector] = QRect(m_box.left() + Inset, m_box.top() + m_box.height() - Inset - input, cw, input);
+    r[HotkeyCaption] = above(r[HotkeySelector], CaptionGap, cw, caption);
 
     const int pw = m_pageArea.width();
-    r[PlayStyleCaption] = atTop(m_pageArea, 10, pw, caption);
-    const GridCells styles{below(r[PlayStyleCaption], 5, pw, 30), 3, 1};
+    r[PlayStyleCaption] = atTop(m_pageArea, Gap, pw, caption);
+    const GridCells styles{below(r[PlayStyleCaption], CaptionGap, pw, ButtonRowHeight), 3, 1};
     r[StopButton] = styles.cell(0, 0);
     r[PauseButton] = styles.cell(1, 0);
     r[ReplayButton] = styles.cell(2, 0);
-    r[SampleFileCaption] = below(styles.area, 10, pw, caption);
-    r[SampleFileSelector] = below(r[SampleFileCaption], 5, pw, input);
-    const GridCells looping{below(r[SampleFileSelector], 10, pw, 30), 2, 1};
+    r[SampleFileCaption] = below(styles.area, Gap, pw, caption);
+    r[SampleFileSelector] = below(r[SampleFileCaption], CaptionGap, pw, input);
+    const GridCells looping{below(r[SampleFileSelector], Gap, pw, ButtonRowHeight), 2, 1};
     const QRect left = looping.cell(0, 0);
     r[LoopingCaption] = QRect(left.left(), left.top() + (left.height() - caption) / 2, left.width(), caption);
     r[LoopSwitch] = looping.cell(1, 0);
 
-    r[BleepStyleCaption] = atTop(m_pageArea, 10, pw, caption);
-    const GridCells bleepStyles{below(r[BleepStyleCaption], 5, pw, 30), 2, 1};
+    r[BleepStyleCaption] = atTop(m_pageArea, Gap, pw, caption);
+    const GridCells bleepStyles{below(r[BleepStyleCaption], CaptionGap, pw, ButtonRowHeight), 2, 1};
     r[ToneButton] = bleepStyles.cell(0, 0);
     r[BleepSampleButton] = bleepStyles.cell(1, 0);
-    m_bleepFileArea = below(bleepStyles.area, 0, pw, m_pageArea.height() - 52);
-    r[BleepFileCaption] = atTop(m_bleepFileArea, 10, pw, caption);
-    r[BleepFileSelector] = below(r[BleepFileCaption], 5, pw, input);
+    m_bleepFileArea = below(bleepStyles.area, 0, pw, m_pageArea.height() - (Gap + RowUnit + ButtonRowHeight));
+    r[BleepFileCaption] = atTop(m_bleepFileArea, Gap, pw, caption);
+    r[BleepFileSelector] = below(r[BleepFileCaption], CaptionGap, pw, input);
 
     r[PlayButton]
-        = QRect(m_content.left() + (cw - 60) / 2, m_content.top() + (m_content.height() - 60) / 2, 60, 60);
-    const QRect contentColumn(m_content.left(), r[PlayButton].top(), cw, 60);
-    r[StartRecordingCaption] = above(contentColumn, 5, cw, caption);
+        = QRect(m_content.left() + (cw - PlayButtonSize) / 2,
+                m_content.top() + (m_content.height() - PlayButtonSize) / 2, PlayButtonSize, PlayButtonSize);
+    const QRect contentColumn(m_content.left(), r[PlayButton].top(), cw, PlayButtonSize);
+    r[StartRecordingCaption] = above(contentColumn, CaptionGap, cw, caption);
     r[PreviewCaption] = r[StartRecordingCaption];
-    r[RecordingTimer] = above(contentColumn, 10, cw, 24);
-    r[FileNameCaption] = below(contentColumn, 10, cw, caption);
-    r[RecordFileChooser] = below(r[FileNameCaption], 5, cw, input);
+    r[RecordingTimer] = above(contentColumn, Gap, cw, 24);
+    r[FileNameCaption] = below(contentColumn, Gap, cw, caption);
+    r[RecordFileChooser] = below(r[FileNameCaption], CaptionGap, cw, input);
     r[CancelButton] = QRect(m_content.left(), m_content.top() + m_content.height() - caption, cw, caption);
     r[DeleteButton] = r[CancelButton];
-    r[SaveButton] = above(r[DeleteButton], 10, cw, caption);
+    r[SaveButton] = above(r[DeleteButton], Gap, cw, caption);
 }
 
 void AppSampleDialog::resizeEvent(QResizeEvent *event)

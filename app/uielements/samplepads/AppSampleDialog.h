@@ -13,6 +13,7 @@
 // the mixer screen's parts it uses).
 
 #include "common/AudioTypes.h"
+#include "uielements/base/MessageBus.h"
 #include "uielements/samplepads/AppSampleDialogWidgets.h"
 #include "uielements/samplepads/AppSampleHotkeySelector.h"
 
@@ -22,6 +23,39 @@
 
 class ColorNameInput;
 class ColorSwitch;
+
+// The recording flow's events with their texts, each named once; what sends each is listed
+// beside it.
+enum class RecordingEvent {
+    RecordNew, // "Record New" of a file field; the recording's name dismissed
+    Record, // play button in state record_start
+    StopRecord, // play button in state record_stop
+    PlayPreview, // play button in state play_start
+    StopPreview, // play button in state play_stop; the engine's end of the preview
+    RecProgress, // the engine's recording progress
+    RecStopped, // the engine's end of the recording (its buffer full)
+    Save, // "Save"
+    SaveCompleted, // the engine's save result for this pad
+    Delete, // "Delete"
+    Cancel, // "Cancel"
+    OuterClick, // a click on the mixer screen's overlay
+    Count
+};
+
+inline const mBus::CommandNames<RecordingEvent, std::size_t(RecordingEvent::Count)> recordingEvents{{
+    "record new",
+    "record",
+    "stop record",
+    "play preview",
+    "stop preview",
+    "rec progress",
+    "rec stopped",
+    "save",
+    "save completed",
+    "delete",
+    "cancel",
+    "outter click",
+}};
 
 struct AppSampleDialogProperties : ColorStyle
 {
@@ -83,8 +117,13 @@ public:
 
     static constexpr int Margin = 10;
     static constexpr int Radius = 5;
-    static constexpr int Gap = 10;
+    static constexpr int Gap = 10; // between rows
     static constexpr int RowUnit = 12;
+    static constexpr int Inset = 10; // of the title and the hotkey rows from the box's edges
+    static constexpr int TitleHeight = 20;
+    static constexpr int CaptionGap = 5; // between a caption and what it names
+    static constexpr int ButtonRowHeight = 30;
+    static constexpr int PlayButtonSize = 60;
 
     explicit AppSampleDialog(QWidget *parent = nullptr);
     ~AppSampleDialog() override;
@@ -138,7 +177,8 @@ public:
     // Shows a message with "Ok" in the mixer screen's message dialog and waits for it; does
     // nothing while that dialog is already showing.
     static void tell(const QString &text);
-    static QString saveFailedMessage(const QString &path);
+    // "The recording could not be saved as <path>: <reason>."
+    static QString saveFailedMessage(const QString &path, const QString &reason);
     // Why a typed recording name is refused, or empty when it can be saved in the folder.
     static QString nameRefusal(const QString &name, const QString &folder);
     // The folder recordings go to: the stored application folder, or the first-run folder
@@ -147,9 +187,15 @@ public:
 
     // The latest recording progress report's time, 0 from the start of a take to its first.
     int recordedTime() const { return m_recordedMs; }
+    // A take was handed to the engine to save, and its result has not come back yet.
+    bool savePending() const { return m_savePending; }
+
+    // The recording flow's state machine.
+    void recordScreenSwitcher(RecordingEvent event);
 
 public Q_SLOTS:
-    // The recording flow's state machine; unknown event texts do nothing.
+    // The same by the event's text; an unknown text is reported as a bus's unknown command
+    // and does nothing.
     void recordScreenSwitcher(const QString &event);
     // "Record New" of either file field: refused while the shown submix plays to "No Output".
     void requestRecording();
@@ -184,4 +230,7 @@ private:
     int m_mode = SampleMode;
     int m_savedMode = SampleMode;
     int m_recordedMs = 0;
+    bool m_savePending = false;
+    bool m_closeWhenSaved = false; // the overlay was clicked while the save was pending
+    QString m_savingPath; // the file the pending or last save writes
 };

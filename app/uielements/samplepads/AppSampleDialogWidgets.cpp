@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 bool containsInclusive(const QRect &rect, const QPoint &at)
@@ -202,9 +204,15 @@ AppSampleDialogFileSelector::AppSampleDialogFileSelector(QWidget *parent)
 void AppSampleDialogFileSelector::setFilePath(const QString &path)
 {
     props.filePath = path;
+    m_clearedPath.clear();
     if (path.isEmpty())
         showButtons();
     update();
+}
+
+void AppSampleDialogFileSelector::forgetClearedPath()
+{
+    m_clearedPath.clear();
 }
 
 void AppSampleDialogFileSelector::hideButtons()
@@ -245,10 +253,14 @@ void AppSampleDialogFileSelector::loadFile()
         // leaves the pad as it was.
         const SampleFiles::ProbeResult probe = SampleFiles::probe(chosen);
         if (!probe.ok) {
+            // The file the field showed before its click is still the pad's.
+            if (props.filePath.isEmpty())
+                props.filePath = std::exchange(m_clearedPath, QString());
             refuse(chosen, probe.reason);
         } else {
             const QString id = sampleId();
-            m_previousPath = props.filePath;
+            m_previousPath = props.filePath.isEmpty() ? m_clearedPath : props.filePath;
+            m_clearedPath.clear();
             m_loadingPath = chosen;
             m_loading = true;
             ++m_pendingLoads;
@@ -323,7 +335,10 @@ bool AppSampleDialogFileSelector::event(QEvent *event)
 void AppSampleDialogFileSelector::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    // Only reachable while the buttons are hidden: clears the file for a new one.
+    // Only reachable while the buttons are hidden: clears the file for a new one. The pad keeps
+    // the file until another is accepted, should the one chosen next be refused.
+    if (!props.filePath.isEmpty())
+        m_clearedPath = props.filePath;
     props.filePath.clear();
     showButtons();
     update();

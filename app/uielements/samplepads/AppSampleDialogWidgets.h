@@ -140,7 +140,8 @@ struct AppSampleDialogFileSelectorProperties : ColorStyle
 // The file of a pad: while it has none, the "Load File" and "Record New" buttons; otherwise the
 // file's name, which a click clears. "Load File" checks the chosen file before the pad's sound
 // is touched: a file the engine could not play is refused with the reason, and the pad keeps
-// its file and its sound. The pad is the one whose id the parent's "position" property holds.
+// its file (also one the click cleared) and its sound. The pad is the one whose id the
+// parent's "position" property holds.
 class AppSampleDialogFileSelector : public kit::HoverWidget
 {
     Q_OBJECT
@@ -159,6 +160,8 @@ public:
     QString filePath() const { return props.filePath; }
     // Stores the path; an empty one shows the buttons again.
     void setFilePath(const QString &path);
+    // The editor closed: a file the click cleared is no longer the pad's.
+    void forgetClearedPath();
     void hideButtons();
     void showButtons();
     bool buttonsShown() const { return m_buttonsShown; }
@@ -193,6 +196,7 @@ private:
     // While a chosen file loads: the file it replaces, loaded again when the new one fails.
     QString m_loadingPath;
     QString m_previousPath;
+    QString m_clearedPath; // what a click on the field cleared, until the editor closes
     bool m_loading = false;
     int m_pendingLoads = 0; // loads asked of the engine and not answered yet
 };

@@ -6,33 +6,50 @@
 
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
+#include "engine/AudioMixer.h"
 #include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/samplepads/PadHost.h"
 #include "uielements/windows/AppBlockingFrame.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <sys/stat.h>
 
 const QString AppSampleDialog::NoOutputRecordingMessage
     = QStringLiteral("Please set an output destination before recording.");
 
 namespace {
 
-const QString RecordNew = QStringLiteral("record new");
-const QString Record = QStringLiteral("record");
-const QString StopRecord = QStringLiteral("stop record");
-const QString PlayPreview = QStringLiteral("play preview");
-const QString StopPreview = QStringLiteral("stop preview");
-const QString RecProgress = QStringLiteral("rec progress");
-const QString RecStopped = QStringLiteral("rec stopped");
-const QString Save = QStringLiteral("save");
-const QString SaveCompleted = QStringLiteral("save completed");
-const QString Delete = QStringLiteral("delete");
-const QString Cancel = QStringLiteral("cancel");
-const QString OuterClick = QStringLiteral("outter click");
+using Event = RecordingEvent;
 
 constexpr int OverlayEditing = 128;
 constexpr int OverlayRecording = 192;
+
+// Makes the folder and the parents it lacks: empty when it is there, else the system's reason
+// (Qt's own mkpath says only that it failed).
+QString makeFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QString at;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        if (QFileInfo(at).isDir())
+            continue;
+        if (::mkdir(QFile::encodeName(at).constData(), 0777) != 0) {
+            // Something that is not a folder stands where one should be.
+            const int error = errno == EEXIST ? ENOTDIR : errno;
+            return QString::fromLocal8Bit(std::strerror(error));
+        }
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -55,9 +72,12 @@ void AppSampleDialog::tell(const QString &text)
     PadHost::tell(text);
 }
 
-QString AppSampleDialog::saveFailedMessage(const QString &path)
+QString AppSampleDialog::saveFailedMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The recording could not be saved as ") + path + QStringLiteral(".");
+    // The system's words come without a full stop, the engine's own sentences with one.
+    const QString end = reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".");
+    return QStringLiteral("The recording could not be saved as ") + path + QStringLiteral(": ") + reason
+        + end;
 }
 
 QString AppSampleDialog::nameRefusal(const QString &name, const QString &folder)
@@ -82,11 +102,11 @@ void AppSampleDialog::connectRecordingFlow()
 {
     connect(playButton, &AppSampleDialogPlayButton::clicked, this, &AppSampleDialog::onPlayButtonClicked);
     connect(saveButton, &AppSampleDialogFileSelectorButton::clicked, this,
-            [this] { recordScreenSwitcher(Save); });
+            [this] { recordScreenSwitcher(Event::Save); });
     connect(deleteButton, &AppSampleDialogFileSelectorButton::clicked, this,
-            [this] { recordScreenSwitcher(Delete); });
+            [this] { recordScreenSwitcher(Event::Delete); });
     connect(cancelButton, &AppSampleDialogFileSelectorButton::clicked, this,
-            [this] { recordScreenSwitcher(Cancel); });
+            [this] { recordScreenSwitcher(Event::Cancel); });
     connect(sampleFileSelector, &AppSampleDialogFileSelector::recordClicked, this,
             &AppSampleDialog::requestRecording);
     connect(bleepFileSelector, &AppSampleDialogFileSelector::recordClicked, this,
@@ -94,7 +114,7 @@ void AppSampleDialog::connectRecordingFlow()
     connect(recordFileChooser, &AppSampleDialogRecordFileChoser::recordedSampleDismissed, this, [this] {
         // Back to the idle record page, still leading to the page the recording came from.
         const int saved = m_savedMode;
-        recordScreenSwitcher(RecordNew);
+        recordScreenSwitcher(Event::RecordNew);
         m_savedMode = saved;
     });
 
@@ -107,10 +127,10 @@ void AppSampleDialog::connectRecordingFlow()
             Qt::QueuedConnection);
     connect(
         engine, &AudioEngine::audioSampleRecordingStopped, this,
-        [this](SubmixID, int) { recordScreenSwitcher(RecStopped); }, Qt::QueuedConnection);
+        [this](SubmixID, int) { recordScreenSwitcher(Event::RecStopped); }, Qt::QueuedConnection);
     connect(
         engine, &AudioEngine::audioSamplePreviewPlaybackStopped, this,
-        [this](SubmixID) { recordScreenSwitcher(StopPreview); }, Qt::QueuedConnection);
+        [this](SubmixID) { recordScreenSwitcher(Event::StopPreview); }, Qt::QueuedConnection);
     connect(engine, &AudioEngine::audioSampleSaveOperationCompleted, this, &AppSampleDialog::onSaveCompleted,
             Qt::QueuedConnection);
 }
@@ -119,16 +139,16 @@ void AppSampleDialog::onPlayButtonClicked()
 {
     switch (playButton->state()) {
     case AppSampleDialogPlayButton::RecordStart:
-        recordScreenSwitcher(Record);
+        recordScreenSwitcher(Event::Record);
         break;
     case AppSampleDialogPlayButton::RecordStop:
-        recordScreenSwitcher(StopRecord);
+        recordScreenSwitcher(Event::StopRecord);
         break;
     case AppSampleDialogPlayButton::PlayStart:
-        recordScreenSwitcher(PlayPreview);
+        recordScreenSwitcher(Event::PlayPreview);
         break;
     case AppSampleDialogPlayButton::PlayStop:
-        recordScreenSwitcher(StopPreview);
+        recordScreenSwitcher(Event::StopPreview);
         break;
     default:
         playButton->setState(AppSampleDialogPlayButton::RecordStart);
@@ -143,12 +163,12 @@ void AppSampleDialog::requestRecording()
         tell(NoOutputRecordingMessage);
         return;
     }
-    recordScreenSwitcher(RecordNew);
+    recordScreenSwitcher(Event::RecordNew);
 }
 
 void AppSampleDialog::recordProgressHandler(SubmixID, int recordedTimeInMS)
 {
-    recordScreenSwitcher(RecProgress);
+    recordScreenSwitcher(Event::RecProgress);
     m_recordedMs = recordedTimeInMS;
 }
 
@@ -158,7 +178,7 @@ void AppSampleDialog::onOuterClick()
     // closed editor's "cancel" would discard the open one's take and hide the overlay under it.
     if (!isVisible())
         return;
-    recordScreenSwitcher(OuterClick);
+    recordScreenSwitcher(Event::OuterClick);
     nameInput->clearFocus();
     hotkeySelector->clearFocus();
 }
@@ -167,14 +187,27 @@ void AppSampleDialog::onSaveCompleted(const QString &sampleId, const AudioSample
 {
     if (sampleId != props.position)
         return;
+    m_savePending = false;
+    const bool closeNow = std::exchange(m_closeWhenSaved, false);
+    // The name field may have been edited meanwhile: the file is the one the save was given.
+    recordFileChooser->props.path = m_savingPath;
     if (!isSucceded) {
         // The engine keeps the take: the user can fix the folder and save again. The pad's file
         // stays as it was.
-        const QString path = recordFileChooser->props.path;
-        tell(saveFailedMessage(path));
+        QString reason = QStringLiteral("The mixer is not running.");
+        if (AudioEngine *engine = AudioEngine::instance()) {
+            QMutexLocker lock(&engine->engineLock());
+            if (AudioMixer *mixer = engine->mixer())
+                reason = mixer->saveFailure();
+        }
+        tell(saveFailedMessage(m_savingPath, reason));
         return;
     }
-    recordScreenSwitcher(SaveCompleted);
+    const QPointer<AppSampleDialog> alive(this);
+    recordScreenSwitcher(Event::SaveCompleted);
+    // A click on the overlay that came while the take was being saved closes the editor now.
+    if (closeNow && alive && isVisible())
+        onOuterClick();
 }
 
 void AppSampleDialog::setOverlayIntensity(int intensity)
@@ -219,26 +252,57 @@ void AppSampleDialog::save()
     if (!Submix::isValid(submix) || engine == nullptr)
         return;
     recordFileChooser->props.path += QStringLiteral(".wav");
-    if (!QDir().mkpath(folder)) {
-        tell(saveFailedMessage(recordFileChooser->props.path));
+    const QString folderFault = makeFolder(folder);
+    if (!folderFault.isEmpty()) {
+        tell(saveFailedMessage(recordFileChooser->props.path, folderFault));
         return;
     }
-    engine->saveRecordedSample(props.position, recordFileChooser->props.path);
+    m_savingPath = recordFileChooser->props.path;
+    m_savePending = true;
+    engine->saveRecordedSample(props.position, m_savingPath);
 }
 
 void AppSampleDialog::recordScreenSwitcher(const QString &event)
+{
+    if (const std::optional<RecordingEvent> known = recordingEvents.find(event))
+        recordScreenSwitcher(*known);
+    else
+        mBus::reportUnknownCommand(event);
+}
+
+void AppSampleDialog::recordScreenSwitcher(RecordingEvent event)
 {
     const SubmixID submix = currentSubmix();
     const bool known = Submix::isValid(submix);
     AudioEngine *engine = AudioEngine::instance();
     const QPointer<AppSampleDialog> alive(this);
 
-    if (event == RecordNew) {
+    if (m_savePending) {
+        // The engine has the take to save: nothing may discard or replace it before the save
+        // has ended, and a click on the overlay closes the editor once it has.
+        switch (event) {
+        case Event::RecordNew:
+        case Event::Record:
+        case Event::Save:
+        case Event::Delete:
+        case Event::Cancel:
+            return;
+        case Event::OuterClick:
+            m_closeWhenSaved = true;
+            return;
+        default:
+            break;
+        }
+    }
+
+    switch (event) {
+    case Event::RecordNew:
         m_savedMode = m_mode;
         m_mode = RecordIdle;
         playButton->setState(AppSampleDialogPlayButton::RecordStart);
         updatePage();
-    } else if (event == Record) {
+        break;
+    case Event::Record:
         m_recordedMs = 0;
         if (!known || engine == nullptr)
             return;
@@ -247,7 +311,7 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
         activateOverlay();
         raise();
         return;
-    } else if (event == RecProgress) {
+    case Event::RecProgress:
         if ((m_mode != RecordIdle && m_mode != Recording) || m_recordedMs != 0)
             return;
         playButton->setState(AppSampleDialogPlayButton::RecordStop);
@@ -256,7 +320,9 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
         recordingTimer->setSeconds(0);
         recordingTimer->timer.start();
         raise();
-    } else if (event == StopRecord || event == RecStopped) {
+        break;
+    case Event::StopRecord:
+    case Event::RecStopped: {
         if (m_mode != Recording || !known || engine == nullptr)
             return;
         engine->stopRecording(submix);
@@ -272,19 +338,24 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
         recordFileChooser->setName(AppSampleDialogRecordFileChoser::nextRecordFileName(folder));
         recordFileChooser->props.path = QDir(folder).filePath(recordFileChooser->props.name);
         recordFileChooser->startEditing();
-    } else if (event == PlayPreview) {
+        break;
+    }
+    case Event::PlayPreview:
         if (known && engine != nullptr)
             engine->startPreview(submix);
         playButton->setState(AppSampleDialogPlayButton::PlayStop);
-    } else if (event == StopPreview) {
+        break;
+    case Event::StopPreview:
         if (known && engine != nullptr)
             engine->stopPreview();
         playButton->setState(AppSampleDialogPlayButton::PlayStart);
-    } else if (event == Save) {
+        break;
+    case Event::Save:
         save();
         if (!alive)
             return;
-    } else if (event == SaveCompleted) {
+        break;
+    case Event::SaveCompleted: {
         if (m_savedMode != SampleMode && m_savedMode != BleepFile)
             return;
         AppSampleDialogFileSelector *selector
@@ -299,29 +370,35 @@ void AppSampleDialog::recordScreenSwitcher(const QString &event)
             m_mode = SampleMode;
         playButton->setState(AppSampleDialogPlayButton::RecordStart);
         updatePage();
-    } else if (event == Delete || event == Cancel) {
-        if (event == Cancel && known && engine != nullptr)
+        break;
+    }
+    case Event::Delete:
+    case Event::Cancel:
+        if (event == Event::Cancel && known && engine != nullptr)
             engine->cancelRecording(submix);
         backToSettingsPage();
         playButton->setState(AppSampleDialogPlayButton::RecordStart);
         setOverlayIntensity(OverlayEditing);
         activateOverlay();
         raise();
-    } else if (event == OuterClick) {
+        break;
+    case Event::OuterClick:
         if (m_mode == Recording) {
             setOverlayIntensity(OverlayRecording);
             activateOverlay();
             raise();
             return;
         }
-        recordScreenSwitcher(Cancel);
+        recordScreenSwitcher(Event::Cancel);
+        sampleFileSelector->forgetClearedPath();
+        bleepFileSelector->forgetClearedPath();
         setOverlayIntensity(OverlayEditing);
         if (PadHost *screen = PadHost::instance())
             screen->blockingOverlay()->hide();
         hide();
         Q_EMIT closed();
         return;
-    } else {
+    case Event::Count:
         return;
     }
     update();

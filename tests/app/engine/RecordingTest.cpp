@@ -165,6 +165,7 @@ TEST_F(RecordingTest, ASaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAnd
     blocker.close();
     EXPECT_FALSE(
         mixer.saveRecording(Pad, folder.path(QStringLiteral("not a folder/record_0001.wav")), status));
+    EXPECT_EQ(mixer.saveFailure(), QStringLiteral("Not a directory")) << "the system's reason";
 
     // A disk that fills up halfway: the old file stays as it was and no part-file is left.
     const QString path = folder.path(QStringLiteral("record_0002.wav"));
@@ -182,6 +183,7 @@ TEST_F(RecordingTest, ASaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAnd
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(saved2);
+    EXPECT_EQ(mixer.saveFailure(), QStringLiteral("File too large"));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("the old recording"));
     old.close();
@@ -195,6 +197,20 @@ TEST_F(RecordingTest, ASaveThatCannotBeWrittenFailsAndKeepsTheRecordingThePadAnd
     // Once the disk has room the same save replaces the old file.
     ASSERT_TRUE(mixer.saveRecording(Pad, path, status));
     EXPECT_EQ(readTestWav(path).at(0).size(), 4800u);
+}
+
+// A save cut short (the process killed while it wrote) left its temporary file behind: the next
+// save into the folder removes it.
+TEST_F(RecordingTest, ASaveRemovesTheTemporaryFilesThatEarlierSavesLeftBehind)
+{
+    QFile leftover(folder.path(QStringLiteral(".record_0001_temp5e1f00d.wav")));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    record(960);
+    AudioSampleStatus status;
+    ASSERT_TRUE(mixer.saveRecording(Pad, folder.path(QStringLiteral("record_0002.wav")), status));
+    EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("record_0002.wav")});
 }
 
 TEST_F(RecordingTest, SavingDetachesARecorderThatIsStillAttached)
@@ -388,6 +404,8 @@ TEST_F(SampleCommandTest, SavingReportsTheResultWithTheNewSamplesStatus)
                               Q_ARG(QString, QStringLiteral("D8")), Q_ARG(QString, path));
     ASSERT_TRUE(results.waitFor(2));
     EXPECT_FALSE(results.results.at(1).ok);
+    QMutexLocker locker(&engine.engineLock());
+    EXPECT_EQ(mixer.saveFailure(), QStringLiteral("There is no recording to save."));
 }
 
 } // namespace

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "support/TestLabels.h"
+#include <QDir>
+
 #include <cmath>
+#include <fcntl.h>
+#include <future>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +43,7 @@ int soundingSamples(const std::vector<float> &block)
 using SampleLoadTest = SampleMixerFixture;
 
 QUILLON_TEST_LABELS(SampleLoadTest, realtime);
-TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
+TEST_F(SampleLoadTest, DuplicateIdsAndUnreadableFilesFailWithoutTouchingWhatIsLoaded)
 {
     TestFolder folder;
     const auto mono = sine(440.0, 48000.0, 4800);
@@ -50,6 +56,7 @@ TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithou
     junk.close();
     ASSERT_TRUE(
         QFile::copy(folder.path(QStringLiteral("tone.wav")), folder.path(QStringLiteral("tone.txt"))));
+    ASSERT_TRUE(QDir(folder.path(QString())).mkdir(QStringLiteral("folder.wav")));
 
     ASSERT_TRUE(mixer.loadSample(QStringLiteral("A1"), folder.path(QStringLiteral("tone.wav"))));
     const juce::AudioBuffer<float> *loaded = mixer.loadedSample(QStringLiteral("A1"));
@@ -67,9 +74,9 @@ TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithou
         const char *file;
     } refused[] = {
         {"A1", "long.wav"}, // already loaded: no reload
-        {"A2", "x.WAV"}, // the suffix is compared case-sensitively
         {"A3", "missing.wav"}, {"A4", "junk.wav"}, // no reader accepts it
         {"A5", "tone.txt"}, // not a sample suffix
+        {"A6", "folder.wav"}, // not a regular file
     };
     for (const auto &c : refused) {
         EXPECT_FALSE(mixer.loadSample(QString::fromLatin1(c.id), folder.path(QString::fromLatin1(c.file))))
@@ -80,6 +87,69 @@ TEST_F(SampleLoadTest, DuplicateIdsUpperCaseSuffixesAndUnreadableFilesFailWithou
     }
     EXPECT_EQ(mixer.loadedSample(QStringLiteral("A1")), loaded);
     EXPECT_EQ(loaded->getNumSamples(), 4800) << "the loaded sample is untouched";
+
+    // The suffix in any letter case.
+    ASSERT_TRUE(mixer.loadSample(QStringLiteral("A2"), folder.path(QStringLiteral("x.WAV"))));
+    EXPECT_EQ(mixer.loadedSample(QStringLiteral("A2"))->getNumSamples(), 4800);
+}
+
+// A named pipe opened for reading waits for a writer: the engine thread never opens one. Should
+// it wait, a writer comes and goes so that the test ends.
+TEST(SampleFiles, ANamedPipeIsRefusedWithoutWaitingForAWriter)
+{
+    TestFolder folder;
+    const QByteArray fifo = QFile::encodeName(folder.path(QStringLiteral("fifo.wav")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto decoded = std::async(std::launch::async,
+                              [&fifo] { return SampleFiles::decode(QFile::decodeName(fifo)) == nullptr; });
+    const bool waited = decoded.wait_for(std::chrono::seconds(10)) == std::future_status::timeout;
+    EXPECT_FALSE(waited) << "decode waited for a writer";
+    if (waited) {
+        const int writer = ::open(fifo.constData(), O_WRONLY);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_TRUE(decoded.get());
+    const SampleFiles::ProbeResult probe = SampleFiles::probe(QFile::decodeName(fifo));
+    EXPECT_FALSE(probe.ok);
+    EXPECT_EQ(probe.reason, QStringLiteral("It is not a regular file."));
+}
+
+// A save cut short leaves its temporary file ("." + name + "_temp" + hex + ".wav"); only files
+// of that name are the program's to remove.
+TEST(SampleFiles, LeftoverTakesAreRemovedAndNothingElse)
+{
+    TestFolder folder;
+    const struct
+    {
+        const char *name;
+        bool removed;
+    } cases[] = {
+        {".record_0001_temp1a2b3c4d.wav", true},
+        {".my take_tempdeadbeef.wav", true},
+        {".a.b_temp0.wav", true},
+        {"record_0001_temp1a2b3c4d.wav", false}, // not hidden
+        {".record_0001_temp1a2b3c4d.WAV", false},
+        {".record_0001_tempxyz.wav", false},
+        {".record_0001.wav", false},
+        {"record_0001.wav", false},
+        {"._temp12.wav", false},
+    };
+    for (const auto &c : cases) {
+        QFile file(folder.path(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+    }
+    ASSERT_TRUE(QDir(folder.path(QString())).mkdir(QStringLiteral(".folder_temp12.wav")));
+    ASSERT_TRUE(QFile::link(folder.path(QStringLiteral("record_0001.wav")),
+                            folder.path(QStringLiteral(".link_temp12.wav"))));
+
+    EXPECT_EQ(SampleFiles::removeLeftoverTakes(folder.path(QString())), 3);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder.path(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral(".folder_temp12.wav"))).isDir());
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral(".link_temp12.wav"))).isSymLink());
+    EXPECT_EQ(SampleFiles::removeLeftoverTakes(folder.path(QStringLiteral("missing"))), 0);
+    EXPECT_EQ(SampleFiles::removeLeftoverTakes(QString()), 0);
 }
 
 TEST_F(SampleLoadTest, BuiltInPadSoundsLoadFromTheResources)
@@ -145,6 +215,7 @@ TEST_F(SampleLoadTest, FilesWithImpossibleRatesLengthsOrTooLittleDataAreRefused)
         {"cut in half", whole.left(whole.size() / 2), -1},
         {"header claims four times the data", handMadeWav(48000, 16, 4 * 2400, 2400), -1},
         {"zero bytes", QByteArray(), -1},
+        {"an empty data chunk", handMadeWav(48000, 16, 0, 0), -1},
         {"random bytes", noise, -1},
         {"8000 Hz for more than 10 minutes", handMadeWav(8000, 8, 601 * 8000, 601 * 8000), -1},
         {"8000 Hz", handMadeWav(8000, 8, 8000, 8000), 48000},

@@ -538,6 +538,27 @@ TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
     EXPECT_TRUE(steps.contains("mixer stopped"));
 }
 
+// A recording's save cut short (the program killed while it wrote) leaves its hidden temporary
+// file in the application folder: the next start removes it, and nothing else.
+TEST_F(QuillonMainTest, TheStartRemovesTheTemporaryFilesOfSavesCutShort)
+{
+    QTemporaryDir appFolder;
+    {
+        QSettings store = storeView();
+        store.clear();
+        store.setValue(QStringLiteral("V2/app_settings/app_folder"), appFolder.path());
+    }
+    const QStringList files = {QStringLiteral(".record_0001_temp5e1f00d.wav"),
+                               QStringLiteral("record_0001.wav"), QStringLiteral(".notes.wav")};
+    for (const QString &name : files) {
+        QFile file(QDir(appFolder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(QDir(appFolder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({".notes.wav", "record_0001.wav"}));
+}
+
 TEST(SessionPlatformTest, AWaylandSessionWithXWaylandRunsOnX11UnlessAPlatformWasChosen)
 {
     struct Case

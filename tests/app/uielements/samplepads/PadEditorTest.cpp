@@ -14,6 +14,7 @@
 #include "uielements/samplepads/AppSampleDialog.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMutexLocker>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <initializer_list>
 #include <random>
@@ -385,6 +387,7 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
     QByteArray noise(4096, '\0');
     for (char &byte : noise)
         byte = static_cast<char>(random() & 0xFF);
+    ASSERT_TRUE(QDir().mkpath(filePath(QStringLiteral("folder.wav"))));
     const QString sparse = filePath(QStringLiteral("sparse.wav"));
     {
         QFile file(sparse);
@@ -392,15 +395,21 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
         file.write(handMadeWav(48000, 16, 1000, 1000));
         ASSERT_TRUE(file.resize(qint64(2) << 30)); // 2 GiB, nearly all of it holes
     }
+    const QString fifo = filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct
     {
         const char *name;
         QString path;
         int frames; // -1: refused
+        const char *reason = nullptr; // the end of the message, where it matters
     } cases[] = {
-        {"a missing file", filePath(QStringLiteral("missing.wav")), -1},
-        {"x.txt", write(QStringLiteral("x.txt"), whole), -1},
-        {"x.WAV", write(QStringLiteral("x.WAV"), whole), -1},
+        {"a missing file", filePath(QStringLiteral("missing.wav")), -1, "The file does not exist."},
+        {"a named pipe", fifo, -1, "It is not a regular file."},
+        {"a folder", filePath(QStringLiteral("folder.wav")), -1, "It is not a regular file."},
+        {"x.txt", write(QStringLiteral("x.txt"), whole), -1, "Only .wav, .mp3 and .ogg files can be loaded."},
+        {"no sound in it", write(QStringLiteral("silent.wav"), handMadeWav(48000, 16, 0, 0)), -1,
+         "It holds no sound."},
         {"zero bytes", write(QStringLiteral("empty.wav"), QByteArray()), -1},
         {"random bytes", write(QStringLiteral("noise.wav"), noise), -1},
         {"1 Hz", write(QStringLiteral("slow.wav"), handMadeWav(1, 16, 200, 200)), -1},
@@ -410,6 +419,7 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
         {"11 minutes", write(QStringLiteral("long.wav"), handMadeWav(8000, 8, 660 * 8000, 660 * 8000)), -1},
         {"a sparse 2 GiB file", sparse, -1},
         {"random bytes named .ogg", write(QStringLiteral("noise.ogg"), noise), -1},
+        {"x.WAV", write(QStringLiteral("x.WAV"), whole), 9600},
         {"blanks and accents", write(QStringLiteral("Fanfare für Élise 2.wav"), whole), 9600},
         {"Ogg Vorbis at 44100 Hz", writeOgg(QStringLiteral("tone.ogg")), 48000},
     };
@@ -426,6 +436,10 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
             ASSERT_EQ(messages.size(), 1);
             EXPECT_TRUE(messages.front().contains(QFileInfo(c.path).fileName()))
                 << messages.front().toStdString();
+            if (c.reason != nullptr) {
+                EXPECT_TRUE(messages.front().endsWith(QLatin1String(c.reason)))
+                    << messages.front().toStdString();
+            }
             EXPECT_EQ(selector->filePath(), previous);
             EXPECT_EQ(loadedFrames(), 4800);
         } else {
@@ -441,6 +455,41 @@ TEST_F(PadEditorFilesTest, FilesFromOutsideAreCheckedBeforeThePadsSoundIsTouched
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, peakBoundKb);
+}
+
+// "Load File" is reached on a pad that has a file by a click on the file field, which empties
+// it: the pad's file stays the pad's until another is accepted, and a refused one brings it back.
+TEST_F(PadEditorFilesTest, AFileClearedByTheFieldsClickComesBackWhenTheNextOneIsRefused)
+{
+    loadPrevious();
+    QSignalSpy loaded(engine, &AudioEngine::audioSampleLoaded);
+    click(selector);
+    ASSERT_TRUE(selector->filePath().isEmpty());
+    ASSERT_TRUE(selector->buttonsShown());
+    loadFile(write(QStringLiteral("notes.txt"), handMadeWav(48000, 16, 2400, 2400)));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(selector->filePath(), previous);
+    EXPECT_FALSE(selector->buttonsShown()) << "the field shows the file again";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(loadedFrames(), 4800);
+
+    // A file the engine fails on after the check gives way to the pad's file too.
+    click(selector);
+    {
+        QMutexLocker lock(&engine->engineLock());
+        chosenFile = write(QStringLiteral("next.wav"), handMadeWav(48000, 16, 2400, 2400));
+        click(selector->loadButton());
+        engine->mixer()->addDecodedSample(PadId, makeSample(1234, 0.5f));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded.count() >= 2 && messages.size() == 2; }, 20000));
+    EXPECT_EQ(selector->filePath(), previous);
+    EXPECT_EQ(loadedFrames(), 4800);
+
+    // A cleared field that the user leaves empty stays empty: the pad loses its file.
+    click(selector);
+    loadFile(QString());
+    EXPECT_TRUE(selector->filePath().isEmpty());
 }
 
 TEST_F(PadEditorFilesTest, ALoadThatFailsAfterTheCheckIsReportedAndThePreviousFileLoadsAgain)

@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "support/LiveWindow.h"
 #include "support/TestLabels.h"
+#include "uielements/kit/FileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +256,79 @@ TEST_F(PadsEndToEndTest, ARecordingOfTheStreamMixIsSavedAsRecord0001AndPlaysBack
     const Sound played = soundIn(captured());
     EXPECT_NEAR(played.peakDb, -20.0f, 0.1f);
     EXPECT_NEAR(played.length, 96000, 2 * Block);
+}
+
+// "Load File" on a pad that has a file, as a user reaches it: a click on the file field empties
+// it. Files the pad cannot play (no sound in it, a named pipe, a text file) are refused with the
+// reason, and closing the editor then leaves the pad its sound; a capital suffix loads and plays.
+TEST_F(PadsEndToEndTest, ARefusedFileLeavesThePadItsSoundAndACapitalSuffixPlays)
+{
+    FileDialogs::Replacement dialogs;
+    QString chosen;
+    FileDialogs::existingFile = [&chosen](const FileDialogs::Request &) { return chosen; };
+    AppSample *tone = pad(QStringLiteral("A1"));
+    AppSampleDialog *editor = tone->editor();
+    AppSampleDialogFileSelector *field = editor->sampleFileSelector;
+    const QString tonePath = filePath(QStringLiteral("tone.wav"));
+    const QString fifo = filePath(QStringLiteral("fifo.wav"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString silent = filePath(QStringLiteral("silent.wav"));
+    {
+        QFile file(silent);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(handMadeWav(48000, 16, 0, 0));
+    }
+    // Opens the editor, clears the field and chooses the file; the message shown, if any.
+    const auto choose = [&](const QString &file, bool accepted) {
+        messages.clear();
+        tone->openEditor();
+        QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_TRUE(field->buttonsShown());
+        chosen = file;
+        QSignalSpy loaded(engine, &AudioEngine::audioSampleLoaded);
+        QTest::mouseClick(field->loadButton(), Qt::LeftButton);
+        if (accepted) {
+            EXPECT_TRUE(eventually([&] { return loaded.count() == 1; }));
+        }
+        QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+        EXPECT_FALSE(editor->isVisible());
+        return messages.value(0);
+    };
+    const struct
+    {
+        QString file;
+        const char *reason;
+    } refused[] = {
+        {silent, "It holds no sound."},
+        {fifo, "It is not a regular file."},
+        {writeWav(QStringLiteral("notes.txt"), padtest::sine(0.5f, 1000.0f, -6.0f)),
+         "Only .wav, .mp3 and .ogg files can be loaded."},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_TRUE(choose(c.file, false).endsWith(QLatin1String(c.reason)))
+            << messages.join('\n').toStdString();
+        SamplePadSettings stored;
+        SettingsStore::loadSamplePad(QStringLiteral("A1"), stored);
+        EXPECT_EQ(stored.file_path, tonePath);
+        ASSERT_TRUE(eventually([&] { return tone->state() == AppSample::Ready; }));
+        startCapture();
+        click(tone);
+        advance(1500);
+        const Sound sound = soundIn(captured());
+        EXPECT_NEAR(sound.peakDb, -12.0f, 0.1f) << "the pad's own sound";
+        EXPECT_NEAR(sound.length, 48000, Block);
+    }
+
+    const QString loud = writeWav(QStringLiteral("LOUD.WAV"), padtest::sine(0.5f, 1000.0f, -6.0f));
+    EXPECT_TRUE(choose(loud, true).isEmpty()) << messages.join('\n').toStdString();
+    ASSERT_TRUE(eventually([&] { return tone->state() == AppSample::Ready; }));
+    startCapture();
+    click(tone);
+    advance(1000);
+    const Sound sound = soundIn(captured());
+    EXPECT_NEAR(sound.peakDb, -6.0f, 0.1f) << "the new file plays";
+    EXPECT_NEAR(sound.length, 24000, Block);
 }
 
 // The hotkeys through the desktop's keyboard: XTest presses on an X server of the test's own,

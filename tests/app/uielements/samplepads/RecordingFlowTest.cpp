@@ -6,8 +6,10 @@
 #include "settings/AppSettings.h"
 #include "settings/SettingsStore.h"
 #include "support/TestLabels.h"
+#include "uielements/kit/ColorChannelChoosers.h"
 #include "uielements/shell/AppStartupScreen.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -20,6 +22,7 @@ namespace {
 
 using padtest::PadScreenFixture;
 using Play = AppSampleDialogPlayButton;
+using Event = RecordingEvent;
 
 class RecordingFlowTest : public PadScreenFixture
 {
@@ -61,8 +64,8 @@ protected:
     // Starts a take and lets it run until the page shows it.
     void record(int ms = 200)
     {
-        editor->recordScreenSwitcher(QStringLiteral("record new"));
-        editor->recordScreenSwitcher(QStringLiteral("record"));
+        editor->recordScreenSwitcher(Event::RecordNew);
+        editor->recordScreenSwitcher(Event::Record);
         advance(ms);
         ASSERT_EQ(editor->mode(), AppSampleDialog::Recording);
     }
@@ -70,7 +73,7 @@ protected:
     void recordAndStop()
     {
         record();
-        editor->recordScreenSwitcher(QStringLiteral("stop record"));
+        editor->recordScreenSwitcher(Event::StopRecord);
         ASSERT_EQ(editor->mode(), AppSampleDialog::Recorded);
     }
 
@@ -100,7 +103,7 @@ TEST_F(RecordingFlowTest, EachEventMovesThePageThePlayButtonAndTheRecorder)
     enum From { Settings, Idle, Recording, Recorded };
     const struct
     {
-        const char *event;
+        std::optional<Event> event; // none: a text no event has
         From from;
         int mode;
         int play;
@@ -108,29 +111,31 @@ TEST_F(RecordingFlowTest, EachEventMovesThePageThePlayButtonAndTheRecorder)
         bool shown;
         int overlay;
     } cases[] = {
-        {"record new", Settings, 0, Play::RecordStart, Untouched, true, 128},
-        {"record", Idle, 0, Play::RecordStart, Runs, true, 192},
-        {"stop record", Idle, 0, Play::RecordStart, Untouched, true, 128},
-        {"stop record", Recording, 2, Play::PlayStart, Holds, true, 128},
-        {"rec stopped", Recording, 2, Play::PlayStart, Holds, true, 128},
-        {"play preview", Recorded, 2, Play::PlayStop, Holds, true, 128},
-        {"delete", Recorded, 3, Play::RecordStart, Holds, true, 128},
-        {"cancel", Recording, 3, Play::RecordStart, Discarded, true, 128},
-        {"cancel", Recorded, 3, Play::RecordStart, Discarded, true, 128},
-        {"outter click", Recording, 1, Play::RecordStop, Runs, true, 192},
-        {"outter click", Recorded, 3, Play::RecordStart, Discarded, false, 128},
-        {"outter click", Settings, 3, Play::RecordStart, Untouched, false, 128},
-        {"rec progress", Settings, 3, Play::RecordStart, Untouched, true, 128},
-        {"save completed", Idle, 3, Play::RecordStart, Untouched, true, 128},
-        {"no such event", Recorded, 2, Play::PlayStart, Holds, true, 128},
+        {Event::RecordNew, Settings, 0, Play::RecordStart, Untouched, true, 128},
+        {Event::Record, Idle, 0, Play::RecordStart, Runs, true, 192},
+        {Event::StopRecord, Idle, 0, Play::RecordStart, Untouched, true, 128},
+        {Event::StopRecord, Recording, 2, Play::PlayStart, Holds, true, 128},
+        {Event::RecStopped, Recording, 2, Play::PlayStart, Holds, true, 128},
+        {Event::PlayPreview, Recorded, 2, Play::PlayStop, Holds, true, 128},
+        {Event::Delete, Recorded, 3, Play::RecordStart, Holds, true, 128},
+        {Event::Cancel, Recording, 3, Play::RecordStart, Discarded, true, 128},
+        {Event::Cancel, Recorded, 3, Play::RecordStart, Discarded, true, 128},
+        {Event::OuterClick, Recording, 1, Play::RecordStop, Runs, true, 192},
+        {Event::OuterClick, Recorded, 3, Play::RecordStart, Discarded, false, 128},
+        {Event::OuterClick, Settings, 3, Play::RecordStart, Untouched, false, 128},
+        {Event::RecProgress, Settings, 3, Play::RecordStart, Untouched, true, 128},
+        {Event::SaveCompleted, Idle, 3, Play::RecordStart, Untouched, true, 128},
+        {std::nullopt, Recorded, 2, Play::PlayStart, Holds, true, 128},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.event) + " from " + std::to_string(c.from));
-        editor->recordScreenSwitcher(QStringLiteral("cancel"));
+        const QString text
+            = c.event ? QString::fromLatin1(recordingEvents.text(*c.event)) : QStringLiteral("no such event");
+        SCOPED_TRACE(text.toStdString() + " from " + std::to_string(c.from));
+        editor->recordScreenSwitcher(Event::Cancel);
         sample->openEditor();
         ASSERT_EQ(editor->mode(), AppSampleDialog::SampleMode);
         if (c.from == Idle)
-            editor->recordScreenSwitcher(QStringLiteral("record new"));
+            editor->recordScreenSwitcher(Event::RecordNew);
         else if (c.from == Recording)
             record();
         else if (c.from == Recorded)
@@ -138,7 +143,12 @@ TEST_F(RecordingFlowTest, EachEventMovesThePageThePlayButtonAndTheRecorder)
         const int before = recordedLength();
         QSignalSpy closed(editor, &AppSampleDialog::closed);
 
-        editor->recordScreenSwitcher(QString::fromLatin1(c.event));
+        QStringList unknown;
+        const mBus::UnknownCommandHandler previous
+            = mBus::setUnknownCommandHandler([&unknown](const QString &command) { unknown << command; });
+        editor->recordScreenSwitcher(text);
+        mBus::setUnknownCommandHandler(previous);
+        EXPECT_EQ(unknown, c.event ? QStringList() : QStringList{text}) << "an unknown event is reported";
         EXPECT_EQ(editor->mode(), c.mode);
         EXPECT_EQ(editor->playButton->state(), c.play);
         EXPECT_EQ(editor->isVisible(), c.shown);
@@ -182,8 +192,8 @@ TEST_F(RecordingFlowTest, AClickOnTheOverlayReachesOnlyTheOpenEditor)
 
 TEST_F(RecordingFlowTest, TheFirstProgressReportStartsTheTimerAndLaterOnesChangeNothing)
 {
-    editor->recordScreenSwitcher(QStringLiteral("record new"));
-    editor->recordScreenSwitcher(QStringLiteral("record"));
+    editor->recordScreenSwitcher(Event::RecordNew);
+    editor->recordScreenSwitcher(Event::Record);
     EXPECT_EQ(editor->mode(), AppSampleDialog::RecordIdle) << "no timer before the engine reports";
     EXPECT_FALSE(editor->recordingTimer->timer.isActive());
     advance(40);
@@ -249,10 +259,10 @@ TEST_F(RecordingFlowTest, ASavedTakeBecomesTheFileOfThePageItWasRecordedFrom)
         SCOPED_TRACE(c.mode);
         editor->setMode(c.mode);
         editor->updatePage();
-        editor->recordScreenSwitcher(QStringLiteral("record new"));
-        editor->recordScreenSwitcher(QStringLiteral("record"));
+        editor->recordScreenSwitcher(Event::RecordNew);
+        editor->recordScreenSwitcher(Event::Record);
         advance(200);
-        editor->recordScreenSwitcher(QStringLiteral("stop record"));
+        editor->recordScreenSwitcher(Event::StopRecord);
         const QString proposed = QStringLiteral("record_%1").arg(++number, 4, 10, QLatin1Char('0'));
         EXPECT_EQ(editor->recordFileChooser->lineEdit()->text(), proposed);
         saveAs(proposed);
@@ -303,8 +313,8 @@ TEST_F(RecordingFlowTest, WithoutAnApplicationFolderTheTakeGoesToTheFirstRunFold
     EXPECT_EQ(editor->sampleFileSelector->filePath(), path);
 }
 
-// A folder that cannot be made, or a write that fails, is said; the page keeps the take, the pad
-// keeps its file, and once the folder is fixed the same take is saved.
+// A folder that cannot be made, or a write that fails, is said with the system's reason; the page
+// keeps the take, the pad keeps its file, and once the folder is fixed the same take is saved.
 TEST_F(RecordingFlowTest, AFailedSaveIsSaidAndKeepsTheTakeForASaveAfterTheFolderIsFixed)
 {
     const QString blocker = filePath(QStringLiteral("blocker"));
@@ -319,7 +329,9 @@ TEST_F(RecordingFlowTest, AFailedSaveIsSaidAndKeepsTheTakeForASaveAfterTheFolder
     const int take = recordedLength();
     saveAs(QStringLiteral("take"), false);
     const QString target = QDir(unreachable).filePath(QStringLiteral("take.wav"));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("The recording could not be saved as %1.").arg(target)});
+    EXPECT_EQ(
+        messages,
+        QStringList{QStringLiteral("The recording could not be saved as %1: Not a directory.").arg(target)});
     EXPECT_EQ(editor->mode(), AppSampleDialog::Recorded);
     EXPECT_EQ(recordedLength(), take);
 
@@ -338,7 +350,9 @@ TEST_F(RecordingFlowTest, AFailedSaveIsSaidAndKeepsTheTakeForASaveAfterTheFolder
         lock.unlock();
         ASSERT_TRUE(eventually([&] { return completed.count() == 1 && !messages.isEmpty(); }));
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("The recording could not be saved as %1.").arg(path)});
+    EXPECT_EQ(
+        messages,
+        QStringList{QStringLiteral("The recording could not be saved as %1: Not a directory.").arg(path)});
     EXPECT_EQ(editor->mode(), AppSampleDialog::Recorded);
     EXPECT_EQ(editor->sampleFileSelector->filePath(), QStringLiteral("/before.wav"));
     EXPECT_EQ(recordedLength(), take);
@@ -350,6 +364,55 @@ TEST_F(RecordingFlowTest, AFailedSaveIsSaidAndKeepsTheTakeForASaveAfterTheFolder
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(editor->mode(), AppSampleDialog::SampleMode);
     EXPECT_EQ(editor->sampleFileSelector->filePath(), path);
+}
+
+// The save runs later on the engine thread: until it has ended nothing the user clicks throws
+// the take away, and a click on the overlay closes the editor once the take is the pad's file.
+TEST_F(RecordingFlowTest, WhileTheEngineSavesTheTakeNoClickThrowsItAway)
+{
+    recordAndStop();
+    const int take = recordedLength();
+    QSignalSpy completed(engine, &AudioEngine::audioSampleSaveOperationCompleted);
+    {
+        QMutexLocker lock(&engine->engineLock()); // the save waits for it
+        editor->recordFileChooser->lineEdit()->setText(QStringLiteral("kept"));
+        QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+        ASSERT_TRUE(editor->savePending());
+        AppSampleDialogRecordFileChoser *chooser = editor->recordFileChooser;
+        QTest::mouseClick(chooser, Qt::LeftButton, {}, chooser->iconRect().center()); // dismiss
+        QTest::mouseClick(editor->saveButton, Qt::LeftButton);
+        QTest::mouseClick(editor->deleteButton, Qt::LeftButton);
+        QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+        EXPECT_EQ(recordedLength(), take);
+        EXPECT_TRUE(editor->isVisible()) << "open until the save has ended";
+    }
+    ASSERT_TRUE(eventually([&] { return completed.count() == 1 && !editor->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(completed.at(0).at(2).toBool());
+    EXPECT_EQ(completed.count(), 1) << "one save";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QString path = QDir(folder).filePath(QStringLiteral("kept.wav"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    SamplePadSettings stored;
+    SettingsStore::loadSamplePad(QStringLiteral("A1"), stored);
+    EXPECT_EQ(stored.file_path, path) << "the pad stored the take when the editor closed";
+}
+
+// Saving hides the file-name field that had the keyboard: the focus goes where a typed key
+// changes nothing, not to the pad's name.
+TEST_F(RecordingFlowTest, AfterSaveATypedKeyChangesNothing)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+    recordAndStop();
+    ASSERT_EQ(QApplication::focusWidget(), editor->recordFileChooser->lineEdit());
+    saveAs(QStringLiteral("typed"));
+    ASSERT_EQ(editor->mode(), AppSampleDialog::SampleMode);
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_NE(focused, editor->nameInput);
+    const QString name = editor->nameInput->text();
+    QTest::keyClick(focused != nullptr ? focused : editor->window(), Qt::Key_X);
+    EXPECT_EQ(editor->nameInput->text(), name);
+    EXPECT_EQ(editor->hotkeySelector->hotkey(), int(SamplePadSettings::NoHotkey));
 }
 
 TEST_F(RecordingFlowTest, RecordNewIsRefusedWhileTheShownSubmixHasNoOutput)
