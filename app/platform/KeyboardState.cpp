@@ -50,20 +50,20 @@ std::vector<std::pair<int, KeySym>> polledKeys()
 {
     std::vector<std::pair<int, KeySym>> keys;
     for (int i = 0; i < 12; ++i)
-        keys.emplace_back(0x70 + i, XK_F1 + i);
+        keys.emplace_back(VirtualKey::F1 + i, XK_F1 + i);
     for (int i = 0; i < 10; ++i) {
-        keys.emplace_back(0x30 + i, XK_0 + i);
-        keys.emplace_back(0x60 + i, XK_KP_0 + i);
+        keys.emplace_back(VirtualKey::Digit0 + i, XK_0 + i);
+        keys.emplace_back(VirtualKey::Keypad0 + i, XK_KP_0 + i);
     }
     for (int i = 0; i < 26; ++i)
-        keys.emplace_back(0x41 + i, XK_a + i);
-    keys.emplace_back(0x20, XK_space);
-    keys.emplace_back(0xA0, XK_Shift_L);
-    keys.emplace_back(0xA1, XK_Shift_R);
-    keys.emplace_back(0xA2, XK_Control_L);
-    keys.emplace_back(0xA3, XK_Control_R);
-    keys.emplace_back(0xA4, XK_Alt_L);
-    keys.emplace_back(0xA5, XK_Alt_R);
+        keys.emplace_back(VirtualKey::LetterA + i, XK_a + i);
+    keys.emplace_back(VirtualKey::Space, XK_space);
+    keys.emplace_back(VirtualKey::LeftShift, XK_Shift_L);
+    keys.emplace_back(VirtualKey::RightShift, XK_Shift_R);
+    keys.emplace_back(VirtualKey::LeftControl, XK_Control_L);
+    keys.emplace_back(VirtualKey::RightControl, XK_Control_R);
+    keys.emplace_back(VirtualKey::LeftAlt, XK_Alt_L);
+    keys.emplace_back(VirtualKey::RightAlt, XK_Alt_R);
     return keys;
 }
 
@@ -95,7 +95,7 @@ public:
             return false;
         for (const auto &[virtualKey, code] : m_codes)
             if (map[code / 8] & (1 << (code % 8)))
-                keys[static_cast<size_t>(virtualKey)] = 0x80;
+                keys[static_cast<size_t>(virtualKey)] = VirtualKey::Pressed;
         return true;
     }
 

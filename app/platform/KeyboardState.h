@@ -1,9 +1,8 @@
 #pragma once
 
 // The whole keyboard's state as one table, for the pads' global hotkeys: 256 bytes indexed by
-// the virtual-key codes the hotkey poll reads (0x20 space, 0x30..0x39 digits, 0x41..0x5A
-// letters, 0x60..0x69 keypad digits, 0x70..0x7B F1..F12, 0xA0..0xA5 left and right Shift,
-// Control and Alt). A byte with bit 7 set is a key held down. GUI thread.
+// Windows virtual-key codes (VirtualKey below). A byte with bit 7 set is a key held down.
+// GUI thread.
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +14,23 @@
 namespace platform {
 
 using KeyStateTable = std::array<uint8_t, 256>;
+
+// The virtual-key codes the hotkey poll reads: the first of each run of keys (F1..F12,
+// digits 0..9, keypad digits 0..9, letters A..Z) and the left and right modifiers.
+namespace VirtualKey {
+constexpr int Space = 0x20;
+constexpr int Digit0 = 0x30;
+constexpr int LetterA = 0x41;
+constexpr int Keypad0 = 0x60;
+constexpr int F1 = 0x70;
+constexpr int LeftShift = 0xA0;
+constexpr int RightShift = 0xA1;
+constexpr int LeftControl = 0xA2;
+constexpr int RightControl = 0xA3;
+constexpr int LeftAlt = 0xA4;
+constexpr int RightAlt = 0xA5;
+constexpr int Pressed = 0x80;
+} // namespace VirtualKey
 
 class KeyboardStateSource
 {

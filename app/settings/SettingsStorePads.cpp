@@ -20,8 +20,8 @@ const QString Hotkey = QStringLiteral("hotkey");
 const QString Modifier = QStringLiteral("modifier");
 } // namespace PadKeys
 
-// Qt::Key_F1; F2 to F12 follow it.
-constexpr int KeyF1 = 0x01000030;
+// F2 to F12 follow F1.
+constexpr int KeyF1 = Qt::Key_F1;
 
 SamplePadSettings factoryPad(const QString &name, const QColor &color, bool isSample, const QString &file,
                              int hotkey)

@@ -91,30 +91,30 @@ int AppSampleHotkeys::chordOf(const platform::KeyStateTable &keys, bool readOk)
 {
     if (!readOk)
         return SamplePadSettings::NoHotkey;
+    namespace Vk = platform::VirtualKey;
     int modifier = 0;
-    if (isDown(keys, 0xA2) || isDown(keys, 0xA3))
+    if (isDown(keys, Vk::LeftControl) || isDown(keys, Vk::RightControl))
         modifier = ControlBit;
-    else if (isDown(keys, 0xA4) || isDown(keys, 0xA5))
+    else if (isDown(keys, Vk::LeftAlt) || isDown(keys, Vk::RightAlt))
         modifier = AltBit;
-    else if (isDown(keys, 0xA0) || isDown(keys, 0xA1))
+    else if (isDown(keys, Vk::LeftShift) || isDown(keys, Vk::RightShift))
         modifier = ShiftBit;
 
-    // The last key down in this order wins.
+    // Runs of keys in the order they are tested; the last key down in this order wins.
+    static constexpr struct
+    {
+        int firstVirtualKey;
+        int count;
+        int firstKey;
+    } runs[] = {
+        {Vk::F1, 12, Qt::Key_F1},     {Vk::Digit0, 10, Qt::Key_0},   {Vk::Keypad0, 10, Qt::Key_0},
+        {Vk::LetterA, 26, Qt::Key_A}, {Vk::Space, 1, Qt::Key_Space},
+    };
     int key = SamplePadSettings::NoHotkey;
-    for (int i = 0; i < 12; ++i)
-        if (isDown(keys, 0x70 + i))
-            key = 0x01000030 + i;
-    for (int i = 0; i < 10; ++i)
-        if (isDown(keys, 0x30 + i))
-            key = 0x30 + i;
-    for (int i = 0; i < 10; ++i)
-        if (isDown(keys, 0x60 + i))
-            key = 0x30 + i;
-    for (int i = 0; i < 26; ++i)
-        if (isDown(keys, 0x41 + i))
-            key = 0x41 + i;
-    if (isDown(keys, 0x20))
-        key = 0x20;
+    for (const auto &run : runs)
+        for (int i = 0; i < run.count; ++i)
+            if (isDown(keys, run.firstVirtualKey + i))
+                key = run.firstKey + i;
     return key | modifier;
 }
 

@@ -37,9 +37,9 @@ class AppSampleHotkeys : public QObject
 
 public:
     static constexpr int PollMs = 10;
-    static constexpr int ShiftBit = 0x02000000;
-    static constexpr int ControlBit = 0x04000000;
-    static constexpr int AltBit = 0x08000000;
+    static constexpr int ShiftBit = Qt::ShiftModifier;
+    static constexpr int ControlBit = Qt::ControlModifier;
+    static constexpr int AltBit = Qt::AltModifier;
     static constexpr int ModifierBits = ShiftBit | ControlBit | AltBit;
 
     // The poller, created parentless with its timer running on the first call; never deleted.

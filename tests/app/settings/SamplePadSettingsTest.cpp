@@ -7,8 +7,8 @@
 using settingstest::StoreTest;
 
 namespace {
-constexpr int KeyF1 = 0x01000030;
-constexpr int Shift = 0x02000000;
+constexpr int KeyF1 = Qt::Key_F1;
+constexpr int Shift = Qt::ShiftModifier;
 } // namespace
 
 TEST(SamplePlayStyleText, WrittenAndReadTexts)

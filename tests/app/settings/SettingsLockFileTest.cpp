@@ -7,6 +7,8 @@
 #include "settings/SettingsLockFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -67,6 +69,13 @@ private:
 class SettingsLockFileTest : public StoreTest
 {
 protected:
+    // The store's folder exists once the store has written; a lock is left beside the file.
+    void SetUp() override
+    {
+        StoreTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(storeFile()).absolutePath()));
+    }
+
     QString lockPath() const { return SettingsLockFile::pathFor(storeFile()); }
 
     // Whether the next writer takes the lock without waiting.

@@ -135,7 +135,8 @@ TEST_F(StoreTest, AccessorsInsideAnotherWriteTheFileOnceWhenTheOutermostEnds)
         pad.name = QStringLiteral("Horn");
         EXPECT_TRUE(SettingsStore::saveSamplePad(QStringLiteral("C3"), pad));
         EXPECT_EQ(writes.count(), 1);
-        EXPECT_FALSE(storeFileView()->contains(QStringLiteral("V2/app_settings/app_latency")));
+        // The file's bytes: QSettings objects of one process share what is written in memory.
+        EXPECT_FALSE(settingstest::readBytes(storeFile()).contains("app_latency=High"));
     }
     EXPECT_EQ(writes.count(), 2);
     auto view = storeFileView();

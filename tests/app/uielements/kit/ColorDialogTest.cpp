@@ -12,6 +12,7 @@ TEST(ColorDialogTell, ShowsTheTextWithOneOkWaitsForItAndLeavesARunningMessageAlo
 {
     QWidget screen;
     screen.resize(600, 400);
+    screen.show();
     ColorDialog dialog(&screen);
     dialog.setHeader(QStringLiteral("Earlier header"));
     dialog.addButton(QStringLiteral("Yes"), ColorStyle::green());

@@ -33,14 +33,15 @@ constexpr int NoKey = SamplePadSettings::NoHotkey;
 constexpr int Ctrl = AppSampleHotkeys::ControlBit;
 constexpr int Alt = AppSampleHotkeys::AltBit;
 constexpr int Shift = AppSampleHotkeys::ShiftBit;
-constexpr int F1 = 0x01000030;
-constexpr int F5 = 0x01000034;
+constexpr int F1 = Qt::Key_F1;
+constexpr int F5 = Qt::Key_F5;
 
 // Virtual-key codes of the keyboard table.
-constexpr int VkF1 = 0x70;
-constexpr int VkA = 0x41;
-constexpr int VkSpace = 0x20;
-constexpr int VkLeftControl = 0xA2;
+namespace Vk = platform::VirtualKey;
+constexpr int VkF1 = Vk::F1;
+constexpr int VkA = Vk::LetterA;
+constexpr int VkSpace = Vk::Space;
+constexpr int VkLeftControl = Vk::LeftControl;
 
 // A registered hotkey that notes what it reports.
 struct NotingHotkey
@@ -83,34 +84,34 @@ TEST_F(HotkeyPollTest, TheChordOfAKeyboardFollowsModifierPriorityAndKeyOrder)
     } cases[] = {
         {"nothing", {}, NoKey},
         {"F1", {VkF1}, F1},
-        {"left Control + F1", {0xA2, VkF1}, Ctrl | F1},
-        {"right Control + F1", {0xA3, VkF1}, Ctrl | F1},
-        {"left Alt", {0xA4, VkF1}, Alt | F1},
-        {"right Alt", {0xA5, VkF1}, Alt | F1},
-        {"left Shift", {0xA0, VkF1}, Shift | F1},
-        {"right Shift", {0xA1, VkF1}, Shift | F1},
-        {"Control wins over Alt", {0xA4, 0xA2, VkF1}, Ctrl | F1},
-        {"Alt wins over Shift", {0xA0, 0xA4, VkF1}, Alt | F1},
-        {"a modifier alone", {0xA2}, Ctrl | NoKey},
-        {"A then space: space", {VkA, VkSpace}, 0x20},
-        {"F1 and a letter: the letter", {VkF1, 0x5A}, 0x5A},
-        {"a digit", {0x37}, 0x37},
-        {"a keypad digit as the digit", {0x65}, 0x35},
-        {"a keypad digit after a digit", {0x39, 0x61}, 0x31},
-        {"F12", {0x7B}, 0x0100003B},
+        {"left Control + F1", {Vk::LeftControl, VkF1}, Ctrl | F1},
+        {"right Control + F1", {Vk::RightControl, VkF1}, Ctrl | F1},
+        {"left Alt", {Vk::LeftAlt, VkF1}, Alt | F1},
+        {"right Alt", {Vk::RightAlt, VkF1}, Alt | F1},
+        {"left Shift", {Vk::LeftShift, VkF1}, Shift | F1},
+        {"right Shift", {Vk::RightShift, VkF1}, Shift | F1},
+        {"Control wins over Alt", {Vk::LeftAlt, Vk::LeftControl, VkF1}, Ctrl | F1},
+        {"Alt wins over Shift", {Vk::LeftShift, Vk::LeftAlt, VkF1}, Alt | F1},
+        {"a modifier alone", {Vk::LeftControl}, Ctrl | NoKey},
+        {"A then space: space", {VkA, VkSpace}, Qt::Key_Space},
+        {"F1 and a letter: the letter", {VkF1, Vk::LetterA + 25}, Qt::Key_Z},
+        {"a digit", {Vk::Digit0 + 7}, Qt::Key_7},
+        {"a keypad digit as the digit", {Vk::Keypad0 + 5}, Qt::Key_5},
+        {"a keypad digit after a digit", {Vk::Digit0 + 9, Vk::Keypad0 + 1}, Qt::Key_1},
+        {"F12", {Vk::F1 + 11}, Qt::Key_F12},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         platform::KeyStateTable table{};
         for (int key : c.down)
-            table[size_t(key)] = 0x80;
+            table[size_t(key)] = Vk::Pressed;
         EXPECT_EQ(AppSampleHotkeys::chordOf(table, true), c.chord);
     }
     // A lit Caps Lock (the toggle bit alone) is not a key held; a failed read is an idle keyboard.
     platform::KeyStateTable toggled{};
     toggled[VkA] = 0x01;
     EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, true), NoKey);
-    toggled[VkA] = 0x81;
+    toggled[VkA] = Vk::Pressed | 0x01;
     EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, false), NoKey);
 }
 
@@ -136,7 +137,7 @@ TEST_F(HotkeyPollTest, ControlPressedOverAHeldF1ReleasesF1AndFiresControlF1)
 
 TEST_F(HotkeyPollTest, SpacePressedOverAHeldAReleasesA)
 {
-    NotingHotkey letter(VkA), space(0x20);
+    NotingHotkey letter(Qt::Key_A), space(Qt::Key_Space);
     keys->press(VkA);
     poll();
     keys->press(VkSpace);
@@ -154,7 +155,7 @@ TEST_F(HotkeyPollTest, NoKeyCodesNeverFireWhateverIsHeld)
     keys->press(VkLeftControl);
     poll();
     keys->releaseAll();
-    keys->press(0xA0);
+    keys->press(Vk::LeftShift);
     poll();
     keys->press(VkF1);
     poll();
@@ -165,9 +166,9 @@ TEST_F(HotkeyPollTest, NoKeyCodesNeverFireWhateverIsHeld)
 
 TEST_F(HotkeyPollTest, TwoPadsWithOneChordFireTogether)
 {
-    NotingHotkey first(Alt | 0x51), second(Alt | 0x51);
-    keys->press(0xA5);
-    keys->press(0x51);
+    NotingHotkey first(Alt | Qt::Key_Q), second(Alt | Qt::Key_Q);
+    keys->press(Vk::RightAlt);
+    keys->press(Vk::LetterA + 16);
     poll();
     EXPECT_EQ(first.reports, QList<bool>({true}));
     EXPECT_EQ(second.reports, QList<bool>({true}));
@@ -262,7 +263,7 @@ TEST_F(HotkeyCaptureTest, KeysPressedDuringACaptureMakeTheChordAndTheFirstReleas
         {"a keypad digit is the digit",
          {{Press, Qt::Key_5, Qt::KeypadModifier}, {Release, Qt::Key_5, {}}},
          0,
-         0x35},
+         Qt::Key_5},
         {"focus lost while Control is held",
          {{Press, Qt::Key_Control, {}}, {FocusLost, Qt::Key_unknown, {}}},
          0,
@@ -273,7 +274,7 @@ TEST_F(HotkeyCaptureTest, KeysPressedDuringACaptureMakeTheChordAndTheFirstReleas
         SCOPED_TRACE(c.name);
         // A stored chord that the clearing click removes.
         field.setModifier(Shift);
-        field.setHotkey(0x41);
+        field.setHotkey(Qt::Key_A);
         startCapture();
         ASSERT_TRUE(field.isCapturing());
         EXPECT_EQ(field.hotkey(), NoKey);
