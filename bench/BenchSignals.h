@@ -1,6 +1,11 @@
 #pragma once
 
+#include "BenchMixerLayout.h"
+#include "common/AppTextTable.h"
+#include "engine/AudioEngine.h"
+#include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
+#include "settings/SettingsStore.h"
 
 #include <atomic>
 #include <chrono>
@@ -41,3 +46,17 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+// What the screens' meter benchmarks run over: English texts, a store, the simulated hardware on
+// its real-time clock with a sine on each channel endpoint, and the engine without the plug-in
+// (whose cost belongs to the mix, not to the screens). A QApplication must exist.
+inline void startMeterBenchEngine()
+{
+    AppTextTable::useEnglish();
+    SettingsStore::createInstance();
+    StravonSimulator &simulator = applyBenchHardware(SimulatorClock::Mode::RealTime);
+    for (int i = 0; i < 6; ++i)
+        simulator.source(StravonEndpoints::ChannelEndpoints[size_t(i)])->setSine(220.0 * (i + 1), 0.3f);
+    OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));
+    AudioEngine::createInstance();
+}

@@ -102,14 +102,7 @@ int main(int argc, char **argv)
         return 1;
 
     QApplication app(argc, argv);
-    AppTextTable::useEnglish();
-    SettingsStore::createInstance();
-    StravonSimulator &simulator = applyBenchHardware(SimulatorClock::Mode::RealTime);
-    for (int i = 0; i < 6; ++i)
-        simulator.source(StravonEndpoints::ChannelEndpoints[size_t(i)])->setSine(220.0 * (i + 1), 0.3f);
-    // The plug-in's cost belongs to the mix, not to the screen.
-    OlvanePluginModule::setModuleFileOverride(QStringLiteral("/nonexistent/Olvane.vst3"));
-    AudioEngine::createInstance();
+    startMeterBenchEngine();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
