@@ -5,6 +5,7 @@
 #include "SettingsTestFixture.h"
 
 #include "settings/SettingsLockFile.h"
+#include "support/Sanitizers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,10 @@ protected:
     // The store's folder exists once the store has written; a lock is left beside the file.
     void SetUp() override
     {
+        // The cases start processes, and ThreadSanitizer's runtime fails its own check in the
+        // child of Qt's process start.
+        if (testsupport::underThreadSanitizer())
+            GTEST_SKIP() << "starts processes";
         StoreTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(storeFile()).absolutePath()));
     }
