@@ -57,6 +57,13 @@ public:
     }
 }
 
+// The measured seconds alone, so that callgrind can count them without the set-up's
+// (--toggle-collect='*measuredSecond*'), the loud and the silent case alike.
+[[gnu::noinline]] void measuredSecond(fullload::FullLoadMix &load)
+{
+    runOneSecond(load);
+}
+
 void measureFullLoad(benchmark::State &state, bool silent)
 {
     SilentCallbacks callbacks;
@@ -74,7 +81,7 @@ void measureFullLoad(benchmark::State &state, bool silent)
             runOneSecond(load);
     }
     for (auto _ : state)
-        runOneSecond(load);
+        measuredSecond(load);
     // Seconds of CPU per second of audio, as percent of one core, and its inverse.
     state.counters["core_percent"] = benchmark::Counter(
         0.01, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -59,6 +59,51 @@ float CompressorCore::softKneeGain (float level) const noexcept
     return juce::jmin (1.0f, output / level);
 }
 
+void CompressorCore::applySoftKnee (const float* levels, float* gains, int numSamples) const noexcept
+{
+    // A fading detector level stays inside a knee that reaches down to silence for as long as the silence
+    // lasts, so silence would cost a square root and a division per sample, one at a time, where sound above
+    // the knee costs neither.
+    int i = 0;
+#if OLVANE_DYNAMICS_SSE2
+    const auto start = _mm_set1_ps (kneeStart);
+    const auto high = _mm_set1_ps (kneeHigh);
+    const auto a = _mm_set1_ps (kneeStart - 2.0f * kneeControl + kneeHigh);
+    const auto b = _mm_set1_ps (2.0f * (kneeControl - kneeStart));
+    const auto zero = _mm_setzero_ps();
+    const auto one = _mm_set1_ps (1.0f);
+    const auto two = _mm_set1_ps (2.0f);
+    const auto four = _mm_set1_ps (4.0f);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto level = _mm_loadu_ps (levels + i);
+        const auto inside = _mm_and_ps (_mm_cmpgt_ps (level, start), _mm_cmplt_ps (level, high));
+        if (_mm_movemask_ps (inside) == 0)
+            continue;
+        // softKneeGain, lane by lane: jmax (0, x) is max (x, 0), jlimit (0, 1, v) is min (max (v, 0), 1) for the
+        // positive v here, and jmin (1, q) is min (q, 1).
+        const auto d = _mm_sub_ps (level, start);
+        const auto root
+            = _mm_sqrt_ps (_mm_max_ps (_mm_add_ps (_mm_mul_ps (b, b), _mm_mul_ps (_mm_mul_ps (four, a), d)), zero));
+        const auto denominator = _mm_add_ps (b, root);
+        const auto limited = _mm_min_ps (_mm_max_ps (_mm_div_ps (_mm_mul_ps (two, d), denominator), zero), one);
+        const auto s = _mm_or_ps (_mm_and_ps (_mm_cmpgt_ps (denominator, zero), limited),
+                                  _mm_andnot_ps (_mm_cmpgt_ps (denominator, zero), one));
+        const auto r = _mm_sub_ps (one, s);
+        const auto output
+            = _mm_add_ps (_mm_add_ps (_mm_mul_ps (_mm_mul_ps (r, r), start),
+                                      _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (two, s), r), _mm_set1_ps (kneeControl))),
+                          _mm_mul_ps (_mm_mul_ps (s, s), _mm_set1_ps (kneeEndOutput)));
+        const auto knee = _mm_min_ps (_mm_div_ps (output, level), one);
+        const auto hard = _mm_loadu_ps (gains + i);
+        _mm_storeu_ps (gains + i, _mm_or_ps (_mm_and_ps (inside, knee), _mm_andnot_ps (inside, hard)));
+    }
+#endif
+    for (; i < numSamples; ++i)
+        if (levels[i] > kneeStart && levels[i] < kneeHigh)
+            gains[i] = softKneeGain (levels[i]);
+}
+
 //==============================================================================
 Compressor::Compressor (juce::AudioProcessorValueTreeState* state) : apvts (state)
 {
@@ -166,9 +211,7 @@ void Compressor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             // The hard law for the whole block; levels inside a soft knee are then recomputed.
             DynamicsMath::gainsFromLevels (levels, gains, length, core.thresholdInverse, exponent);
             if (core.softKneeActive)
-                for (int i = 0; i < length; ++i)
-                    if (levels[i] > core.kneeStart && levels[i] < core.kneeHigh)
-                        gains[i] = core.softKneeGain (levels[i]);
+                core.applySoftKnee (levels, gains, length);
 
             juce::FloatVectorOperations::multiply (channels[channel] + start, gains, length);
         }

@@ -35,6 +35,10 @@ struct CompressorCore
 
     float softKneeGain (float level) const noexcept;
 
+    // Replaces the gains of the levels inside the soft knee by softKneeGain, four levels at a time where the
+    // processor allows, with the same operations in the same order, so each gain is the same to the bit.
+    void applySoftKnee (const float* levels, float* gains, int numSamples) const noexcept;
+
     float threshold = 1.0f;
     float thresholdInverse = 1.0f;
     float ratioInverse = 1.0f;

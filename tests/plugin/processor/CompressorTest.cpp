@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace
 {
 CompressorCore makeCore (float thresholdDb, float ratio, bool softKnee)
@@ -153,4 +156,74 @@ TEST (CompressorBlocks, LongerBlocksThanPreparedGiveTheSameOutputWithoutAllocati
     processor.set ("COMPRESSOR_KNEE", 0.0f);
     processor.set ("COMPRESSOR_RELEASE", 50.0f);
     expectLongBlockMatchesPreparedBlocks<Compressor> (processor);
+}
+
+// The block path applies to each sample its law bit for bit, through sound and through silence: the detector's
+// level per sample, the hard law over the block, the soft knee (four levels at a time) inside it, while the
+// detector's level fades through a knee that, at a low threshold, reaches down to silence.
+TEST (CompressorBlocks, OutputIsTheLawBitForBitThroughSoundAndSilence)
+{
+    constexpr int length = 48000;
+    // A -10 dB tone for 0.2 s, a fade over 0.2 s, 0.3 s of silence, 0.2 s of a -50 dB tone with every other
+    // sample zero (the right channel silent throughout it), a burst that ends mid-block, then silence.
+    const auto signal = makeSignal (2, length,
+                                    [] (int channel, int i)
+                                    {
+                                        const auto tone = std::sin (0.0571f * (float)i + (float)channel);
+                                        if (i < 9600)
+                                            return 0.316f * tone;
+                                        if (i < 19200)
+                                            return 0.316f * tone * (float)(19200 - i) / 9600.0f;
+                                        if (i < 33600)
+                                            return 0.0f;
+                                        if (i < 43200)
+                                            return channel == 0 && i % 2 == 0 ? 0.00316f * tone : 0.0f;
+                                        return i < 43200 + 700 ? 0.1f * tone : 0.0f;
+                                    });
+    struct Setting
+    {
+        const char* name;
+        float thresholdDb, ratio, knee;
+    };
+    for (const auto& setting :
+         { Setting { "soft knee reaching silence", -40.0f, 4.0f, 0.0f }, Setting { "soft knee", -20.0f, 10.0f, 0.0f },
+           Setting { "hard knee", -30.0f, 4.0f, 1.0f }, Setting { "lowest threshold", -60.0f, 2.0f, 0.0f } })
+    {
+        SCOPED_TRACE (setting.name);
+        ModuleTestProcessor processor;
+        processor.set ("COMPRESSOR_THRESHOLD", setting.thresholdDb);
+        processor.set ("COMPRESSOR_RATIO", setting.ratio);
+        processor.set ("COMPRESSOR_KNEE", setting.knee);
+        processor.set ("COMPRESSOR_ATTACK", 1.0f);
+        processor.set ("COMPRESSOR_RELEASE", 100.0f);
+        Compressor compressor (&processor.apvts);
+        compressor.prepareToPlay (48000.0, 480);
+        auto output = signal;
+        processInBlocks (compressor, output, 480);
+
+        auto law = makeCore (setting.thresholdDb, setting.ratio, setting.knee == 0.0f);
+        law.attackMs = 1.0f;
+        law.releaseMs = 100.0f;
+        law.envelopeFilter.prepare (48000.0);
+        law.update();
+        std::vector<float> levels (length), gains (length);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < length; ++i)
+                levels[(size_t)i] = law.envelopeFilter.processSample (channel, signal.getSample (channel, i));
+            DynamicsMath::gainsFromLevels (levels.data(), gains.data(), length, law.thresholdInverse,
+                                           law.ratioInverse - 1.0f);
+            for (int i = 0; i < length; ++i)
+            {
+                const auto level = levels[(size_t)i];
+                const auto gain = law.softKneeActive && level > law.kneeStart && level < law.kneeHigh
+                    ? law.softKneeGain (level)
+                    : gains[(size_t)i];
+                const auto expected = signal.getSample (channel, i) * gain;
+                const auto actual = output.getSample (channel, i);
+                ASSERT_EQ (std::memcmp (&actual, &expected, sizeof actual), 0)
+                    << "channel " << channel << ", sample " << i << ": " << actual << " against " << expected;
+            }
+        }
+    }
 }
