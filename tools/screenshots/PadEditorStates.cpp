@@ -1,5 +1,5 @@
-// The pad editor at 200 x 427 over the mixer screen's dark ground, in each of its modes, and its
-// widgets alone: the hotkey field idle, capturing and holding a chord, the palette with a
+// The pad editor at the height it needs (200 x 498) over the mixer screen's dark ground, in each of its
+// modes, and its widgets alone: the hotkey field idle, capturing and holding a chord, the palette with a
 // selection, and the file field with its buttons and with a file.
 
 #include "ScreenshotRegistry.h"
@@ -18,9 +18,9 @@
 
 namespace {
 
-const QSize EditorSize(200, 427);
+const QSize EditorSize(200, AppSampleDialog::heightNeeded(200));
 constexpr int Ctrl = AppSampleHotkeys::ControlBit;
-constexpr int KeyF5 = 0x01000034;
+constexpr int KeyF5 = Qt::Key_F5;
 
 // A dark page holding one widget at a given place.
 class Backdrop : public QWidget

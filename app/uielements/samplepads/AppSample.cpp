@@ -461,11 +461,11 @@ void AppSample::openEditor()
         const QPointer<AppSampleDialog> editor = m_editor;
         connect(screen, &PadHost::resized, m_editor, [editor, screen] {
             if (editor)
-                editor->setGeometry(screen->padEditorArea());
+                editor->setGeometry(AppSampleDialog::placedIn(screen->padEditorArea()));
         });
         connect(overlay, &AppBlockingFrame::clicked, m_editor, &AppSampleDialog::onOuterClick);
     }
-    m_editor->setGeometry(screen->padEditorArea());
+    m_editor->setGeometry(AppSampleDialog::placedIn(screen->padEditorArea()));
     m_editor->leaveRecordPage();
     m_editor->raise();
     m_editor->show();

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 using E = AppSampleDialog::Element;
@@ -283,6 +285,29 @@ void AppSampleDialog::enterEvent(QEnterEvent *event)
 void AppSampleDialog::leaveEvent(QEvent *event)
 {
     event->accept();
+}
+
+int AppSampleDialog::heightNeeded(int width)
+{
+    // The rows of layoutRects, top to bottom.
+    const int cw = width - 2 * Margin - 2 * Inset;
+    const int caption = RowUnit;
+    const int input = RowUnit * 3 / 2;
+    const int captioned = Gap + caption + CaptionGap;
+    const int title = Margin + Inset + TitleHeight + Gap;
+    const int settings = (captioned + input) + (captioned + int(0.7 * cw)) + (captioned + ButtonRowHeight);
+    const int samplePage = (captioned + ButtonRowHeight) + (captioned + input) + (Gap + ButtonRowHeight);
+    const int hotkey = Gap + caption + CaptionGap + input + Inset + Margin;
+    return title + settings + samplePage + hotkey;
+}
+
+QRect AppSampleDialog::placedIn(const QRect &area)
+{
+    QRect placed = area;
+    const int needed = heightNeeded(area.width());
+    if (placed.height() < needed)
+        placed.setTop(std::max(0, area.bottom() + 1 - needed));
+    return placed;
 }
 
 void AppSampleDialog::layoutRects()

@@ -172,6 +172,14 @@ public:
     static const QString NoOutputRecordingMessage;
     // The submix a display text of the mix selector names, or Submix::None.
     static SubmixID mixIndex(const QString &mixText);
+
+    // The least height at which the tallest page (the Sample page, down to its loop switch)
+    // ends a row's gap above the hotkey rows anchored to the bottom; a shorter editor lays them
+    // over each other.
+    static int heightNeeded(int width);
+    // Where the editor goes in a host's area: the whole area, grown upward (never above the
+    // host's top) to the height needed when the area is shorter.
+    static QRect placedIn(const QRect &area);
     // The submix the mixer screen shows, or Submix::None.
     static SubmixID currentSubmix();
     // Shows a message with "Ok" in the mixer screen's message dialog and waits for it; does

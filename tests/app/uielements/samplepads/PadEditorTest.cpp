@@ -181,6 +181,36 @@ TEST_F(PadEditorTest, TheLayoutAt200By427)
     EXPECT_EQ(editor.saveButton->geometry(), QRect(20, 381, 160, 12));
 }
 
+// The mixer screen's area is as short as 427 px at the smallest window: the editor then grows
+// upward so that no row of a page lies over the hotkey rows, and at the height it needs no less.
+TEST_F(PadEditorTest, AnAreaTooShortGrowsUpwardUntilNoPageRowLiesOverTheHotkeyRows)
+{
+    const int needed = AppSampleDialog::heightNeeded(200);
+    struct Case
+    {
+        int areaHeight, top, height;
+    };
+    for (const Case &c : {Case{427, 138 - (needed - 427), needed}, Case{needed, 138, needed},
+                          Case{560, 138, 560}, Case{40, 0, 178}}) {
+        SCOPED_TRACE(c.areaHeight);
+        const QRect area(700, 138, 200, c.areaHeight);
+        const QRect placed = AppSampleDialog::placedIn(area);
+        EXPECT_EQ(placed, QRect(700, c.top, 200, c.height));
+    }
+    // The bound is tight: a pixel less and the Sample page's loop switch reaches into the gap
+    // above the hotkey caption; the Bleep page's file field ends above it too.
+    for (const int height : {needed, needed - 1}) {
+        SCOPED_TRACE(height);
+        editor.resize(200, height);
+        editor.setMode(AppSampleDialog::SampleMode);
+        editor.updatePage();
+        const int hotkeyTop = editor.elementRect(E::HotkeyCaption).top();
+        EXPECT_EQ(editor.loopSwitch->geometry().bottom() + AppSampleDialog::Gap < hotkeyTop,
+                  height == needed);
+        EXPECT_LT(editor.bleepFileSelector->geometry().bottom() + AppSampleDialog::Gap, hotkeyTop);
+    }
+}
+
 TEST(PadEditorWidgets, GridCellsCutEqualCellsAndLeaveTheRestRightAndBottom)
 {
     const GridCells three{QRect(0, 0, 100, 30), 3, 1};
