@@ -82,6 +82,7 @@ void FftTransform::computeSpectrum()
 
     m_window->multiplyWithWindowingTable(work, static_cast<size_t>(Size));
     m_fft->performFrequencyOnlyForwardTransform(work, true);
+    ++m_spectrumSerial;
 }
 
 void FftTransform::reset()
@@ -89,4 +90,5 @@ void FftTransform::reset()
     m_fifoRead.exchange(0);
     m_fifoWrite.exchange(0);
     m_spectrum.clear();
+    ++m_spectrumSerial;
 }

@@ -10,6 +10,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class FftTransform
@@ -35,6 +36,9 @@ public:
 
     // Magnitudes of bins 0 to 2048 (bin k is k * sampleRate() / Size Hz); the rest is zero.
     const juce::AudioBuffer<float> &spectrum() const { return m_spectrum; }
+    // Changes whenever spectrum() does (a transform or a reset): a hop that computes nothing
+    // leaves it, so a reader can tell a new spectrum from the one it has.
+    std::uint64_t spectrumSerial() const { return m_spectrumSerial; }
     double sampleRate() const { return m_sampleRate; }
     int fftSize() const { return Size; }
     int hopSize() const { return m_hopSize; }
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<juce::dsp::WindowingFunction<float>> m_window;
     // Work area and result: 2 * Size samples.
     juce::AudioBuffer<float> m_spectrum;
+    std::uint64_t m_spectrumSerial = 0;
     int m_fifoCapacity = 48000;
     // The ring keeps one slot free, so it holds at most capacity - 1 samples.
     std::atomic<int> m_fifoRead{0};

@@ -5,6 +5,8 @@
 #include "engine/OutputEqBandCall.h"
 #include "uielements/equalizer/EqGridTransform.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPainterPathStroker>
 
@@ -89,7 +91,6 @@ void EqSignalSpectrumCurveConfig::setSource(SubmixID submix, const QString &outp
     if (engine)
         engine->disableSpectrumTap(m_sourceSubmix, m_sourceDevice);
     m_analyser.reset();
-    m_pathStale = true;
     m_sourceSubmix = submix;
     m_sourceDevice = outputDevice;
     if (engine) {
@@ -112,13 +113,30 @@ void EqSignalSpectrumCurveConfig::monoChannelSamplesReady(SubmixID s, QString d)
     if (!engine)
         return;
     // The block stays valid until the next read of this tap, which only this layer makes.
-    if (m_analyser.pushSamples(engine->readSpectrumTap(s, d)))
-        m_pathStale = true; // a hop crossed: a new spectrum
+    m_analyser.pushSamples(engine->readSpectrumTap(s, d));
 }
 
 void EqSignalSpectrumCurveConfig::onTimerEvent()
 {
-    update();
+    // A spectrum lasts about 85 ms (a transform every fourth hop) and the tick comes every 33
+    // ms: a tick between two spectra would paint the same pixels again. A new one changes the
+    // pixels under the old outline and the new one only: the rest of the translucent window
+    // (its frame, the screen's panels, the grid and the curve) is not painted again for it.
+    if (m_analyser.spectrumSerial() == m_tickedSerial || !m_transform)
+        return;
+    m_tickedSerial = m_analyser.spectrumSerial();
+    buildPath();
+    const QRectF now = m_path.boundingRect();
+    const QRectF changed = m_shownBounds.isNull() ? now : m_shownBounds.united(now);
+    m_shownBounds = now;
+    const QGraphicsScene *shownIn = scene();
+    if (!shownIn)
+        return;
+    // The view updates its whole viewport for any change of an item: the viewport is asked
+    // directly. Anti-aliasing reaches into the pixels the outline only touches.
+    for (QGraphicsView *view : shownIn->views())
+        view->viewport()->update(
+            view->mapFromScene(mapToScene(changed)).boundingRect().adjusted(-2, -2, 2, 2));
 }
 
 void EqSignalSpectrumCurveConfig::buildPath()
@@ -132,7 +150,7 @@ void EqSignalSpectrumCurveConfig::buildPath()
     const int n = m_analyser.fftSize();
     const double rate = m_analyser.sampleRate();
     const bool moved = t.pixelFrom() != m_builtFrom || t.pixelTo() != m_builtTo || m_binX.size() != size_t(n);
-    if (!moved && !m_pathStale)
+    if (!moved && m_builtSerial == m_analyser.spectrumSerial())
         return;
     if (moved) {
         m_binX.resize(size_t(n));
@@ -141,7 +159,7 @@ void EqSignalSpectrumCurveConfig::buildPath()
         m_builtFrom = t.pixelFrom();
         m_builtTo = t.pixelTo();
     }
-    m_pathStale = false;
+    m_builtSerial = m_analyser.spectrumSerial();
     m_pictureStale = true;
     m_path.clear();
     const float *data = m_analyser.spectrum().getReadPointer(0);
@@ -187,6 +205,8 @@ void EqSignalSpectrumCurveConfig::paint(QPainter *painter, const QStyleOptionGra
     if (!m_transform)
         return;
     buildPath();
+    const QRectF outline = m_path.boundingRect();
+    m_shownBounds = m_shownBounds.isNull() ? outline : m_shownBounds.united(outline);
     const QTransform &world = painter->worldTransform();
     const bool wholePixels = world.type() <= QTransform::TxTranslate && world.dx() == std::round(world.dx())
         && world.dy() == std::round(world.dy());

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstdint>
 #include <vector>
 
 class EqFilterCurveConfig : public EqGraphLayer
@@ -71,9 +72,13 @@ public Q_SLOTS:
     // A block for (s, d) waits in its tap: drains it into the analyser when it is this
     // layer's source.
     void monoChannelSamplesReady(SubmixID s, QString d);
+    // The repaint tick: repaints what a spectrum not yet shown changes, the old outline's and
+    // the new one's rectangle; nothing when the spectrum is the one on screen.
     void onTimerEvent();
 
 private:
+    static constexpr std::uint64_t NoSpectrum = ~std::uint64_t(0);
+
     // Builds the outline again when the spectrum or the transform's pixel corners changed
     // since it was last built.
     void buildPath();
@@ -84,14 +89,18 @@ private:
     FftTransform m_analyser;
     QTimer m_repaintTimer;
     // The outline and the bins' x positions, kept from repaint to repaint: the spectrum changes
-    // every 4096 samples (each transform takes a whole block), about every 85 ms, the picture
-    // is drawn every 33 ms.
+    // every 4096 samples (each transform takes a whole block), about every 85 ms.
     QPainterPath m_path;
-    bool m_pathStale = true;
+    // The analyser's spectrum the outline was built from.
+    std::uint64_t m_builtSerial = NoSpectrum;
     // The filled outline at the view's pixel ratio, drawn again when the outline changed.
     QImage m_picture;
     bool m_pictureStale = true;
     std::vector<float> m_binX;
     QPointF m_builtFrom;
     QPointF m_builtTo;
+    // The analyser's spectrum at the last tick that repainted.
+    std::uint64_t m_tickedSerial = NoSpectrum;
+    // Where outlines may stand on screen: the outlines painted since the last tick's repaint.
+    QRectF m_shownBounds;
 };

@@ -228,7 +228,7 @@ EqGraphConfig::EqGraphConfig(QWidget *parent)
     m_scene.addItem(&m_spectrum);
     m_scene.addItem(&m_grid);
     m_scene.addItem(&m_curve);
-    // The spectrum repaints the whole view 30 times a second; the grid and the curve change only
+    // Each new spectrum repaints the view where it changed; the grid and the curve change only
     // with the size or a band, so each is drawn once into a picture of its own and laid from it.
     m_grid.setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     m_curve.setCacheMode(QGraphicsItem::DeviceCoordinateCache);

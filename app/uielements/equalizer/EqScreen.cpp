@@ -25,6 +25,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <utility>
+
 // EqEngineLink
 
 namespace EqEngineLink {
@@ -297,10 +299,16 @@ void EqScreen::selectPresetInCombo()
 
 void EqScreen::setOutputLevels(float leftDb, float rightDb)
 {
-    m_leftMeter->setValueDB(leftDb);
-    m_rightMeter->setValueDB(rightDb);
-    m_leftMeter->update();
-    m_rightMeter->update();
+    // Levels come about a hundred times a second and a meter draws its bar's length in pixels
+    // (the peak moves on its own tick): a level of the same length repaints nothing, where a
+    // repaint in this translucent window would paint its frame and panels under the meter too.
+    for (const auto &[meter, db] : {std::pair(m_leftMeter, leftDb), std::pair(m_rightMeter, rightDb)}) {
+        const int length = meter->props.orientation == Qt::Vertical ? meter->height() : meter->width();
+        const int shown = meter->barLength(meter->value(), length);
+        meter->setValueDB(db);
+        if (meter->barLength(meter->value(), length) != shown)
+            meter->update();
+    }
 }
 
 void EqScreen::endWaits()

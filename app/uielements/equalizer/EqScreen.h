@@ -83,6 +83,7 @@ public:
     // name; the result is shown and sent to the engine. Always true.
     bool loadPreset(const QString &name);
     void saveCurrent();
+    // Sets both meters; each repaints when the length of its bar changed.
     void setOutputLevels(float leftDb, float rightDb);
 
     // Ends every wait a handler of this screen runs (file dialogs, message boxes, the entry

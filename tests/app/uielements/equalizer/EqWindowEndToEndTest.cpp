@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
 
@@ -72,6 +73,22 @@ protected:
     }
 
     QPointer<EqWindow> window;
+};
+
+// The regions of the paint events a widget receives.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget *watched) { watched->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+
+    QList<QRegion> regions;
 };
 
 } // namespace
@@ -140,6 +157,62 @@ TEST_F(EqWindowEndToEndTest, AWindowOpenedOverASteadyToneShowsItsLevelWithinAHun
                 lit += shown.pixel(x, y) != QColor(Palette::Grey34).rgb() ? 1 : 0;
         EXPECT_GT(lit, area.height() / 4) << "lit pixels of a meter " << area.height() << " pixels high";
     }
+}
+
+TEST_F(EqWindowEndToEndTest, AMeterRepaintsWhenItsBarChangesAndOnlyThen)
+{
+    ColorVUMeter *meter = eq().leftMeter();
+    const QRect area(meter->mapTo(window.data(), QPoint(0, 0)), meter->size());
+    eq().setOutputLevels(-30.0f, -30.0f);
+    meter->tick(); // the peak joins the level and stays with it
+    QCoreApplication::processEvents();
+    PaintRecorder paints(meter);
+
+    // A level a hair away draws the same bar.
+    const float same = -30.0f + 0.01f;
+    ASSERT_EQ(meter->barLength(same + meter->props.max, meter->height()),
+              meter->barLength(meter->value(), meter->height()));
+    eq().setOutputLevels(same, same);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(paints.regions.isEmpty());
+
+    // A level with another bar reaches the window without waiting for the meter's tick.
+    eq().setOutputLevels(-10.0f, -10.0f);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(paints.regions.isEmpty());
+    EXPECT_EQ(livewindow::stalePixels(*window, 0, area), 0);
+}
+
+TEST_F(EqWindowEndToEndTest, ANewSpectrumRepaintsTheGraphWhereItChangedAndATickBetweenSpectraNothing)
+{
+    EqGraphConfig *graph = eq().graph();
+    QWidget *viewport = graph->viewport();
+    play(200);
+    graph->spectrum()->onTimerEvent();
+    QCoreApplication::processEvents();
+    PaintRecorder paints(viewport);
+
+    // The tone moves: each new spectrum repaints the rectangle of the old and the new outline,
+    // whether the layer's own timer or this test ticks first.
+    simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(4000.0, ToneAmplitude);
+    for (int frame = 0; frame < 3; ++frame) {
+        play(90);
+        graph->spectrum()->onTimerEvent();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(paints.regions.isEmpty());
+    for (const QRegion &region : paints.regions)
+        EXPECT_NE(region.boundingRect(), viewport->rect()) << "the floor's margin is not repainted";
+    const QRect graphArea(viewport->mapTo(window.data(), QPoint(0, 0)), viewport->size());
+    EXPECT_EQ(livewindow::stalePixels(*window, 8, graphArea), 0);
+
+    // No new samples: the spectrum on screen is the one there is.
+    paints.regions.clear();
+    for (int tick = 0; tick < 3; ++tick) {
+        graph->spectrum()->onTimerEvent();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(paints.regions.isEmpty());
 }
 
 TEST_F(EqWindowEndToEndTest, ABandOfWidthOneHundredthIsStoredButNotSent)
