@@ -1,0 +1,191 @@
+// What the pads' hotkey poll costs the GUI thread on an X server: the poller with its 10 ms
+// timer and 32 registered hotkeys (four banks of eight pads), reading the keyboard of the X
+// server that DISPLAY names, the GUI thread's event loop otherwise idle. The figure is the GUI
+// thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) per second of wall time; nothing else runs on
+// that thread, and the X server's own work is not counted.
+//   pollSecond/<mode>/<typing>
+//     mode 0: the X11 source follows the server's key events (the program's way);
+//     mode 1: it asks the server for the whole keymap at every poll (the fallback where XInput 2
+//     is missing, and the way before);
+//     typing: keys pressed and released a second, through XTest from a connection of its own,
+//     one key in five a registered hotkey's.
+// Counters: core_percent; polls a second (the poll's pace: 100 when its 10 ms are kept);
+// reports a second (hotkeys that fired or released).
+//   source tools/display.sh && build/bin/bench_hotkey_poll --benchmark_repetitions=5
+#include "platform/KeyboardState.h"
+#include "uielements/samplepads/AppSampleHotkeys.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <list>
+#include <thread>
+
+// Last: Xlib's macros have everyday names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Passes the reads through and counts them.
+class CountedReads : public platform::KeyboardStateSource
+{
+public:
+    explicit CountedReads(std::unique_ptr<platform::KeyboardStateSource> source)
+        : m_source(std::move(source))
+    { }
+    bool read(platform::KeyStateTable &keys) override
+    {
+        ++reads;
+        return m_source->read(keys);
+    }
+    int reads = 0;
+
+private:
+    std::unique_ptr<platform::KeyboardStateSource> m_source;
+};
+
+// Presses and releases keys on the server at a steady pace until stopped: F5 (a registered
+// hotkey's) and then four letters that no hotkey uses.
+class Typist
+{
+public:
+    Typist(int keysPerSecond)
+    {
+        if (keysPerSecond <= 0)
+            return;
+        m_thread = std::thread([this, keysPerSecond] {
+            Display *display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            const KeySym keys[] = {XK_F5, XK_w, XK_x, XK_y, XK_z};
+            auto due = std::chrono::steady_clock::now();
+            for (int n = 0; m_running; ++n) {
+                const KeyCode code = XKeysymToKeycode(display, keys[n % 5]);
+                XTestFakeKeyEvent(display, code, 1, 0);
+                XFlush(display);
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                XTestFakeKeyEvent(display, code, 0, 0);
+                XSync(display, 0);
+                due += std::chrono::microseconds(1000000 / keysPerSecond);
+                std::this_thread::sleep_until(due);
+            }
+            XCloseDisplay(display);
+        });
+    }
+    ~Typist()
+    {
+        m_running = false;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_running{true};
+    std::thread m_thread;
+};
+
+void pollSecond(benchmark::State &state)
+{
+    std::unique_ptr<platform::KeyboardStateSource> x11;
+    if (state.range(0) == 2)
+        x11 = std::make_unique<platform::UnavailableKeyboardState>();
+    else
+        x11 = platform::openX11KeyboardState(qgetenv("DISPLAY"),
+                                             state.range(0) == 0 ? platform::X11KeyboardMode::FollowEvents
+                                                                 : platform::X11KeyboardMode::QueryEachRead);
+    if (!x11) {
+        state.SkipWithError("the X11 keyboard source did not open in this mode");
+        return;
+    }
+    auto counted = std::make_unique<CountedReads>(std::move(x11));
+    CountedReads *reads = counted.get();
+    AppSampleHotkeys *poller = AppSampleHotkeys::instance();
+    poller->setSource(std::move(counted));
+
+    // The four banks' hotkeys: F1..F8 plain and with Control, Alt and Shift.
+    std::list<AppSampleHotkey> hotkeys;
+    int reports = 0;
+    for (int modifier :
+         {0, AppSampleHotkeys::ControlBit, AppSampleHotkeys::AltBit, AppSampleHotkeys::ShiftBit})
+        for (int key = Qt::Key_F1; key <= Qt::Key_F8; ++key) {
+            AppSampleHotkey &hotkey = hotkeys.emplace_back();
+            hotkey.code = key | modifier;
+            QObject::connect(&hotkey, &AppSampleHotkey::triggered, [&reports] { ++reports; });
+            poller->addHotkey(&hotkey);
+        }
+
+    const Typist typist(int(state.range(1)));
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+
+    double cpu = 0.0, wall = 0.0;
+    int polls = 0, reported = 0;
+    for (auto _ : state) {
+        reads->reads = 0;
+        reports = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const double cpuStarted = threadCpuSeconds();
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpu += threadCpuSeconds() - cpuStarted;
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        polls += reads->reads;
+        reported += reports;
+    }
+    state.counters["core_percent"] = 100.0 * cpu / wall;
+    state.counters["polls"] = polls / wall;
+    state.counters["reports"] = reported / wall;
+    for (AppSampleHotkey &hotkey : hotkeys)
+        poller->removeHotkey(&hotkey);
+    poller->setSource(nullptr);
+}
+BENCHMARK(pollSecond)
+    ->ArgsProduct({{0, 1, 2}, {0, 10}})
+    ->ArgNames({"mode", "typing"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The poll reads the X server's keyboard: without one there is nothing to measure.
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        const char *name = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "bench_hotkey_poll needs an X server, and %s (source tools/display.sh to start Xvfb).\n",
+                     name && *name ? qPrintable(
+                         QStringLiteral("the display \"%1\" does not open").arg(QString::fromLocal8Bit(name)))
+                                   : "DISPLAY is not set");
+        return 1;
+    }
+    XCloseDisplay(display);
+
+    // The poll alone on the GUI thread: Qt draws nothing and needs no server of its own.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
