@@ -55,6 +55,7 @@ public:
         ++reads;
         return m_source->read(keys);
     }
+    int wakeDescriptor() const override { return m_source->wakeDescriptor(); }
     int reads = 0;
 
 private:

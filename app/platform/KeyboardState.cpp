@@ -161,6 +161,9 @@ public:
         return true;
     }
 
+    // Every read drains what the connection holds, so new events make it readable again.
+    int wakeDescriptor() const override { return m_following ? ConnectionNumber(m_display) : -1; }
+
 private:
     // Who holds a key: one bit per keyboard (XInput source device), and bit 0 for a key seen
     // down in the keymap, whose keyboard is not known. With two keyboards holding one key, the

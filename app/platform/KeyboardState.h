@@ -38,6 +38,10 @@ public:
     virtual ~KeyboardStateSource() = default;
     // Fills the table (zeroed by the caller); false when the state cannot be read.
     virtual bool read(KeyStateTable &keys) = 0;
+    // A descriptor that turns readable when the state may have changed since the last read, so
+    // that the poll can rest while no key is down; -1 when the state changes unannounced and
+    // is read at every tick.
+    virtual int wakeDescriptor() const { return -1; }
 };
 
 // A keyboard that a test presses and releases by virtual-key code; its reads fail while
@@ -87,8 +91,9 @@ extern const QString XWaylandHotkeysMessage;
 // How the X11 source learns the keyboard's state.
 enum class X11KeyboardMode {
     // One read of the whole keymap when the source opens, then the server's raw key events
-    // (XInput 2.1 or later, on the root window: seen whatever window has the focus or a grab): a read
-    // only takes the events that have arrived, without a round trip to the server.
+    // (XInput 2.1 or later, on the root window: seen whatever window has the focus or a grab): a
+    // read only takes the events that have arrived, without a round trip to the server, and the
+    // connection is the wake descriptor.
     FollowEvents,
     // The whole keymap asked of the server at every read (XQueryKeymap): a round trip each time.
     QueryEachRead,

@@ -417,6 +417,84 @@ TEST_P(X11HotkeysTest, KeysCountWhateverWindowHasTheFocusOrAGrab)
     EXPECT_EQ(withShift.reports, QList<bool>({true, false}));
 }
 
+// Following the server's key events: the poll rests while no key of a chord is down, asks the
+// server nothing at a tick, and keeps up with keys moved to other key codes.
+class X11KeyEventsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString whyNot;
+        if (!keyboard.start(&whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        ASSERT_TRUE(keyboard.attach(platform::X11KeyboardMode::FollowEvents));
+    }
+
+    // Runs the event loop until the hotkey has reported that many times.
+    static bool reported(const NotingHotkey &hotkey, int count)
+    {
+        return QTest::qWaitFor([&] { return hotkey.reports.size() >= count; }, 10000);
+    }
+
+    XTestKeyboard keyboard;
+    AppSampleHotkeys *poller = AppSampleHotkeys::instance();
+};
+
+QUILLON_TEST_LABELS(X11KeyEventsTest, gui);
+
+TEST_F(X11KeyEventsTest, ThePollRestsUntilTheServerAnnouncesAKeyAndTicksWhileItIsHeld)
+{
+    NotingHotkey plain(F5);
+    poller->poll();
+    EXPECT_FALSE(poller->isTicking());
+    const int reads = keyboard.reads();
+    QTest::qWait(100);
+    EXPECT_EQ(keyboard.reads(), reads);
+
+    keyboard.fake(XK_F5, true);
+    ASSERT_TRUE(reported(plain, 1));
+    EXPECT_TRUE(poller->isTicking());
+    keyboard.fake(XK_F5, false);
+    ASSERT_TRUE(reported(plain, 2));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    EXPECT_FALSE(poller->isTicking());
+}
+
+TEST_F(X11KeyEventsTest, ATickWaitsForNothingFromTheServer)
+{
+    NotingHotkey plain(F5);
+    ASSERT_TRUE(keyboard.key(XK_F5, true));
+    ASSERT_TRUE(poller->isTicking());
+    EXPECT_TRUE(keyboard.whileServerStopped([this] {
+        for (int tick = 0; tick < 3; ++tick)
+            poller->poll();
+    }));
+    ASSERT_TRUE(keyboard.key(XK_F5, false));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+}
+
+TEST_F(X11KeyEventsTest, KeysMovedToOtherKeyCodesFireByTheirNewCodes)
+{
+    Display *display = keyboard.display();
+    const KeyCode oldF5 = XKeysymToKeycode(display, XK_F5), oldF6 = XKeysymToKeycode(display, XK_F6);
+    KeySym f5 = XK_F5, f6 = XK_F6;
+    XChangeKeyboardMapping(display, oldF5, 1, &f6, 1);
+    XChangeKeyboardMapping(display, oldF6, 1, &f5, 1);
+    XSync(display, 0);
+
+    NotingHotkey plain(F5), six(Qt::Key_F6);
+    keyboard.fakeCode(oldF6, true);
+    ASSERT_TRUE(reported(plain, 1));
+    keyboard.fakeCode(oldF6, false);
+    ASSERT_TRUE(reported(plain, 2));
+    keyboard.fakeCode(oldF5, true);
+    ASSERT_TRUE(reported(six, 1));
+    keyboard.fakeCode(oldF5, false);
+    ASSERT_TRUE(reported(six, 2));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    EXPECT_EQ(six.reports, QList<bool>({true, false}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, X11HotkeysTest,
                          ::testing::Values(platform::X11KeyboardMode::FollowEvents,
                                            platform::X11KeyboardMode::QueryEachRead),

@@ -12,7 +12,15 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <csignal>
+#include <sys/types.h>
 
 // Last: Xlib's macros have everyday names.
 #include <X11/Xlib.h>
@@ -60,16 +68,48 @@ public:
             = platform::openX11KeyboardState(m_server.name(), mode);
         if (!source)
             return false;
-        AppSampleHotkeys::instance()->setSource(std::make_unique<Watched>(std::move(source), m_lastRead));
+        AppSampleHotkeys::instance()->setSource(
+            std::make_unique<Watched>(std::move(source), m_lastRead, m_reads));
         return true;
     }
 
     // Presses or releases a key on the server; done on the server once this returns.
-    void fake(KeySym symbol, bool down)
+    void fake(KeySym symbol, bool down) { fakeCode(XKeysymToKeycode(m_display, symbol), down); }
+    void fakeCode(KeyCode code, bool down)
     {
-        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbol), down ? 1 : 0, 0);
+        XTestFakeKeyEvent(m_display, code, down ? 1 : 0, 0);
         XSync(m_display, 0);
     }
+
+    // Runs the work while the server is stopped (SIGSTOP); false when the work was still waiting
+    // after 10 s, for the server no doubt, and the server had to be resumed for it to end.
+    bool whileServerStopped(const std::function<void()> &work)
+    {
+        const pid_t server = pid_t(m_server.processId());
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false, resumed = false;
+        ::kill(server, SIGSTOP);
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; })) {
+                resumed = true;
+                ::kill(server, SIGCONT);
+            }
+        });
+        work();
+        {
+            const std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_one();
+        watchdog.join();
+        ::kill(server, SIGCONT);
+        return !resumed;
+    }
+
+    // Reads the poller made through this keyboard's source.
+    int reads() const { return *m_reads; }
 
     // The same, then polls until the poll has seen the keyboard as the server has it (the
     // events reach the poller's connection a moment after the server made them); false when
@@ -99,20 +139,24 @@ private:
     {
     public:
         Watched(std::unique_ptr<platform::KeyboardStateSource> source,
-                std::shared_ptr<platform::KeyStateTable> lastRead)
+                std::shared_ptr<platform::KeyStateTable> lastRead, std::shared_ptr<int> reads)
             : m_source(std::move(source))
             , m_lastRead(std::move(lastRead))
+            , m_reads(std::move(reads))
         { }
         bool read(platform::KeyStateTable &keys) override
         {
+            ++*m_reads;
             const bool ok = m_source->read(keys);
             *m_lastRead = keys;
             return ok;
         }
+        int wakeDescriptor() const override { return m_source->wakeDescriptor(); }
 
     private:
         std::unique_ptr<platform::KeyboardStateSource> m_source;
         std::shared_ptr<platform::KeyStateTable> m_lastRead;
+        std::shared_ptr<int> m_reads;
     };
 
     OwnXServer m_server;
@@ -120,4 +164,5 @@ private:
     // The keymap asked of the server at each read: what the poll must come to see.
     std::unique_ptr<platform::KeyboardStateSource> m_truth;
     std::shared_ptr<platform::KeyStateTable> m_lastRead = std::make_shared<platform::KeyStateTable>();
+    std::shared_ptr<int> m_reads = std::make_shared<int>(0);
 };
