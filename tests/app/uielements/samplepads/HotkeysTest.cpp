@@ -495,6 +495,49 @@ TEST_F(X11KeyEventsTest, KeysMovedToOtherKeyCodesFireByTheirNewCodes)
     EXPECT_EQ(six.reports, QList<bool>({true, false}));
 }
 
+// Two keyboards hold one key: it is up only when both have let it go.
+TEST_F(X11KeyEventsTest, AKeyHeldOnTwoKeyboardsIsUpWhenBothLetItGo)
+{
+    // A second keyboard: the XTest keyboard of a second master device.
+    Display *display = keyboard.display();
+    int major = 2, minor = 2;
+    ASSERT_EQ(XIQueryVersion(display, &major, &minor), Success);
+    char name[] = "second";
+    XIAddMasterInfo addMaster{XIAddMaster, name, 1, 1};
+    XIChangeHierarchy(display, reinterpret_cast<XIAnyHierarchyChangeInfo *>(&addMaster), 1);
+    XSync(display, 0);
+    int count = 0;
+    XID second = 0;
+    XIDeviceInfo *devices = XIQueryDevice(display, XIAllDevices, &count);
+    for (int i = 0; i < count; ++i)
+        if (devices[i].use == XISlaveKeyboard && QByteArray(devices[i].name) == "second XTEST keyboard")
+            second = XID(devices[i].deviceid);
+    XIFreeDeviceInfo(devices);
+    XDevice *secondKeyboard = second != 0 ? XOpenDevice(display, second) : nullptr;
+    ASSERT_NE(secondKeyboard, nullptr);
+    const auto f5OnSecond = [&](bool down) {
+        XTestFakeDeviceKeyEvent(display, secondKeyboard, XKeysymToKeycode(display, XK_F5), down ? 1 : 0,
+                                nullptr, 0, 0);
+        XSync(display, 0);
+    };
+
+    NotingHotkey plain(F5), withControl(Ctrl | F5);
+    keyboard.fake(XK_F5, true);
+    ASSERT_TRUE(reported(plain, 1));
+    f5OnSecond(true);
+    keyboard.fake(XK_F5, false);
+    // F5 is still held on the second keyboard: Control makes Control+F5.
+    keyboard.fake(XK_Control_L, true);
+    ASSERT_TRUE(reported(withControl, 1));
+    keyboard.fake(XK_Control_L, false);
+    ASSERT_TRUE(reported(plain, 3));
+    f5OnSecond(false);
+    ASSERT_TRUE(reported(plain, 4));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false, true, false}));
+    EXPECT_EQ(withControl.reports, QList<bool>({true, false}));
+    XCloseDevice(display, secondKeyboard);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, X11HotkeysTest,
                          ::testing::Values(platform::X11KeyboardMode::FollowEvents,
                                            platform::X11KeyboardMode::QueryEachRead),

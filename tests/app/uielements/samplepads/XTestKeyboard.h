@@ -24,6 +24,8 @@
 
 // Last: Xlib's macros have everyday names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #undef FocusIn
