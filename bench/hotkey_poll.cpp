@@ -1,19 +1,24 @@
-// What the pads' hotkey poll costs the GUI thread on an X server: the poller with its 10 ms
-// timer and 32 registered hotkeys (four banks of eight pads), reading the keyboard of the X
-// server that DISPLAY names, the GUI thread's event loop otherwise idle. The figure is the GUI
-// thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) per second of wall time; nothing else runs on
-// that thread, and the X server's own work is not counted.
-//   pollSecond/<mode>/<typing>
-//     mode 0: the X11 source follows the server's key events (the program's way);
-//     mode 1: it asks the server for the whole keymap at every poll (the fallback where XInput 2
-//     is missing, and the way before);
-//     typing: keys pressed and released a second, through XTest from a connection of its own,
-//     one key in five a registered hotkey's.
-// Counters: core_percent; polls a second (the poll's pace: 100 when its 10 ms are kept);
-// reports a second (hotkeys that fired or released).
-//   source tools/display.sh && build/bin/bench_hotkey_poll --benchmark_repetitions=5
+// What the pads' hotkey poll costs the GUI thread on an X server: the poller with 32 registered
+// hotkeys (four banks of eight pads), reading the keyboard of the X server that DISPLAY names,
+// the GUI thread's event loop otherwise idle. The figure is the GUI thread's own CPU time
+// (CLOCK_THREAD_CPUTIME_ID) per second of wall time, in % of a core; nothing else runs on that
+// thread, and the X server's own work is not counted. Without an X server it refuses to run.
+//   pollSecond/<way>/<typing>
+//     way 0 "events": the X11 source follows the server's key events and the poll rests while
+//       no key of a chord is down (the program's way);
+//     way 1 "keymap each tick": the whole keymap asked of the server at every 10 ms tick (the
+//       fallback where XInput 2.1 is missing, and the way before);
+//     way 2 "ticks alone": the 10 ms ticks over a keyboard that is never read, the floor of a
+//       poll that never rests;
+//     typing: keys pressed (30 ms each) and released a second, through XTest from a connection
+//       of its own, one key in five a registered hotkey's.
+// Counters: core_percent; polls a second (100 while the 10 ms ticks run); reports a second
+// (hotkeys that fired or released).
+//   source tools/display.sh && build/bin/bench_hotkey_poll
 #include "platform/KeyboardState.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
+
+#include "BenchEnvironment.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,7 +29,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <list>
 #include <thread>
@@ -105,14 +109,16 @@ private:
 void pollSecond(benchmark::State &state)
 {
     std::unique_ptr<platform::KeyboardStateSource> x11;
-    if (state.range(0) == 2)
+    const int way = int(state.range(0));
+    if (way == 2)
         x11 = std::make_unique<platform::UnavailableKeyboardState>();
     else
         x11 = platform::openX11KeyboardState(qgetenv("DISPLAY"),
-                                             state.range(0) == 0 ? platform::X11KeyboardMode::FollowEvents
-                                                                 : platform::X11KeyboardMode::QueryEachRead);
+                                             way == 0 ? platform::X11KeyboardMode::FollowEvents
+                                                      : platform::X11KeyboardMode::QueryEachRead);
+    state.SetLabel(way == 0 ? "events" : way == 1 ? "keymap each tick" : "ticks alone");
     if (!x11) {
-        state.SkipWithError("the X11 keyboard source did not open in this mode");
+        state.SkipWithError("the X11 keyboard source did not open this way");
         return;
     }
     auto counted = std::make_unique<CountedReads>(std::move(x11));
@@ -160,7 +166,7 @@ void pollSecond(benchmark::State &state)
 }
 BENCHMARK(pollSecond)
     ->ArgsProduct({{0, 1, 2}, {0, 10}})
-    ->ArgNames({"mode", "typing"})
+    ->ArgNames({"way", "typing"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
@@ -172,18 +178,17 @@ int main(int argc, char **argv)
     // The poll reads the X server's keyboard: without one there is nothing to measure.
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
-        const char *name = std::getenv("DISPLAY");
         std::fprintf(stderr,
-                     "bench_hotkey_poll needs an X server, and %s (source tools/display.sh to start Xvfb).\n",
-                     name && *name ? qPrintable(
-                         QStringLiteral("the display \"%1\" does not open").arg(QString::fromLocal8Bit(name)))
-                                   : "DISPLAY is not set");
+                     "bench_hotkey_poll measures the hotkey poll on an X server: set DISPLAY to one "
+                     "(source tools/display.sh starts Xvfb).\n");
         return 1;
     }
     XCloseDisplay(display);
 
     // The poll alone on the GUI thread: Qt draws nothing and needs no server of its own.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchEnvironment environment("hotkey_poll", BenchEnvironment::Display::Offscreen);
+    if (!environment.isValid())
+        return 1;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
