@@ -19,6 +19,7 @@
 #include "uielements/samplepads/AppSampleHotkeys.h"
 
 #include "BenchEnvironment.h"
+#include "GuiThreadLoad.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,7 +30,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <list>
 #include <thread>
 
@@ -39,13 +39,6 @@
 #include <X11/keysym.h>
 
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Passes the reads through and counts them.
 class CountedReads : public platform::KeyboardStateSource
@@ -143,23 +136,18 @@ void pollSecond(benchmark::State &state)
     QTimer::singleShot(200, &loop, &QEventLoop::quit);
     loop.exec();
 
-    double cpu = 0.0, wall = 0.0;
+    GuiThreadLoad load;
     int polls = 0, reported = 0;
     for (auto _ : state) {
         reads->reads = 0;
         reports = 0;
-        const auto started = std::chrono::steady_clock::now();
-        const double cpuStarted = threadCpuSeconds();
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        cpu += threadCpuSeconds() - cpuStarted;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        load.runFor(loop, 1000);
         polls += reads->reads;
         reported += reports;
     }
-    state.counters["core_percent"] = 100.0 * cpu / wall;
-    state.counters["polls"] = polls / wall;
-    state.counters["reports"] = reported / wall;
+    state.counters["core_percent"] = load.corePercent();
+    state.counters["polls"] = polls / load.wall;
+    state.counters["reports"] = reported / load.wall;
     for (AppSampleHotkey &hotkey : hotkeys)
         poller->removeHotkey(&hotkey);
     poller->setSource(nullptr);
