@@ -223,7 +223,7 @@ private:
                 Holders &holders = m_holders[size_t(raw->detail)];
                 if (cookie->evtype == XI_RawKeyPress)
                     holders |= holderBit(raw->sourceid);
-                else
+                else if (cookie->evtype == XI_RawKeyRelease)
                     holders &= ~(holderBit(raw->sourceid) | UnknownHolder);
             }
             m_calls.freeEventData(m_display, cookie);

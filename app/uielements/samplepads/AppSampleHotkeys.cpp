@@ -74,10 +74,10 @@ void AppSampleHotkeys::removeHotkey(AppSampleHotkey *hotkey)
 void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> source,
                                  const QString &message)
 {
+    m_wake.reset(); // before the old source closes its descriptor
     m_source = source ? std::move(source) : std::make_unique<platform::UnavailableKeyboardState>();
     m_message = message;
     m_told = false;
-    m_wake.reset();
     if (const int descriptor = m_source->wakeDescriptor(); descriptor >= 0) {
         m_wake = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         connect(m_wake.get(), &QSocketNotifier::activated, this, &AppSampleHotkeys::poll);
