@@ -8,6 +8,7 @@
 #include "BenchEnvironment.h"
 #include "BenchMixerLayout.h"
 #include "BenchSignals.h"
+#include "GuiThreadLoad.h"
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
@@ -21,17 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
-
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Counts the level signals and the meters' paints.
 class Counter : public QObject
@@ -72,23 +63,18 @@ void meteringSecond(benchmark::State &state)
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
 
-    double cpu = 0.0, wall = 0.0;
+    GuiThreadLoad load;
     int levelSignals = 0, paints = 0;
     for (auto _ : state) {
         counter.levelSignals = 0;
         counter.paints = 0;
-        const auto started = std::chrono::steady_clock::now();
-        const double cpuStarted = threadCpuSeconds();
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        cpu += threadCpuSeconds() - cpuStarted;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        load.runFor(loop, 1000);
         levelSignals += counter.levelSignals;
         paints += counter.paints;
     }
-    state.counters["core_percent"] = 100.0 * cpu / wall;
-    state.counters["level_signals"] = levelSignals / wall;
-    state.counters["paints"] = paints / wall;
+    state.counters["core_percent"] = load.corePercent();
+    state.counters["level_signals"] = levelSignals / load.wall;
+    state.counters["paints"] = paints / load.wall;
     AudioEngine::instance()->stopMixer();
 }
 BENCHMARK(meteringSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev
   juce-modules-source juce-modules-source-data juce-tools
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
-  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev
+  libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev libxi-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth

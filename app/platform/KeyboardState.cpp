@@ -3,12 +3,15 @@
 #include <QGuiApplication>
 #include <QLibrary>
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 // Last: Xlib's macros have everyday names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 namespace platform {
@@ -67,63 +70,189 @@ std::vector<std::pair<int, KeySym>> polledKeys()
     return keys;
 }
 
+// The Xlib and XInput 2 calls the source makes, looked up rather than linked: Qt's platform
+// plug-in has libX11 loaded already wherever there is an X server, and libXi may be missing.
+struct X11Calls
+{
+    Display *(*openDisplay)(const char *) = nullptr;
+    int (*closeDisplay)(Display *) = nullptr;
+    int (*queryKeymap)(Display *, char *) = nullptr;
+    KeyCode (*keysymToKeycode)(Display *, KeySym) = nullptr;
+    // For FollowEvents only.
+    int (*queryExtension)(Display *, const char *, int *, int *, int *) = nullptr;
+    int (*pending)(Display *) = nullptr;
+    int (*nextEvent)(Display *, XEvent *) = nullptr;
+    int (*getEventData)(Display *, XGenericEventCookie *) = nullptr;
+    void (*freeEventData)(Display *, XGenericEventCookie *) = nullptr;
+    int (*refreshKeyboardMapping)(XMappingEvent *) = nullptr;
+    int (*queryVersion)(Display *, int *, int *) = nullptr;
+    int (*selectEvents)(Display *, Window, XIEventMask *, int) = nullptr;
+
+    template <typename Function> static bool resolve(QLibrary &library, const char *name, Function &function)
+    {
+        function = reinterpret_cast<Function>(library.resolve(name));
+        return function != nullptr;
+    }
+
+    bool resolveCore()
+    {
+        QLibrary x11(QStringLiteral("X11"), 6);
+        return resolve(x11, "XOpenDisplay", openDisplay) && resolve(x11, "XCloseDisplay", closeDisplay)
+            && resolve(x11, "XQueryKeymap", queryKeymap) && resolve(x11, "XKeysymToKeycode", keysymToKeycode);
+    }
+
+    bool resolveEvents()
+    {
+        QLibrary x11(QStringLiteral("X11"), 6);
+        QLibrary xi(QStringLiteral("Xi"), 6);
+        return resolve(x11, "XQueryExtension", queryExtension) && resolve(x11, "XPending", pending)
+            && resolve(x11, "XNextEvent", nextEvent) && resolve(x11, "XGetEventData", getEventData)
+            && resolve(x11, "XFreeEventData", freeEventData)
+            && resolve(x11, "XRefreshKeyboardMapping", refreshKeyboardMapping)
+            && resolve(xi, "XIQueryVersion", queryVersion) && resolve(xi, "XISelectEvents", selectEvents);
+    }
+};
+
 class X11KeyboardState : public KeyboardStateSource
 {
 public:
-    using OpenDisplay = Display *(*)(const char *);
-    using CloseDisplay = int (*)(Display *);
-    using QueryKeymap = int (*)(Display *, char *);
-    using KeysymToKeycode = KeyCode (*)(Display *, KeySym);
-
-    X11KeyboardState(Display *display, CloseDisplay close, QueryKeymap query, KeysymToKeycode toKeycode)
+    X11KeyboardState(Display *display, const X11Calls &calls)
         : m_display(display)
-        , m_close(close)
-        , m_query(query)
+        , m_calls(calls)
     {
-        for (const auto &[virtualKey, keysym] : polledKeys()) {
-            const KeyCode code = toKeycode(display, keysym);
-            if (code != 0)
-                m_codes.emplace_back(virtualKey, code);
-        }
+        mapKeys();
     }
-    ~X11KeyboardState() override { m_close(m_display); }
+    ~X11KeyboardState() override { m_calls.closeDisplay(m_display); }
+
+    // Switches to following the server's raw key events; false when the server has no XInput
+    // 2.1 or later, which alone delivers them whatever window has the focus or a grab.
+    bool followEvents()
+    {
+        int event = 0, error = 0;
+        if (m_calls.queryExtension(m_display, "XInputExtension", &m_inputOpcode, &event, &error) == 0)
+            return false;
+        int major = 2, minor = 2;
+        if (m_calls.queryVersion(m_display, &major, &minor) != Success || major < 2
+            || (major == 2 && minor < 1))
+            return false;
+        unsigned char keyBits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(keyBits, XI_RawKeyPress);
+        XISetMask(keyBits, XI_RawKeyRelease);
+        unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(hierarchyBits, XI_HierarchyChanged);
+        XIEventMask masks[] = {{XIAllMasterDevices, int(sizeof keyBits), keyBits},
+                               {XIAllDevices, int(sizeof hierarchyBits), hierarchyBits}};
+        m_calls.selectEvents(m_display, DefaultRootWindow(m_display), masks, 2);
+        if (!askKeymap())
+            return false;
+        m_following = true;
+        return true;
+    }
 
     bool read(KeyStateTable &keys) override
     {
-        char map[32] = {};
-        if (m_query(m_display, map) == 0)
+        if (m_following)
+            takeEvents();
+        else if (!askKeymap())
             return false;
         for (const auto &[virtualKey, code] : m_codes)
-            if (map[code / 8] & (1 << (code % 8)))
+            if (m_holders[code] != 0)
                 keys[static_cast<size_t>(virtualKey)] = VirtualKey::Pressed;
         return true;
     }
 
+    // Every read drains what the connection holds, so new events make it readable again.
+    int wakeDescriptor() const override { return m_following ? ConnectionNumber(m_display) : -1; }
+
 private:
+    // Who holds a key: one bit per keyboard (XInput source device), and bit 0 for a key seen
+    // down in the keymap, whose keyboard is not known. With two keyboards holding one key, the
+    // key is up only when both have let it go.
+    using Holders = uint64_t;
+    static constexpr Holders UnknownHolder = 1;
+    static Holders holderBit(int sourceDevice) { return Holders(1) << std::clamp(sourceDevice, 1, 63); }
+
+    void mapKeys()
+    {
+        m_codes.clear();
+        for (const auto &[virtualKey, keysym] : polledKeys()) {
+            const KeyCode code = m_calls.keysymToKeycode(m_display, keysym);
+            if (code != 0)
+                m_codes.emplace_back(virtualKey, code);
+        }
+    }
+
+    // The whole keymap, asked of the server (a round trip). Key events that the server made
+    // before it answered carry an older request number, and the keymap holds them already.
+    bool askKeymap()
+    {
+        m_keymapSerial = NextRequest(m_display);
+        char map[32] = {};
+        if (m_calls.queryKeymap(m_display, map) == 0)
+            return false;
+        for (size_t code = 0; code < m_holders.size(); ++code)
+            m_holders[code] = (map[code / 8] & (1 << (code % 8))) != 0 ? UnknownHolder : 0;
+        return true;
+    }
+
+    // The events that have arrived; XPending reads what the connection holds without waiting.
+    void takeEvents()
+    {
+        while (m_calls.pending(m_display) > 0) {
+            XEvent event;
+            m_calls.nextEvent(m_display, &event);
+            if (event.type == MappingNotify) {
+                // Keys moved to other key codes: look the polled keys up again.
+                m_calls.refreshKeyboardMapping(&event.xmapping);
+                if (event.xmapping.request == MappingKeyboard)
+                    mapKeys();
+                continue;
+            }
+            XGenericEventCookie *cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != m_inputOpcode
+                || !m_calls.getEventData(m_display, cookie))
+                continue;
+            if (cookie->evtype == XI_HierarchyChanged) {
+                // A keyboard came or went (perhaps with keys held): start again from the keymap.
+                m_calls.freeEventData(m_display, cookie);
+                askKeymap();
+                continue;
+            }
+            const auto *raw = static_cast<const XIRawEvent *>(cookie->data);
+            if (cookie->serial >= m_keymapSerial && raw->detail >= 0 && raw->detail < int(m_holders.size())) {
+                Holders &holders = m_holders[size_t(raw->detail)];
+                if (cookie->evtype == XI_RawKeyPress)
+                    holders |= holderBit(raw->sourceid);
+                else if (cookie->evtype == XI_RawKeyRelease)
+                    holders &= ~(holderBit(raw->sourceid) | UnknownHolder);
+            }
+            m_calls.freeEventData(m_display, cookie);
+        }
+    }
+
     Display *m_display;
-    CloseDisplay m_close;
-    QueryKeymap m_query;
-    std::vector<std::pair<int, KeyCode>> m_codes;
+    X11Calls m_calls;
+    std::vector<std::pair<int, KeyCode>> m_codes; // virtual key, X key code
+    std::array<Holders, 256> m_holders{}; // by X key code
+    bool m_following = false;
+    int m_inputOpcode = -1;
+    unsigned long m_keymapSerial = 0;
 };
 
 } // namespace
 
-std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &display)
+std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &display, X11KeyboardMode mode)
 {
-    // Looked up rather than linked, like the rest of the X11 access: Qt's platform plug-in has
-    // it loaded already wherever there is an X server.
-    QLibrary x11(QStringLiteral("X11"), 6);
-    const auto open = reinterpret_cast<X11KeyboardState::OpenDisplay>(x11.resolve("XOpenDisplay"));
-    const auto close = reinterpret_cast<X11KeyboardState::CloseDisplay>(x11.resolve("XCloseDisplay"));
-    const auto query = reinterpret_cast<X11KeyboardState::QueryKeymap>(x11.resolve("XQueryKeymap"));
-    const auto toKeycode
-        = reinterpret_cast<X11KeyboardState::KeysymToKeycode>(x11.resolve("XKeysymToKeycode"));
-    if (!open || !close || !query || !toKeycode)
+    X11Calls calls;
+    if (!calls.resolveCore() || (mode == X11KeyboardMode::FollowEvents && !calls.resolveEvents()))
         return nullptr;
-    Display *connection = open(display.constData());
+    Display *connection = calls.openDisplay(display.constData());
     if (connection == nullptr)
         return nullptr;
-    return std::make_unique<X11KeyboardState>(connection, close, query, toKeycode);
+    auto source = std::make_unique<X11KeyboardState>(connection, calls);
+    if (mode == X11KeyboardMode::FollowEvents && !source->followEvents())
+        return nullptr;
+    return source;
 }
 
 std::unique_ptr<KeyboardStateSource> systemKeyboardState(QString *message)
@@ -133,8 +262,9 @@ std::unique_ptr<KeyboardStateSource> systemKeyboardState(QString *message)
     if (message)
         *message = choice.message;
     if (choice.kind == KeyboardStateChoice::Kind::X11)
-        if (std::unique_ptr<KeyboardStateSource> x11 = openX11KeyboardState(qgetenv("DISPLAY")))
-            return x11;
+        for (X11KeyboardMode mode : {X11KeyboardMode::FollowEvents, X11KeyboardMode::QueryEachRead})
+            if (std::unique_ptr<KeyboardStateSource> x11 = openX11KeyboardState(qgetenv("DISPLAY"), mode))
+                return x11;
     return std::make_unique<UnavailableKeyboardState>();
 }
 

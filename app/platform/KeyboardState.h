@@ -38,6 +38,10 @@ public:
     virtual ~KeyboardStateSource() = default;
     // Fills the table (zeroed by the caller); false when the state cannot be read.
     virtual bool read(KeyStateTable &keys) = 0;
+    // A descriptor that turns readable when the state may have changed since the last read, so
+    // that the poll can rest while no key is down; -1 when the state changes unannounced and
+    // is read at every tick.
+    virtual int wakeDescriptor() const { return -1; }
 };
 
 // A keyboard that a test presses and releases by virtual-key code; its reads fail while
@@ -84,13 +88,26 @@ KeyboardStateChoice chooseKeyboardState(const QByteArray &display, const QByteAr
 extern const QString WaylandHotkeysMessage;
 extern const QString XWaylandHotkeysMessage;
 
-// Reads the keyboard of an X server through a connection of its own (XQueryKeymap), libX11
-// being loaded at run time. Null when libX11 is missing or the display does not open.
-std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &display);
+// How the X11 source learns the keyboard's state.
+enum class X11KeyboardMode {
+    // One read of the whole keymap when the source opens, then the server's raw key events
+    // (XInput 2.1 or later, on the root window: seen whatever window has the focus or a grab): a
+    // read only takes the events that have arrived, without a round trip to the server, and the
+    // connection is the wake descriptor.
+    FollowEvents,
+    // The whole keymap asked of the server at every read (XQueryKeymap): a round trip each time.
+    QueryEachRead,
+};
+
+// Reads the keyboard of an X server through a connection of its own, libX11 (and libXi for
+// FollowEvents) being loaded at run time. Null when a library is missing, the display does not
+// open, or (FollowEvents) the server lacks XInput 2.1.
+std::unique_ptr<KeyboardStateSource> openX11KeyboardState(const QByteArray &display, X11KeyboardMode mode);
 
 // The source for this process: by chooseKeyboardState over the environment and Qt's
-// platform name; X11 that fails to open falls back to unavailable. message receives the choice's
-// message.
+// platform name; X11 follows the server's events where it can and asks for the keymap at each
+// read where it cannot; X11 that fails to open falls back to unavailable. message receives the
+// choice's message.
 std::unique_ptr<KeyboardStateSource> systemKeyboardState(QString *message);
 
 } // namespace platform

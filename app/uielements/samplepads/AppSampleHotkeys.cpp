@@ -38,7 +38,7 @@ AppSampleHotkey::~AppSampleHotkey()
 AppSampleHotkeys::AppSampleHotkeys()
     : m_source(std::make_unique<platform::UnavailableKeyboardState>())
 {
-    m_timer = startTimer(PollMs, Qt::CoarseTimer);
+    setTicking(true);
 }
 
 AppSampleHotkeys *AppSampleHotkeys::instance()
@@ -74,9 +74,28 @@ void AppSampleHotkeys::removeHotkey(AppSampleHotkey *hotkey)
 void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> source,
                                  const QString &message)
 {
+    m_wake.reset(); // before the old source closes its descriptor
     m_source = source ? std::move(source) : std::make_unique<platform::UnavailableKeyboardState>();
     m_message = message;
     m_told = false;
+    if (const int descriptor = m_source->wakeDescriptor(); descriptor >= 0) {
+        m_wake = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+        connect(m_wake.get(), &QSocketNotifier::activated, this, &AppSampleHotkeys::poll);
+    }
+    setTicking(true);
+}
+
+void AppSampleHotkeys::setTicking(bool ticking)
+{
+    if (ticking && m_timer == 0) {
+        m_timer = startTimer(PollMs, Qt::CoarseTimer);
+    } else if (!ticking && m_timer != 0) {
+        killTimer(m_timer);
+        m_timer = 0;
+    }
+    // While ticking the descriptor stays readable until the next tick reads it.
+    if (m_wake)
+        m_wake->setEnabled(!ticking);
 }
 
 void AppSampleHotkeys::tellUserOnce()
@@ -123,6 +142,7 @@ void AppSampleHotkeys::poll()
     platform::KeyStateTable keys{};
     const bool ok = m_source->read(keys);
     const int chord = chordOf(keys, ok);
+    m_chord = chord;
     // A pad's action runs inside the signal and may destroy hotkeys: walk a copy and skip
     // those gone meanwhile.
     const QList<AppSampleHotkey *> hotkeys = m_hotkeys;
@@ -142,6 +162,9 @@ void AppSampleHotkeys::poll()
         if (alive)
             hotkey->previous = hotkey->active;
     }
+    // With no key of a chord down nothing can match until the keyboard announces a change. The
+    // last read counts: a pad's action may have polled again inside this one.
+    setTicking(!m_wake || m_chord != SamplePadSettings::NoHotkey);
 }
 
 void AppSampleHotkeys::timerEvent(QTimerEvent *event)

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <memory>
@@ -65,6 +66,9 @@ public:
 
     // One poll: reads the keyboard and reports every hotkey whose match changed.
     void poll();
+    // Whether the 10 ms ticks run. They rest while no key of a chord is down on a keyboard that
+    // announces its changes (the source's wake descriptor), which then polls and restarts them.
+    bool isTicking() const { return m_timer != 0; }
     // The chord of a key-state table: no key (and no modifier) for a failed read.
     static int chordOf(const platform::KeyStateTable &keys, bool readOk);
 
@@ -73,9 +77,12 @@ protected:
 
 private:
     AppSampleHotkeys();
+    void setTicking(bool ticking);
 
     QList<AppSampleHotkey *> m_hotkeys;
     std::unique_ptr<platform::KeyboardStateSource> m_source;
+    std::unique_ptr<QSocketNotifier> m_wake; // on the source's wake descriptor, while resting
+    int m_chord = 0; // of the last read
     QString m_message;
     bool m_told = false;
     int m_timer = 0;

@@ -1,7 +1,5 @@
 // The pads' global hotkeys: the poll over a scripted keyboard, the capture field, the choice of
 // keyboard source, and the real X11 source under Xvfb driven through XTest.
-#include "OwnXServer.h"
-
 #include "settings/SamplePadSettings.h"
 #include "support/TestLabels.h"
 #include "uielements/samplepads/AppSampleHotkeySelector.h"
@@ -16,16 +14,8 @@
 #include <initializer_list>
 #include <memory>
 
-// Last: Xlib's macros have everyday names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#undef FocusOut
-#undef KeyPress
-#undef KeyRelease
-#undef None
-#undef Bool
-#undef Status
+// Last: it brings Xlib, whose macros have everyday names.
+#include "XTestKeyboard.h"
 
 namespace {
 
@@ -109,7 +99,7 @@ TEST_F(HotkeyPollTest, TheChordOfAKeyboardFollowsModifierPriorityAndKeyOrder)
     }
     // A lit Caps Lock (the toggle bit alone) is not a key held; a failed read is an idle keyboard.
     platform::KeyStateTable toggled{};
-    toggled[VkA] = 0x01;
+    toggled[Vk::LetterA] = 0x01;
     EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, true), NoKey);
     toggled[VkA] = Vk::Pressed | 0x01;
     EXPECT_EQ(AppSampleHotkeys::chordOf(toggled, false), NoKey);
@@ -118,13 +108,13 @@ TEST_F(HotkeyPollTest, TheChordOfAKeyboardFollowsModifierPriorityAndKeyOrder)
 TEST_F(HotkeyPollTest, ControlPressedOverAHeldF1ReleasesF1AndFiresControlF1)
 {
     NotingHotkey plain(F1), withControl(Ctrl | F1);
-    keys->press(VkF1);
+    keys->press(Vk::F1);
     poll();
     poll(); // held: no second report
     EXPECT_EQ(plain.reports, QList<bool>({true}));
     EXPECT_TRUE(withControl.reports.isEmpty());
 
-    keys->press(VkLeftControl);
+    keys->press(Vk::LeftControl);
     poll();
     EXPECT_EQ(plain.reports, QList<bool>({true, false}));
     EXPECT_EQ(withControl.reports, QList<bool>({true}));
@@ -140,7 +130,7 @@ TEST_F(HotkeyPollTest, SpacePressedOverAHeldAReleasesA)
     NotingHotkey letter(Qt::Key_A), space(Qt::Key_Space);
     keys->press(VkA);
     poll();
-    keys->press(VkSpace);
+    keys->press(Vk::Space);
     poll();
     EXPECT_EQ(letter.reports, QList<bool>({true, false}));
     EXPECT_EQ(space.reports, QList<bool>({true}));
@@ -152,12 +142,12 @@ TEST_F(HotkeyPollTest, NoKeyCodesNeverFireWhateverIsHeld)
 {
     NotingHotkey none(NoKey), loneControl(Ctrl | NoKey), loneShift(Shift | NoKey);
     poll();
-    keys->press(VkLeftControl);
+    keys->press(Vk::LeftControl);
     poll();
     keys->releaseAll();
     keys->press(Vk::LeftShift);
     poll();
-    keys->press(VkF1);
+    keys->press(Vk::F1);
     poll();
     EXPECT_TRUE(none.reports.isEmpty());
     EXPECT_TRUE(loneControl.reports.isEmpty());
@@ -177,7 +167,7 @@ TEST_F(HotkeyPollTest, TwoPadsWithOneChordFireTogether)
 TEST_F(HotkeyPollTest, AFailedReadReleasesEverythingUntilTheKeyboardReadsAgain)
 {
     NotingHotkey plain(F1);
-    keys->press(VkF1);
+    keys->press(Vk::F1);
     poll();
     keys->failing = true;
     poll();
@@ -201,7 +191,7 @@ TEST_F(HotkeyPollTest, ADestroyedHotkeyIsNeitherListedNorPolled)
     AppSampleHotkeys::instance()->removeHotkey(&victim->hotkey);
     AppSampleHotkeys::instance()->addHotkey(&victim->hotkey); // after first in the list
     QObject::connect(&first.hotkey, &AppSampleHotkey::triggered, [&victim] { victim.reset(); });
-    keys->press(VkF1);
+    keys->press(Vk::F1);
     poll();
     EXPECT_EQ(first.reports, QList<bool>({true}));
     EXPECT_EQ(victim, nullptr);
@@ -348,64 +338,212 @@ TEST(KeyboardSourceChoice, X11WhereADisplayOpensUnavailableOnWaylandOrWithoutADi
               QStringLiteral(
                   "Global hotkeys are not available under Wayland. The pads still play with the mouse."));
     // A display that does not open gives no X11 source.
-    EXPECT_EQ(platform::openX11KeyboardState(":4711"), nullptr);
+    for (auto mode : {platform::X11KeyboardMode::FollowEvents, platform::X11KeyboardMode::QueryEachRead})
+        EXPECT_EQ(platform::openX11KeyboardState(":4711", mode), nullptr);
 }
 
-// The real X11 source reads what XTest presses, on an X server of the test's own: keys pressed
-// on a shared one would reach the other tests' windows, and theirs would reach this poll.
-class X11HotkeysTest : public ::testing::Test
+// The real X11 source reads what XTest presses, in each of its two ways: following the server's
+// key events, and asking for the keymap at each read.
+class X11HotkeysTest : public ::testing::TestWithParam<platform::X11KeyboardMode>
 {
 protected:
     void SetUp() override
     {
-        if (!server.start())
-            GTEST_SKIP() << "no X server of our own (Xvfb)";
-        name = server.name();
-        display = XOpenDisplay(name.constData());
-        ASSERT_NE(display, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
-            GTEST_SKIP() << "no XTest";
-        std::unique_ptr<platform::KeyboardStateSource> source = platform::openX11KeyboardState(name);
-        ASSERT_NE(source, nullptr);
-        AppSampleHotkeys::instance()->setSource(std::move(source));
-    }
-    void TearDown() override
-    {
-        AppSampleHotkeys::instance()->setSource(nullptr);
-        if (display)
-            XCloseDisplay(display);
+        QString whyNot;
+        if (!keyboard.start(&whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
     }
 
-    // Presses or releases a key on the server; done once XSync returns.
-    void key(KeySym symbol, bool down)
-    {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? 1 : 0, 0);
-        XSync(display, 0);
-    }
-
-    OwnXServer server;
-    QByteArray name;
-    Display *display = nullptr;
+    XTestKeyboard keyboard;
 };
 
 QUILLON_TEST_LABELS(X11HotkeysTest, gui);
 
-TEST_F(X11HotkeysTest, XTestPressesFireAndReleaseRegisteredHotkeys)
+TEST_P(X11HotkeysTest, XTestPressesFireAndReleaseRegisteredHotkeys)
 {
+    ASSERT_TRUE(keyboard.attach(GetParam()));
     NotingHotkey plain(F5), withControl(Ctrl | F5);
-    AppSampleHotkeys &poller = *AppSampleHotkeys::instance();
-    key(XK_F5, true);
-    poller.poll();
+    ASSERT_TRUE(keyboard.key(XK_F5, true));
     EXPECT_EQ(plain.reports, QList<bool>({true}));
-    key(XK_Control_L, true);
-    poller.poll();
+    ASSERT_TRUE(keyboard.key(XK_Control_L, true));
     EXPECT_EQ(plain.reports, QList<bool>({true, false}));
     EXPECT_EQ(withControl.reports, QList<bool>({true}));
-    key(XK_F5, false);
-    key(XK_Control_L, false);
-    poller.poll();
+    ASSERT_TRUE(keyboard.key(XK_F5, false));
+    ASSERT_TRUE(keyboard.key(XK_Control_L, false));
     EXPECT_EQ(withControl.reports, QList<bool>({true, false}));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
 }
+
+TEST_P(X11HotkeysTest, KeysHeldWhenTheSourceOpensCountFromTheFirstPoll)
+{
+    keyboard.fake(XK_Alt_R, true);
+    keyboard.fake(XK_q, true);
+    ASSERT_TRUE(keyboard.attach(GetParam()));
+    NotingHotkey held(Alt | Qt::Key_Q);
+    AppSampleHotkeys::instance()->poll();
+    EXPECT_EQ(held.reports, QList<bool>({true}));
+    ASSERT_TRUE(keyboard.key(XK_q, false));
+    EXPECT_EQ(held.reports, QList<bool>({true, false}));
+    keyboard.fake(XK_Alt_R, false);
+}
+
+// Keys reach the poll whichever window has the focus, also while another program grabs the
+// keyboard, as they do on Windows.
+TEST_P(X11HotkeysTest, KeysCountWhateverWindowHasTheFocusOrAGrab)
+{
+    ASSERT_TRUE(keyboard.attach(GetParam()));
+    Display *display = keyboard.display();
+    const Window root = DefaultRootWindow(display);
+    const Window first = XCreateSimpleWindow(display, root, 0, 0, 50, 50, 0, 0, 0);
+    const Window second = XCreateSimpleWindow(display, root, 60, 0, 50, 50, 0, 0, 0);
+    XMapWindow(display, first);
+    XMapWindow(display, second);
+    XSetInputFocus(display, first, RevertToParent, CurrentTime);
+    XSync(display, 0);
+
+    NotingHotkey plain(F5), withShift(Shift | Qt::Key_Space);
+    ASSERT_TRUE(keyboard.key(XK_F5, true));
+    XSetInputFocus(display, second, RevertToParent, CurrentTime);
+    ASSERT_TRUE(keyboard.key(XK_F5, false));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+
+    ASSERT_EQ(XGrabKeyboard(display, first, 0, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    ASSERT_TRUE(keyboard.key(XK_Shift_L, true));
+    ASSERT_TRUE(keyboard.key(XK_space, true));
+    EXPECT_EQ(withShift.reports, QList<bool>({true}));
+    ASSERT_TRUE(keyboard.key(XK_space, false));
+    ASSERT_TRUE(keyboard.key(XK_Shift_L, false));
+    XUngrabKeyboard(display, CurrentTime);
+    EXPECT_EQ(withShift.reports, QList<bool>({true, false}));
+}
+
+// Following the server's key events: the poll rests while no key of a chord is down, asks the
+// server nothing at a tick, and keeps up with keys moved to other key codes.
+class X11KeyEventsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString whyNot;
+        if (!keyboard.start(&whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
+        ASSERT_TRUE(keyboard.attach(platform::X11KeyboardMode::FollowEvents));
+    }
+
+    // Runs the event loop until the hotkey has reported that many times.
+    static bool reported(const NotingHotkey &hotkey, int count)
+    {
+        return QTest::qWaitFor([&] { return hotkey.reports.size() >= count; }, 10000);
+    }
+
+    XTestKeyboard keyboard;
+    AppSampleHotkeys *poller = AppSampleHotkeys::instance();
+};
+
+QUILLON_TEST_LABELS(X11KeyEventsTest, gui);
+
+TEST_F(X11KeyEventsTest, ThePollRestsUntilTheServerAnnouncesAKeyAndTicksWhileItIsHeld)
+{
+    NotingHotkey plain(F5);
+    poller->poll();
+    EXPECT_FALSE(poller->isTicking());
+    const int reads = keyboard.reads();
+    QTest::qWait(100);
+    EXPECT_EQ(keyboard.reads(), reads);
+
+    keyboard.fake(XK_F5, true);
+    ASSERT_TRUE(reported(plain, 1));
+    EXPECT_TRUE(poller->isTicking());
+    keyboard.fake(XK_F5, false);
+    ASSERT_TRUE(reported(plain, 2));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    EXPECT_FALSE(poller->isTicking());
+}
+
+TEST_F(X11KeyEventsTest, ATickWaitsForNothingFromTheServer)
+{
+    NotingHotkey plain(F5);
+    ASSERT_TRUE(keyboard.key(XK_F5, true));
+    ASSERT_TRUE(poller->isTicking());
+    EXPECT_TRUE(keyboard.whileServerStopped([this] {
+        for (int tick = 0; tick < 3; ++tick)
+            poller->poll();
+    }));
+    ASSERT_TRUE(keyboard.key(XK_F5, false));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+}
+
+TEST_F(X11KeyEventsTest, KeysMovedToOtherKeyCodesFireByTheirNewCodes)
+{
+    Display *display = keyboard.display();
+    const KeyCode oldF5 = XKeysymToKeycode(display, XK_F5), oldF6 = XKeysymToKeycode(display, XK_F6);
+    KeySym f5 = XK_F5, f6 = XK_F6;
+    XChangeKeyboardMapping(display, oldF5, 1, &f6, 1);
+    XChangeKeyboardMapping(display, oldF6, 1, &f5, 1);
+    XSync(display, 0);
+
+    NotingHotkey plain(F5), six(Qt::Key_F6);
+    keyboard.fakeCode(oldF6, true);
+    ASSERT_TRUE(reported(plain, 1));
+    keyboard.fakeCode(oldF6, false);
+    ASSERT_TRUE(reported(plain, 2));
+    keyboard.fakeCode(oldF5, true);
+    ASSERT_TRUE(reported(six, 1));
+    keyboard.fakeCode(oldF5, false);
+    ASSERT_TRUE(reported(six, 2));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false}));
+    EXPECT_EQ(six.reports, QList<bool>({true, false}));
+}
+
+// Two keyboards hold one key: it is up only when both have let it go.
+TEST_F(X11KeyEventsTest, AKeyHeldOnTwoKeyboardsIsUpWhenBothLetItGo)
+{
+    // A second keyboard: the XTest keyboard of a second master device.
+    Display *display = keyboard.display();
+    int major = 2, minor = 2;
+    ASSERT_EQ(XIQueryVersion(display, &major, &minor), Success);
+    char name[] = "second";
+    XIAddMasterInfo addMaster{XIAddMaster, name, 1, 1};
+    XIChangeHierarchy(display, reinterpret_cast<XIAnyHierarchyChangeInfo *>(&addMaster), 1);
+    XSync(display, 0);
+    int count = 0;
+    XID second = 0;
+    XIDeviceInfo *devices = XIQueryDevice(display, XIAllDevices, &count);
+    for (int i = 0; i < count; ++i)
+        if (devices[i].use == XISlaveKeyboard && QByteArray(devices[i].name) == "second XTEST keyboard")
+            second = XID(devices[i].deviceid);
+    XIFreeDeviceInfo(devices);
+    XDevice *secondKeyboard = second != 0 ? XOpenDevice(display, second) : nullptr;
+    ASSERT_NE(secondKeyboard, nullptr);
+    const auto f5OnSecond = [&](bool down) {
+        XTestFakeDeviceKeyEvent(display, secondKeyboard, XKeysymToKeycode(display, XK_F5), down ? 1 : 0,
+                                nullptr, 0, 0);
+        XSync(display, 0);
+    };
+
+    NotingHotkey plain(F5), withControl(Ctrl | F5);
+    keyboard.fake(XK_F5, true);
+    ASSERT_TRUE(reported(plain, 1));
+    f5OnSecond(true);
+    keyboard.fake(XK_F5, false);
+    // F5 is still held on the second keyboard: Control makes Control+F5.
+    keyboard.fake(XK_Control_L, true);
+    ASSERT_TRUE(reported(withControl, 1));
+    keyboard.fake(XK_Control_L, false);
+    ASSERT_TRUE(reported(plain, 3));
+    f5OnSecond(false);
+    ASSERT_TRUE(reported(plain, 4));
+    EXPECT_EQ(plain.reports, QList<bool>({true, false, true, false}));
+    EXPECT_EQ(withControl.reports, QList<bool>({true, false}));
+    XCloseDevice(display, secondKeyboard);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, X11HotkeysTest,
+                         ::testing::Values(platform::X11KeyboardMode::FollowEvents,
+                                           platform::X11KeyboardMode::QueryEachRead),
+                         [](const ::testing::TestParamInfo<platform::X11KeyboardMode> &info) {
+                             return info.param == platform::X11KeyboardMode::FollowEvents ? "FollowEvents"
+                                                                                          : "QueryEachRead";
+                         });
 
 } // namespace

@@ -72,6 +72,7 @@ public:
 
     // The display name, ":170" say.
     QByteArray name() const { return m_name; }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     static bool accepts(const QString &socketPath)

@@ -3,7 +3,6 @@
 // and the Stream endpoint captured to a WAV file. Pads are clicked with QTest, and their hotkeys
 // pressed through XTest on an X server of the test's own; a recording made in the pad editor is
 // saved and played back.
-#include "OwnXServer.h"
 #include "PadScreenTestSupport.h"
 
 #include "platform/KeyboardState.h"
@@ -18,16 +17,15 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+
+// Last: it brings Xlib, whose macros have everyday names.
+#include "XTestKeyboard.h"
 
 namespace {
 
@@ -338,36 +336,17 @@ class PadHotkeysEndToEndTest : public PadsEndToEndTest
 protected:
     void SetUp() override
     {
-        if (!server.start())
-            GTEST_SKIP() << "no X server of our own (Xvfb)";
-        display = XOpenDisplay(server.name().constData());
-        ASSERT_NE(display, nullptr);
-        int event = 0, error = 0, major = 0, minor = 0;
-        if (!XTestQueryExtension(display, &event, &error, &major, &minor))
-            GTEST_SKIP() << "no XTest";
-        std::unique_ptr<platform::KeyboardStateSource> source = platform::openX11KeyboardState(server.name());
-        ASSERT_NE(source, nullptr);
+        QString whyNot;
+        if (!keyboard.start(&whyNot))
+            GTEST_SKIP() << whyNot.toStdString();
         PadsEndToEndTest::SetUp();
-        AppSampleHotkeys::instance()->setSource(std::move(source));
-    }
-    void TearDown() override
-    {
-        AppSampleHotkeys::instance()->setSource(nullptr);
-        if (display)
-            XCloseDisplay(display);
-        PadsEndToEndTest::TearDown();
+        ASSERT_TRUE(keyboard.attach(platform::X11KeyboardMode::FollowEvents));
     }
 
-    // Presses or releases a key on the server and polls the keyboard once.
-    void key(KeySym symbol, bool down)
-    {
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), down ? 1 : 0, 0);
-        XSync(display, 0);
-        AppSampleHotkeys::instance()->poll();
-    }
+    // Presses or releases a key on the server and polls until the pads have seen it.
+    void key(KeySym symbol, bool down) { ASSERT_TRUE(keyboard.key(symbol, down)); }
 
-    OwnXServer server;
-    Display *display = nullptr;
+    XTestKeyboard keyboard;
 };
 
 QUILLON_TEST_LABELS(PadHotkeysEndToEndTest, e2e);
