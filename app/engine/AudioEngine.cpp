@@ -232,19 +232,20 @@ void AudioEngine::onLevelUpdate(int submix, const QString &name, float leftDb, f
 {
     if (!Submix::isValid(submix))
         return;
-    bool newKey = false;
+    bool wasEmpty = false;
     {
         const LevelLocker locker(m_levelLocks[submix]);
         auto &map = m_levelMaps[submix];
+        wasEmpty = map.isEmpty();
         auto it = map.find(name);
-        newKey = it == map.end();
-        if (newKey)
+        if (it == map.end())
             map.insert(name, ChannelLevel{leftDb, rightDb, isChannel});
         else
             *it = ChannelLevel{leftDb, rightDb, isChannel};
     }
-    // One signal per new key: the screen takes the whole map when it arrives.
-    if (newKey)
+    // One signal per taken map: the screen takes the whole map when it arrives, with every key
+    // added after the first. A signal per new key woke the GUI thread for each channel of a block.
+    if (wasEmpty)
         Q_EMIT audioDeviceLevelUpdated();
 }
 

@@ -1,5 +1,6 @@
 #include "uielements/base/MessageBus.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QSet>
 #include <QtGlobal>
@@ -27,14 +28,16 @@ struct BusState
             nodes.removeAll(node);
     }
 
-    void deliver(const QByteArray &bytes)
+    // Each node reads the whole message from its start with the one reader.
+    void deliver(QDataStream &reader)
     {
         // Nodes attached during the delivery come after end and get only later messages.
         const qsizetype end = nodes.size();
         ++deliveries;
         for (qsizetype i = 0; i < end; ++i) {
             if (Node *node = nodes.at(i)) {
-                QDataStream reader(bytes);
+                reader.device()->seek(0);
+                reader.resetStatus();
                 node->receive(reader);
             }
         }
@@ -112,14 +115,17 @@ Message::Message(Bus &bus)
 
 Message::~Message()
 {
-    QDataStream peek(*m_bytes);
+    // One reader for the check and every node: meter messages come by the thousand a second.
+    QBuffer buffer(m_bytes.get());
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream reader(&buffer);
     QString command;
-    peek >> command;
+    reader >> command;
     if (!m_bus->commands.isEmpty() && !m_bus->commands.contains(command)) {
         reportUnknownCommand(command);
         return;
     }
-    m_bus->deliver(*m_bytes);
+    m_bus->deliver(reader);
 }
 
 Message &Message::operator<<(const char *text)

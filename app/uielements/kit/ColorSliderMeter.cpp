@@ -2,10 +2,12 @@
 
 #include "uielements/PaintPrimitives.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -25,6 +27,54 @@ void fill(QPainter &painter, const QRect &rect, const QBrush &brush)
     area.brush = brush;
     area.draw(painter);
 }
+
+// The one 50 ms clock of every meter. Meters on timers of their own each repainted in a pass of
+// their window of their own, every one of them 20 times a second; on one clock a window's meters
+// repaint together. It runs while a meter exists and belongs to the application object.
+class MeterClock : public QObject
+{
+public:
+    static void add(ColorVUMeter *meter)
+    {
+        if (!s_clock)
+            s_clock = new MeterClock;
+        s_clock->m_meters.append(meter);
+        if (s_clock->m_timerId == 0)
+            s_clock->m_timerId = s_clock->startTimer(ColorVUMeter::interval, Qt::PreciseTimer);
+    }
+
+    static void remove(ColorVUMeter *meter)
+    {
+        if (!s_clock)
+            return;
+        s_clock->m_meters.removeOne(meter);
+        if (s_clock->m_meters.isEmpty() && s_clock->m_timerId != 0) {
+            s_clock->killTimer(s_clock->m_timerId);
+            s_clock->m_timerId = 0;
+        }
+    }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() != m_timerId) {
+            QObject::timerEvent(event);
+            return;
+        }
+        // A tick neither creates nor deletes meters.
+        for (ColorVUMeter *meter : std::as_const(m_meters))
+            meter->tick();
+    }
+
+private:
+    MeterClock()
+        : QObject(QCoreApplication::instance())
+    { }
+
+    static inline QPointer<MeterClock> s_clock;
+    QList<ColorVUMeter *> m_meters;
+    int m_timerId = 0;
+};
 
 } // namespace
 
@@ -159,7 +209,12 @@ ColorVUMeter::ColorVUMeter(QWidget *parent)
 {
     kit::registerColorSet();
     m_value = m_peak = props.min;
-    m_timerId = startTimer(interval, Qt::PreciseTimer);
+    MeterClock::add(this);
+}
+
+ColorVUMeter::~ColorVUMeter()
+{
+    MeterClock::remove(this);
 }
 
 void ColorVUMeter::setValue(float val)
@@ -205,16 +260,9 @@ void ColorVUMeter::tick()
             m_peak = m_value;
     }
     const int length = meterLength();
-    if (barLength(m_value, length) != m_paintedBar || barLength(m_peak, length) != m_paintedPeak)
+    if ((barLength(m_value, length) != m_paintedBar || barLength(m_peak, length) != m_paintedPeak)
+        && !kit::liveRepaintsHeld(this))
         update();
-}
-
-void ColorVUMeter::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_timerId)
-        tick();
-    else
-        QWidget::timerEvent(event);
 }
 
 void ColorVUMeter::paintEvent(QPaintEvent *)

@@ -105,7 +105,10 @@ struct ColorVUMeterProperties : ColorStyle
     float overscale = 34.0f; // the bar turns red above it
 };
 
-// A level meter. Levels arrive at any rate; the meter draws them on its own 50 ms timer.
+// A level meter. Levels arrive at any rate; the meter draws them on a 50 ms tick. Every meter of
+// the program ticks on one shared clock, so that a window's meters repaint in one pass of its
+// window instead of one pass each. A meter in a window whose repaints are held
+// (kit::holdLiveRepaints) goes on ticking but schedules no repaint.
 class ColorVUMeter : public QWidget
 {
     Q_OBJECT
@@ -122,6 +125,7 @@ class ColorVUMeter : public QWidget
 
 public:
     explicit ColorVUMeter(QWidget *parent = nullptr);
+    ~ColorVUMeter() override;
 
     ColorVUMeterProperties props;
     static constexpr int interval = 50; // timer period in milliseconds
@@ -133,7 +137,8 @@ public:
     int barLength(float x, int length) const;
 
     // One timer period: the peak follows a rise, holds, then falls; the meter repaints when what
-    // it draws changed. The timer calls it; tests drive it by hand.
+    // it draws changed, unless its window's repaints are held. The clock calls it; tests drive it
+    // by hand.
     void tick();
 
 public Q_SLOTS:
@@ -143,7 +148,6 @@ public Q_SLOTS:
     void setValueDB(float db);
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -152,7 +156,6 @@ private:
     float m_value = 0.0f;
     float m_peak = 0.0f;
     uint m_holdCount = 0;
-    int m_timerId = 0;
     // What the last paint drew, so that a tick that changes nothing repaints nothing.
     int m_paintedBar = -1;
     int m_paintedPeak = -1;

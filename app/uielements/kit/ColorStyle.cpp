@@ -72,6 +72,21 @@ void setTransparency(QWidget *widget, ColorStyle &style, bool transparent)
     widget->update();
 }
 
+namespace {
+// A dynamic property of the window, so that it goes with the window.
+const char *const LiveRepaintsHeldProperty = "quillonLiveRepaintsHeld";
+} // namespace
+
+void holdLiveRepaints(QWidget *window, bool held)
+{
+    window->setProperty(LiveRepaintsHeldProperty, held);
+}
+
+bool liveRepaintsHeld(const QWidget *widget)
+{
+    return widget->window()->property(LiveRepaintsHeldProperty).toBool();
+}
+
 float devicePixelRatio(const QWidget *widget)
 {
     const QScreen *screen = widget->screen();

@@ -90,6 +90,14 @@ void setTransparency(QWidget *widget, ColorStyle &style, bool transparent);
 // The device pixel ratio pictures are drawn at.
 float devicePixelRatio(const QWidget *widget);
 
+// Holds (or releases) the repaints of a window's live widgets, the meters: while its content is
+// covered by its blocking overlay each of their repaints would repaint the overlay and all under
+// it. They go on taking their values; the overlay's going repaints what it covered, and so
+// shows the values of that moment.
+void holdLiveRepaints(QWidget *window, bool held);
+// Whether the repaints of the window that holds the widget are held.
+bool liveRepaintsHeld(const QWidget *widget);
+
 // A rectangle filled with one colour, rounded by radius, without outline.
 void fillRounded(QPainter &painter, const QRect &rect, int radius, const QColor &color);
 

@@ -149,6 +149,10 @@ AppMixerScreen::AppMixerScreen(QWidget *parent)
     monitorButton->setHint(QStringLiteral("mixerScreen/monitorButton"));
 
     for (ColorVUMeter *meter : {leftMeter, rightMeter}) {
+        // The meter's track covers it whole: opaque, its ticks repaint the meter alone, not the
+        // screen and the window's frame under it.
+        meter->setTransparency(false);
+        meter->setBackgroundColor(GlobalStripeColor);
         meter->props.baseColors.regular = Palette::Grey34;
         meter->props.orientation = Qt::Horizontal;
     }

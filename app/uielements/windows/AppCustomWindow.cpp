@@ -352,6 +352,8 @@ void AppCustomWindow::prepareCloseQuestion(AppMessageBox &box)
 
 void AppCustomWindow::setBlocked(bool blocked)
 {
+    // The overlay hides the content: its meters stop repainting under it until it goes.
+    kit::holdLiveRepaints(this, blocked);
     if (blocked)
         m_overlay->activate();
     else

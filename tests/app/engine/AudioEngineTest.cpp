@@ -67,7 +67,7 @@ protected:
 
 QUILLON_TEST_LABELS(AudioEngineTest, realtime);
 
-TEST_F(AudioEngineTest, LevelMapKeepsLatestValuesAndSignalsOnlyNewKeysUntilTaken)
+TEST_F(AudioEngineTest, LevelMapKeepsLatestValuesAndSignalsOncePerTaking)
 {
     const auto levelSignals = count(&AudioEngine::audioDeviceLevelUpdated);
     const QString mic = QStringLiteral("Microphone");
@@ -75,9 +75,12 @@ TEST_F(AudioEngineTest, LevelMapKeepsLatestValuesAndSignalsOnlyNewKeysUntilTaken
     engine->onLevelUpdate(Submix::VirtualMix1, mic, -20.f, -21.f, true);
     engine->onLevelUpdate(Submix::VirtualMix1, mic, -10.f, -11.f, true);
     EXPECT_EQ(*levelSignals, 1);
+    // The other channels of the block join the map the signal already announced.
+    engine->onLevelUpdate(Submix::VirtualMix1, QStringLiteral("Samples"), -30.f, -30.f, true);
+    EXPECT_EQ(*levelSignals, 1);
 
     auto levels = engine->getLevels(Submix::VirtualMix1);
-    ASSERT_EQ(levels.size(), 1);
+    ASSERT_EQ(levels.size(), 2);
     EXPECT_FLOAT_EQ(levels.value(mic).leftDb, -10.f);
     EXPECT_FLOAT_EQ(levels.value(mic).rightDb, -11.f);
     EXPECT_TRUE(levels.value(mic).isChannel);

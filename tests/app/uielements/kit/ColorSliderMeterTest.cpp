@@ -217,3 +217,23 @@ TEST(ColorVUMeter, SettingALevelWaitsForTheNextTickToRepaint)
     meter.tick();
     EXPECT_EQ(paints.count(), 1) << "nothing moved";
 }
+
+TEST(ColorVUMeter, AMeterInAWindowWhoseRepaintsAreHeldTakesLevelsWithoutRepainting)
+{
+    QWidget window;
+    window.resize(200, 4);
+    window.show();
+    auto *meter = new ColorVUMeter(&window);
+    meter->resize(200, 4);
+    UpdateCounter paints(meter);
+    kit::holdLiveRepaints(&window, true);
+    meter->setValueDB(-10.0f);
+    meter->tick();
+    EXPECT_EQ(paints.count(), 0);
+    EXPECT_FLOAT_EQ(meter->peak(), 30.0f) << "the peak follows the level all the same";
+
+    // Released without a repaint of the window: the next tick draws what changed meanwhile.
+    kit::holdLiveRepaints(&window, false);
+    meter->tick();
+    EXPECT_EQ(paints.count(), 1);
+}
