@@ -381,7 +381,13 @@ TEST_F(SamplePadTest, AnEditOfTheHotkeyAloneOnlyWritesTheRecord)
     EXPECT_TRUE(screen->blockingOverlay()->isVisible());
     EXPECT_EQ(screen->blockingOverlay()->intensity, 128);
     EXPECT_EQ(p->editor()->parentWidget(), screen.get());
-    EXPECT_EQ(p->editor()->geometry(), screen->padEditorArea());
+    // The screen's area is shorter than the editor's rows: the editor ends at its bottom and
+    // grows upward.
+    const QRect area = screen->padEditorArea();
+    ASSERT_LT(area.height(), AppSampleDialog::heightNeeded(area.width()));
+    EXPECT_EQ(p->editor()->geometry(),
+              QRect(area.left(), area.bottom() + 1 - AppSampleDialog::heightNeeded(area.width()),
+                    area.width(), AppSampleDialog::heightNeeded(area.width())));
     p->editor()->hotkeySelector->setHotkey(Qt::Key_F7);
     p->editor()->hotkeySelector->setModifier(AppSampleHotkeys::ShiftBit);
     QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
