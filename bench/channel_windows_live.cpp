@@ -13,6 +13,7 @@
 #include "BenchEnvironment.h"
 #include "BenchMixerLayout.h"
 #include "BenchSignals.h"
+#include "GuiThreadLoad.h"
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
@@ -39,13 +40,6 @@
 #include <vector>
 
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Qt's pool threads now: how many, and their CPU time so far in seconds.
 struct PoolThreads
@@ -127,14 +121,12 @@ bool measure(Case which, double seconds, Figures &figures)
     runFor(1500);
 
     const PoolThreads poolBefore = poolThreads();
-    const auto started = std::chrono::steady_clock::now();
-    const double cpuStarted = threadCpuSeconds();
-    runFor(int(seconds * 1000.0));
-    const double cpu = threadCpuSeconds() - cpuStarted;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    QEventLoop loop;
+    GuiThreadLoad load;
+    load.runFor(loop, int(seconds * 1000.0));
     const PoolThreads poolAfter = poolThreads();
-    figures.guiPercent = 100.0 * cpu / wall;
-    figures.poolPercent = 100.0 * std::max(0.0, poolAfter.cpuSeconds - poolBefore.cpuSeconds) / wall;
+    figures.guiPercent = load.corePercent();
+    figures.poolPercent = 100.0 * std::max(0.0, poolAfter.cpuSeconds - poolBefore.cpuSeconds) / load.wall;
     figures.poolThreads = poolAfter.count;
 
     if (screen->eqWindow)

@@ -7,6 +7,7 @@
 // repaint every 33 ms).
 #include "BenchEnvironment.h"
 #include "BenchMixerLayout.h"
+#include "GuiThreadLoad.h"
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
 #include "engine/AudioPluginHost.h"
@@ -23,13 +24,6 @@
 #include <ctime>
 
 namespace {
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Audio on the manual clock; the graph drains its tap as the announcements arrive.
 void play(int ms)
