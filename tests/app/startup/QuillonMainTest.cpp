@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "startup/CrashFilter.h"
 #include "startup/SessionPlatform.h"
+#include "startup/SingleInstanceMarker.h"
 #include "uielements/base/MessageBus.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorSliderMeter.h"
@@ -29,6 +30,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <csignal>
@@ -161,6 +163,12 @@ TEST_F(QuillonMainTest, ASecondInstanceIsRefusedAndAKilledFirstInstanceDoesNotBl
 
     first.kill(); // SIGKILL: the marker stays behind
     ASSERT_TRUE(first.waitForFinished());
+    // A child the first instance forked and has yet to end (the desktop bus's launcher trying
+    // each folder of the path, say) still holds the marker for a moment; the next start waits
+    // for it to go.
+    const QDeadlineTimer childrenGone(10000);
+    for (SingleInstanceMarker probe; !probe.take() && !childrenGone.hasExpired();)
+        QThread::msleep(10);
     boxes.clear();
     EXPECT_EQ(run(), 0);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();

@@ -54,11 +54,16 @@ public:
                              QStringLiteral("tcp")});
             if (!m_process.waitForStarted(10000))
                 continue;
-            // Up once it takes a connection; gone when another process took the number first.
+            // Up once it takes a connection and its lock names this server: a test started
+            // beside this one may have taken the number first, and its server then takes the
+            // connections while this one has yet to find the lock and end.
+            const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
             QElapsedTimer waited;
             waited.start();
             while (m_process.state() == QProcess::Running && waited.elapsed() < 30000) {
                 if (accepts(socket)) {
+                    if (lockHolder(lock) != m_process.processId())
+                        break;
                     m_name = name.toLatin1();
                     return true;
                 }
@@ -75,6 +80,15 @@ public:
     qint64 processId() const { return m_process.processId(); }
 
 private:
+    // The process an X server's lock file names (its PID as text), 0 when unreadable.
+    static qint64 lockHolder(const QString &lockPath)
+    {
+        QFile file(lockPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return file.readAll().trimmed().toLongLong();
+    }
+
     static bool accepts(const QString &socketPath)
     {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
