@@ -4,16 +4,16 @@
 // (CLOCK_THREAD_CPUTIME_ID) per second of wall time, in % of a core; nothing else runs on that
 // thread, and the X server's own work is not counted. Without an X server it refuses to run.
 //   pollSecond/<way>/<typing>
-//     way 0 "events": the X11 source follows the server's key events and the poll rests while
-//       no key of a chord is down (the program's way);
+//     way 0 "events": the X11 source follows the server's key events and the poll runs when
+//       the server announces one (the program's way);
 //     way 1 "keymap each tick": the whole keymap asked of the server at every 10 ms tick (the
 //       fallback where XInput 2.1 is missing, and the way before);
 //     way 2 "ticks alone": the 10 ms ticks over a keyboard that is never read, the floor of a
 //       poll that never rests;
 //     typing: keys pressed (30 ms each) and released a second, through XTest from a connection
 //       of its own, one key in five a registered hotkey's.
-// Counters: core_percent; polls a second (100 while the 10 ms ticks run); reports a second
-// (hotkeys that fired or released).
+// Counters: core_percent; polls a second (100 while the 10 ms ticks run, one per key event
+// while following events); reports a second (hotkeys that fired or released).
 //   source tools/display.sh && build/bin/bench_hotkey_poll
 #include "platform/KeyboardState.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"

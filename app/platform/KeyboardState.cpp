@@ -80,7 +80,7 @@ struct X11Calls
     KeyCode (*keysymToKeycode)(Display *, KeySym) = nullptr;
     // For FollowEvents only.
     int (*queryExtension)(Display *, const char *, int *, int *, int *) = nullptr;
-    int (*pending)(Display *) = nullptr;
+    int (*eventsQueued)(Display *, int) = nullptr;
     int (*nextEvent)(Display *, XEvent *) = nullptr;
     int (*getEventData)(Display *, XGenericEventCookie *) = nullptr;
     void (*freeEventData)(Display *, XGenericEventCookie *) = nullptr;
@@ -105,7 +105,7 @@ struct X11Calls
     {
         QLibrary x11(QStringLiteral("X11"), 6);
         QLibrary xi(QStringLiteral("Xi"), 6);
-        return resolve(x11, "XQueryExtension", queryExtension) && resolve(x11, "XPending", pending)
+        return resolve(x11, "XQueryExtension", queryExtension) && resolve(x11, "XEventsQueued", eventsQueued)
             && resolve(x11, "XNextEvent", nextEvent) && resolve(x11, "XGetEventData", getEventData)
             && resolve(x11, "XFreeEventData", freeEventData)
             && resolve(x11, "XRefreshKeyboardMapping", refreshKeyboardMapping)
@@ -195,10 +195,13 @@ private:
         return true;
     }
 
-    // The events that have arrived; XPending reads what the connection holds without waiting.
+    // The events that have arrived. The connection is read once, without waiting; the events
+    // that read brought, and any a keymap question below queues on the way, are then taken from
+    // the queue. Each further read would be one more system call that finds nothing.
     void takeEvents()
     {
-        while (m_calls.pending(m_display) > 0) {
+        for (int queued = m_calls.eventsQueued(m_display, QueuedAfterReading); queued > 0;
+             queued = m_calls.eventsQueued(m_display, QueuedAlready)) {
             XEvent event;
             m_calls.nextEvent(m_display, &event);
             if (event.type == MappingNotify) {

@@ -42,6 +42,8 @@ public:
     // that the poll can rest while no key is down; -1 when the state changes unannounced and
     // is read at every tick.
     virtual int wakeDescriptor() const { return -1; }
+    // False for a source whose state never changes, which the poll then reads once and no more.
+    virtual bool canChange() const { return true; }
 };
 
 // A keyboard that a test presses and releases by virtual-key code; its reads fail while
@@ -67,6 +69,7 @@ class UnavailableKeyboardState : public KeyboardStateSource
 {
 public:
     bool read(KeyStateTable &) override { return false; }
+    bool canChange() const override { return false; }
 };
 
 // Which source the poll gets, and what the user is told about it (empty: nothing to say).

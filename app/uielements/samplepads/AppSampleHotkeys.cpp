@@ -3,7 +3,6 @@
 #include "settings/SamplePadSettings.h"
 #include "uielements/samplepads/PadHost.h"
 
-#include <QPointer>
 #include <QTimerEvent>
 
 #include <cstdio>
@@ -37,9 +36,7 @@ AppSampleHotkey::~AppSampleHotkey()
 
 AppSampleHotkeys::AppSampleHotkeys()
     : m_source(std::make_unique<platform::UnavailableKeyboardState>())
-{
-    setTicking(true);
-}
+{ }
 
 AppSampleHotkeys *AppSampleHotkeys::instance()
 {
@@ -82,7 +79,10 @@ void AppSampleHotkeys::setSource(std::unique_ptr<platform::KeyboardStateSource> 
         m_wake = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
         connect(m_wake.get(), &QSocketNotifier::activated, this, &AppSampleHotkeys::poll);
     }
-    setTicking(true);
+    // A keyboard that announces its changes is read when it does, one that never changes once.
+    setTicking(!m_wake && m_source->canChange());
+    if (!isTicking())
+        poll();
 }
 
 void AppSampleHotkeys::setTicking(bool ticking)
@@ -93,9 +93,6 @@ void AppSampleHotkeys::setTicking(bool ticking)
         killTimer(m_timer);
         m_timer = 0;
     }
-    // While ticking the descriptor stays readable until the next tick reads it.
-    if (m_wake)
-        m_wake->setEnabled(!ticking);
 }
 
 void AppSampleHotkeys::tellUserOnce()
@@ -141,10 +138,10 @@ void AppSampleHotkeys::poll()
 {
     platform::KeyStateTable keys{};
     const bool ok = m_source->read(keys);
-    const int chord = chordOf(keys, ok);
-    m_chord = chord;
-    // A pad's action runs inside the signal and may destroy hotkeys: walk a copy and skip
-    // those gone meanwhile.
+    m_chord = chordOf(keys, ok);
+    // A pad's action runs inside the signal. It may destroy hotkeys, so walk a copy and skip
+    // those gone meanwhile; and it may run an event loop (a message box) in which the poll runs
+    // again, so each hotkey takes the latest read and is marked before it is told.
     const QList<AppSampleHotkey *> hotkeys = m_hotkeys;
     for (AppSampleHotkey *hotkey : hotkeys) {
         if (!m_hotkeys.contains(hotkey))
@@ -155,16 +152,12 @@ void AppSampleHotkeys::poll()
             hotkey->previous = false;
             continue;
         }
-        hotkey->active = hotkey->code == chord;
-        const QPointer<AppSampleHotkey> alive(hotkey);
-        if (hotkey->active != hotkey->previous)
-            Q_EMIT hotkey->triggered(hotkey->active);
-        if (alive)
-            hotkey->previous = hotkey->active;
+        hotkey->active = hotkey->code == m_chord;
+        if (hotkey->active == hotkey->previous)
+            continue;
+        hotkey->previous = hotkey->active;
+        Q_EMIT hotkey->triggered(hotkey->active);
     }
-    // With no key of a chord down nothing can match until the keyboard announces a change. The
-    // last read counts: a pad's action may have polled again inside this one.
-    setTicking(!m_wake || m_chord != SamplePadSettings::NoHotkey);
 }
 
 void AppSampleHotkeys::timerEvent(QTimerEvent *event)

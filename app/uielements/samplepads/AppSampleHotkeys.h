@@ -1,9 +1,10 @@
 #pragma once
 
-// The pads' global keyboard chords: the process-wide poller that reads the whole keyboard every
-// 10 ms and reduces it to one chord, and the hotkey entry each pad registers with it. A chord is
-// a Qt key code ORed with at most one Qt modifier bit. GUI thread only: the poll runs on the
-// poller's own timer, also inside nested event loops, and signals the pads directly.
+// The pads' global keyboard chords: the process-wide poller that reads the whole keyboard, every
+// 10 ms or whenever the keyboard announces a change, and reduces it to one chord, and the hotkey
+// entry each pad registers with it. A chord is a Qt key code ORed with at most one Qt modifier
+// bit. GUI thread only: the poll runs also inside nested event loops and signals the pads
+// directly.
 
 #include "platform/KeyboardState.h"
 
@@ -66,8 +67,8 @@ public:
 
     // One poll: reads the keyboard and reports every hotkey whose match changed.
     void poll();
-    // Whether the 10 ms ticks run. They rest while no key of a chord is down on a keyboard that
-    // announces its changes (the source's wake descriptor), which then polls and restarts them.
+    // Whether the 10 ms ticks run: only for a keyboard that can change without announcing it.
+    // One that announces its changes (the source's wake descriptor) is polled when it does.
     bool isTicking() const { return m_timer != 0; }
     // The chord of a key-state table: no key (and no modifier) for a failed read.
     static int chordOf(const platform::KeyStateTable &keys, bool readOk);
@@ -81,8 +82,8 @@ private:
 
     QList<AppSampleHotkey *> m_hotkeys;
     std::unique_ptr<platform::KeyboardStateSource> m_source;
-    std::unique_ptr<QSocketNotifier> m_wake; // on the source's wake descriptor, while resting
-    int m_chord = 0; // of the last read
+    std::unique_ptr<QSocketNotifier> m_wake; // on the source's wake descriptor
+    int m_chord = 0; // of the latest read
     QString m_message;
     bool m_told = false;
     int m_timer = 0;

@@ -198,6 +198,26 @@ TEST_F(HotkeyPollTest, ADestroyedHotkeyIsNeitherListedNorPolled)
     poll();
 }
 
+// A pad's action may run an event loop (a message box) in which the poll runs again: the key let
+// go meanwhile is reported there, and the outer poll goes on from that latest read, so nothing is
+// left pressed until the keyboard changes once more.
+TEST_F(HotkeyPollTest, APollInsideAPadsActionReportsTheLatestKeyboardOnce)
+{
+    NotingHotkey first(F1), second(F1);
+    QObject::connect(&first.hotkey, &AppSampleHotkey::triggered, [this](bool pressed) {
+        if (!pressed)
+            return;
+        keys->release(Vk::F1);
+        poll();
+    });
+    keys->press(Vk::F1);
+    poll();
+    EXPECT_EQ(first.reports, QList<bool>({true, false}));
+    EXPECT_TRUE(second.reports.isEmpty());
+    EXPECT_FALSE(first.hotkey.active || first.hotkey.previous || second.hotkey.active
+                 || second.hotkey.previous);
+}
+
 // The capture field, driven by key events as Qt delivers them to it.
 class HotkeyCaptureTest : public ::testing::Test
 {
@@ -417,8 +437,8 @@ TEST_P(X11HotkeysTest, KeysCountWhateverWindowHasTheFocusOrAGrab)
     EXPECT_EQ(withShift.reports, QList<bool>({true, false}));
 }
 
-// Following the server's key events: the poll rests while no key of a chord is down, asks the
-// server nothing at a tick, and keeps up with keys moved to other key codes.
+// Following the server's key events: the poll runs when the server announces a key, asks the
+// server nothing when it runs, and keeps up with keys moved to other key codes.
 class X11KeyEventsTest : public ::testing::Test
 {
 protected:
@@ -442,18 +462,20 @@ protected:
 
 QUILLON_TEST_LABELS(X11KeyEventsTest, gui);
 
-TEST_F(X11KeyEventsTest, ThePollRestsUntilTheServerAnnouncesAKeyAndTicksWhileItIsHeld)
+TEST_F(X11KeyEventsTest, ThePollRunsOnlyWhenTheServerAnnouncesAKey)
 {
     NotingHotkey plain(F5);
-    poller->poll();
     EXPECT_FALSE(poller->isTicking());
-    const int reads = keyboard.reads();
-    QTest::qWait(100);
-    EXPECT_EQ(keyboard.reads(), reads);
+    const auto readsOver100Ms = [this] {
+        const int before = keyboard.reads();
+        QTest::qWait(100);
+        return keyboard.reads() - before;
+    };
+    EXPECT_EQ(readsOver100Ms(), 0);
 
     keyboard.fake(XK_F5, true);
     ASSERT_TRUE(reported(plain, 1));
-    EXPECT_TRUE(poller->isTicking());
+    EXPECT_EQ(readsOver100Ms(), 0); // held: nothing new to read
     keyboard.fake(XK_F5, false);
     ASSERT_TRUE(reported(plain, 2));
     EXPECT_EQ(plain.reports, QList<bool>({true, false}));
@@ -464,7 +486,6 @@ TEST_F(X11KeyEventsTest, ATickWaitsForNothingFromTheServer)
 {
     NotingHotkey plain(F5);
     ASSERT_TRUE(keyboard.key(XK_F5, true));
-    ASSERT_TRUE(poller->isTicking());
     EXPECT_TRUE(keyboard.whileServerStopped([this] {
         for (int tick = 0; tick < 3; ++tick)
             poller->poll();
