@@ -25,13 +25,14 @@
 
 namespace {
 
-// Audio on the manual clock; the graph drains its tap as the announcements arrive.
-void play(int ms)
+// Audio on the manual clock, then the spectrum's tick, which drains the graph's tap, and the
+// repaint it asks for.
+void play(EqGraphConfig &graph, int ms)
 {
-    for (int t = 0; t < ms; t += 10) {
+    for (int t = 0; t < ms; t += 10)
         StravonSimulator::instance().clock().advance(std::chrono::milliseconds(10));
-        QApplication::processEvents();
-    }
+    graph.spectrum()->onTimerEvent();
+    QApplication::processEvents();
 }
 
 void wholeRepaint(benchmark::State &state)
@@ -51,12 +52,12 @@ void wholeRepaint(benchmark::State &state)
     graph.resize(956, 255);
     graph.show();
     graph.setSpectrumSource(Submix::Stream, StravonEndpoints::MixEndpoints[Submix::Stream]);
-    play(400);
+    play(graph, 300);
 
     double cpu = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        play(40); // a new spectrum now and then, as in the window
+        play(graph, 40); // a new spectrum now and then, as in the window
         state.ResumeTiming();
         const double started = threadCpuSeconds();
         graph.viewport()->repaint();

@@ -1,7 +1,7 @@
 // What the mixer screen's meters cost the GUI thread: six channels in four submixes on the
 // simulated hardware's real-time clock, a sine on every channel endpoint, the screen shown
-// (offscreen) with its meters ticking every 50 ms and the level map taken at each engine
-// signal. The figure is the GUI thread's own CPU time per second of wall time.
+// (offscreen) with its meters ticking every 50 ms and the level map taken just before the tick
+// that follows an engine signal. The figure is the GUI thread's own CPU time per second of wall time.
 //   meteringSecond   one second of the running mix on screen
 // Counters: core_percent (GUI thread CPU time / wall time), level_signals and paints per
 // second.

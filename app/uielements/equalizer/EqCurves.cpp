@@ -93,15 +93,12 @@ void EqSignalSpectrumCurveConfig::setSource(SubmixID submix, const QString &outp
     m_analyser.reset();
     m_sourceSubmix = submix;
     m_sourceDevice = outputDevice;
-    if (engine) {
+    // The tap is drained at each tick rather than on the engine's announcement of every block:
+    // the tick draws the spectrum of the same samples, its 16384 samples hold ten ticks' worth,
+    // and an announcement delivered for each block woke this thread about a hundred times a
+    // second and had the audio thread allocate the queued call.
+    if (engine)
         engine->enableSpectrumTap(submix, outputDevice);
-        // Queued even where the emitting thread is this one (the simulated hardware's manual
-        // clock runs the audio callbacks on whoever steps it): the slot takes the engine lock
-        // and allocates, which an audio callback must never do. Connected once per layer.
-        connect(engine, &AudioEngine::monoBufferReady, this,
-                &EqSignalSpectrumCurveConfig::monoChannelSamplesReady,
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-    }
     update();
 }
 
@@ -122,6 +119,7 @@ void EqSignalSpectrumCurveConfig::onTimerEvent()
     // ms: a tick between two spectra would paint the same pixels again. A new one changes the
     // pixels under the old outline and the new one only: the rest of the translucent window
     // (its frame, the screen's panels, the grid and the curve) is not painted again for it.
+    monoChannelSamplesReady(m_sourceSubmix, m_sourceDevice);
     if (m_analyser.spectrumSerial() == m_tickedSerial || !m_transform)
         return;
     m_tickedSerial = m_analyser.spectrumSerial();

@@ -69,11 +69,12 @@ public:
     const QPainterPath &spectrumPath();
 
 public Q_SLOTS:
-    // A block for (s, d) waits in its tap: drains it into the analyser when it is this
+    // Blocks for (s, d) may wait in its tap: drains it into the analyser when it is this
     // layer's source.
     void monoChannelSamplesReady(SubmixID s, QString d);
-    // The repaint tick: repaints what a spectrum not yet shown changes, the old outline's and
-    // the new one's rectangle; nothing when the spectrum is the one on screen.
+    // The repaint tick: drains the source's tap, then repaints what a spectrum not yet shown
+    // changes, the old outline's and the new one's rectangle; nothing when the spectrum is the
+    // one on screen.
     void onTimerEvent();
 
 private:

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,15 @@ public:
             s_clock->m_timerId = s_clock->startTimer(ColorVUMeter::interval, Qt::PreciseTimer);
     }
 
+    static void atNextTick(QObject *context, std::function<void()> work)
+    {
+        if (!s_clock || s_clock->m_timerId == 0) {
+            work();
+            return;
+        }
+        s_clock->m_beforeTick.append({QPointer<QObject>(context), std::move(work)});
+    }
+
     static void remove(ColorVUMeter *meter)
     {
         if (!s_clock)
@@ -61,6 +71,10 @@ protected:
             QObject::timerEvent(event);
             return;
         }
+        const QList<Work> work = std::exchange(m_beforeTick, {});
+        for (const Work &item : work)
+            if (item.context)
+                item.run();
         // A tick neither creates nor deletes meters.
         for (ColorVUMeter *meter : std::as_const(m_meters))
             meter->tick();
@@ -71,8 +85,15 @@ private:
         : QObject(QCoreApplication::instance())
     { }
 
+    struct Work
+    {
+        QPointer<QObject> context;
+        std::function<void()> run;
+    };
+
     static inline QPointer<MeterClock> s_clock;
     QList<ColorVUMeter *> m_meters;
+    QList<Work> m_beforeTick;
     int m_timerId = 0;
 };
 
@@ -215,6 +236,11 @@ ColorVUMeter::ColorVUMeter(QWidget *parent)
 ColorVUMeter::~ColorVUMeter()
 {
     MeterClock::remove(this);
+}
+
+void ColorVUMeter::atNextTick(QObject *context, std::function<void()> work)
+{
+    MeterClock::atNextTick(context, std::move(work));
 }
 
 void ColorVUMeter::setValue(float val)

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 struct ColorSliderFloatProperties : ColorStyle
 {
     ColorSliderFloatProperties() { lightColors = ColorStyle::green(); }
@@ -140,6 +142,11 @@ public:
     // it draws changed, unless its window's repaints are held. The clock calls it; tests drive it
     // by hand.
     void tick();
+
+    // Runs work once, at the next tick of the meters' clock and before the meters tick, unless
+    // context is gone by then; at once while no meter exists, as no clock runs. Levels set by
+    // such work are the latest the tick draws, however many came since the last one.
+    static void atNextTick(QObject *context, std::function<void()> work);
 
 public Q_SLOTS:
     // Stores the level; the next tick draws it.

@@ -171,6 +171,9 @@ public:
     AppCustomWindow *mainWindow() const;
     // Whether the engine's level signal reaches the meters.
     bool levelFeedConnected() const { return bool(m_levelConnection); }
+    // Takes the level map of the submix on screen and moves the meters; on the engine's signal
+    // this runs just before the meters' next tick.
+    void takeLevels();
 
     // The children, in construction (stacking) order.
     AppBlockingFrame *const overlay;
@@ -190,6 +193,7 @@ private:
     ColorDialog *const m_messageDialog;
     businessLogic m_logic;
     int m_currentSubmix = Submix::Stream;
+    bool m_levelsWaiting = false; // a taking waits for the meters' next tick
 
 public:
     MixerScreenMetrics metrics;

@@ -5,6 +5,7 @@
 
 #include "common/AppTextTable.h"
 #include "engine/AudioEngine.h"
+#include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/windows/AppCustomWindow.h"
 #include "uielements/windows/AppMessageBox.h"
 
@@ -104,6 +105,18 @@ void AppMixerScreen::onVstWindowIsAboutToClose()
 
 void AppMixerScreen::onAudioDeviceLevelUpdated()
 {
+    // The meters draw at their clock's tick, so the map is taken just before it: the tick draws
+    // the same latest levels, and the reports of a whole tick come in one taking rather than in
+    // several each waking the screen.
+    if (m_levelsWaiting)
+        return;
+    m_levelsWaiting = true;
+    ColorVUMeter::atNextTick(this, [this] { takeLevels(); });
+}
+
+void AppMixerScreen::takeLevels()
+{
+    m_levelsWaiting = false;
     AudioEngine *engine = AudioEngine::instance();
     if (engine == nullptr)
         return;

@@ -514,7 +514,7 @@ TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
         ASSERT_NE(game, nullptr);
         const float meterBefore = game->leftMeter->value();
         QCoreApplication::processEvents();
-        mixer.onAudioDeviceLevelUpdated();
+        mixer.takeLevels();
         EXPECT_GT(game->leftMeter->value(), meterBefore) << "the Game strip's meter moves";
 
         QTest::mouseClick(game->muteButton, Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <QTest>
 
 #include <cmath>
 
@@ -53,14 +54,14 @@ protected:
 
     static const QString &streamOutput() { return mixEndpoint(Submix::Stream); }
 
-    // Audio on the manual clock in 10 ms steps, the announcements delivered after each.
-    static void play(int ms, bool deliver = true)
+    // Audio on the manual clock in 10 ms steps, then the graph's tick, which drains the tap
+    // (unless told to let the blocks wait, or the test's graph is gone).
+    void play(int ms, bool tick = true)
     {
-        for (int t = 0; t < ms; t += 10) {
+        for (int t = 0; t < ms; t += 10)
             simulator().clock().advance(std::chrono::milliseconds(10));
-            if (deliver)
-                QCoreApplication::processEvents();
-        }
+        if (tick && graph)
+            graph->spectrum()->onTimerEvent();
     }
 
     int highestBin() const
@@ -133,7 +134,7 @@ TEST_F(EqSpectrumEndToEndTest, BlocksAnnouncedForAnotherOutputChangeNothingAndTh
 {
     startMixer();
     graph->setSpectrumSource(Submix::Stream, streamOutput());
-    play(200, false); // the tap fills, the announcements wait
+    play(200, false); // the tap fills and waits
     EqSignalSpectrumCurveConfig *spectrum = graph->spectrum();
     spectrum->monoChannelSamplesReady(Submix::Monitor, streamOutput());
     spectrum->monoChannelSamplesReady(Submix::Stream, mixEndpoint(Submix::Monitor));
@@ -141,8 +142,9 @@ TEST_F(EqSpectrumEndToEndTest, BlocksAnnouncedForAnotherOutputChangeNothingAndTh
     EXPECT_TRUE(spectrumIsEmpty());
     EXPECT_EQ(spectrum->analyser().waitingSamples(), 0);
 
-    QCoreApplication::processEvents();
-    EXPECT_EQ(highestBin(), ToneBin) << "the waiting blocks, drained on their announcement";
+    // The graph's own timer, bounded: the waiting blocks are drained at its next tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !spectrumIsEmpty(); }, 5000));
+    EXPECT_EQ(highestBin(), ToneBin);
     EXPECT_EQ(engine->readSpectrumTap(Submix::Stream, streamOutput()).getNumSamples(), 0);
 }
 
@@ -156,7 +158,6 @@ TEST_F(EqSpectrumEndToEndTest, DestroyingTheGraphSwitchesTheTapOff)
     QCoreApplication::processEvents();
     play(50, false);
     EXPECT_EQ(engine->readSpectrumTap(Submix::Stream, streamOutput()).getNumSamples(), 0);
-    QCoreApplication::processEvents(); // announcements for a graph that is gone
 }
 
 TEST_F(EqSpectrumEndToEndTest, AGraphPointedAtItsSourceWhileTheMixerWasStoppedStaysEmpty)

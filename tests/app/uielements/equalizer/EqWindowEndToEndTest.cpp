@@ -70,6 +70,7 @@ protected:
             simulator().clock().advance(std::chrono::milliseconds(10));
             QCoreApplication::processEvents();
         }
+        EXPECT_TRUE(waitForMetersTick()); // before which the screen takes the levels
     }
 
     QPointer<EqWindow> window;
@@ -116,7 +117,7 @@ TEST_F(EqWindowEndToEndTest, ItsMetersFollowTheMixerScreensLevelUpdates)
     const auto shownAfterUpdate = [this] {
         capturedLevelDb(Submix::Stream);
         QCoreApplication::processEvents();
-        screen->onAudioDeviceLevelUpdated();
+        screen->takeLevels();
         return eq().leftMeter()->value();
     };
     const float withTone = shownAfterUpdate();

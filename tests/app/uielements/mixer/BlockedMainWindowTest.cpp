@@ -77,7 +77,7 @@ protected:
     }
 
     // A sine on channel A at the given peak, played for 100 ms of audio; the screen takes the
-    // levels as they come.
+    // levels at the meters' next tick.
     static void play(float amplitude)
     {
         simulator().source(StravonEndpoints::ChannelEndpoints[0])->setSine(1000.0, amplitude);
@@ -85,6 +85,7 @@ protected:
             simulator().clock().advance(std::chrono::milliseconds(10));
             QCoreApplication::processEvents();
         }
+        EXPECT_TRUE(waitForMetersTick());
     }
 
     // Waits for the meters' clock to tick once more: a meter of the test's own, on the same

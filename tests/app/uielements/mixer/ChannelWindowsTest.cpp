@@ -249,7 +249,7 @@ TEST_F(ChannelWindowsTest, TheEqWindowsMetersFollowItsOutputAndARestartClosesIt)
     const float silent = eq->eqScreen()->leftMeter()->value();
     capturedLevelDb(Submix::Stream);
     QCoreApplication::processEvents();
-    screen->onAudioDeviceLevelUpdated();
+    screen->takeLevels();
     EXPECT_GT(eq->eqScreen()->leftMeter()->value(), silent + 20.0f)
         << "the tone, about -9 dB, on the edited output";
     EXPECT_GT(eq->eqScreen()->rightMeter()->value(), silent + 20.0f);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 
 #include <cmath>
 
@@ -178,7 +179,7 @@ TEST_F(LevelRulesTest, TheLevelMapSetsTheMetersAndIsEmptiedByTakingIt)
     engine->onLevelUpdate(Submix::Stream, GameDevice, -6.0f, -12.0f, true);
     engine->onLevelUpdate(Submix::Stream, SamplesChannelName, -20.0f, -20.0f, true);
     engine->onLevelUpdate(Submix::Stream, mixEndpoint(Submix::Stream), -3.0f, -3.0f, false);
-    screen->onAudioDeviceLevelUpdated();
+    screen->takeLevels();
     EXPECT_FLOAT_EQ(strip("Game")->leftMeter->value(), 34.0f);
     EXPECT_FLOAT_EQ(strip("Game")->rightMeter->value(), 28.0f);
     EXPECT_FLOAT_EQ(screen->samplesStrip()->leftMeter->value(), 20.0f);
@@ -186,6 +187,22 @@ TEST_F(LevelRulesTest, TheLevelMapSetsTheMetersAndIsEmptiedByTakingIt)
     EXPECT_FLOAT_EQ(screen->leftMeter->value(), 37.0f);
     EXPECT_FLOAT_EQ(screen->rightMeter->value(), 37.0f);
     EXPECT_TRUE(engine->getLevels(Submix::Stream).isEmpty());
+}
+
+// The meters draw at their clock's tick: the engine's signal has the map taken just before the
+// next one, which then shows the latest of the reports since.
+TEST_F(LevelRulesTest, TheEnginesSignalHasTheLevelsTakenAtTheMetersNextTick)
+{
+    screen->takeLevels();
+    const float before = strip("Game")->leftMeter->value();
+    ASSERT_NE(before, 34.0f);
+    engine->onLevelUpdate(Submix::Stream, GameDevice, -30.0f, -30.0f, true);
+    engine->onLevelUpdate(Submix::Stream, GameDevice, -6.0f, -12.0f, true);
+    QCoreApplication::sendPostedEvents(); // the queued signal, and no tick
+    EXPECT_FLOAT_EQ(strip("Game")->leftMeter->value(), before);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip("Game")->leftMeter->value() == 34.0f; }, 5000));
+    EXPECT_FLOAT_EQ(strip("Game")->rightMeter->value(), 28.0f);
 }
 
 } // namespace

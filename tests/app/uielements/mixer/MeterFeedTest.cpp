@@ -1,6 +1,6 @@
 // The meters of the mixer screen on a steady tone: every configuration resets them and empties
 // the engine's level maps, and the tone comes back on its strip and the output meters within
-// 100 ms of audio, whether the mixer restarted or not.
+// 100 ms of audio and the meters' next tick, whether the mixer restarted or not.
 #include "MixerScreenTestSupport.h"
 
 #include <chrono>
@@ -29,14 +29,15 @@ protected:
         MixerScreenFixture::TearDown();
     }
 
-    // 100 ms of audio on the manual clock, the screen's queued calls handled as they come.
+    // 100 ms of audio on the manual clock, the screen's queued calls handled as they come, and
+    // the meters' next tick, before which the screen takes the levels.
     static void playHundredMilliseconds()
     {
         for (int ms = 0; ms < 100; ms += 10) {
             simulator().clock().advance(std::chrono::milliseconds(10));
             QCoreApplication::processEvents();
         }
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitForMetersTick());
     }
 
     // The meters' value of -23 dB: the meter's maximum (40) less 23.

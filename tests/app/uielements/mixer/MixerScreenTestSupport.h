@@ -44,6 +44,16 @@ inline StravonSimulator &simulator()
     return StravonSimulator::instance();
 }
 
+// Runs the event loop until the meters' clock has ticked once more: the screen takes the levels
+// the engine signalled just before that tick.
+inline bool waitForMetersTick()
+{
+    bool ticked = false;
+    QObject context;
+    ColorVUMeter::atNextTick(&context, [&ticked] { ticked = true; });
+    return QTest::qWaitFor([&ticked] { return ticked; }, 10000);
+}
+
 inline const QString &mixEndpoint(SubmixID submix)
 {
     return StravonEndpoints::MixEndpoints[static_cast<size_t>(submix)];

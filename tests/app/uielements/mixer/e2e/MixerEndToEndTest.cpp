@@ -56,7 +56,7 @@ protected:
     void takeLevels()
     {
         QCoreApplication::processEvents();
-        screen->onAudioDeviceLevelUpdated();
+        screen->takeLevels();
     }
 };
 
