@@ -101,13 +101,15 @@ public:
         StravonSimulator::instance().source(StravonEndpoints::ChannelEndpoints[0])->setSilence();
     }
 
-    // 300 ms of audio; the graph drains its tap on each announcement.
-    static void play(QWidget &)
+    // 300 ms of audio, then the spectrum's tick, which drains the graph's tap.
+    static void play(QWidget &page)
     {
         for (int ms = 0; ms < 300; ms += 10) {
             StravonSimulator::instance().clock().advance(std::chrono::milliseconds(10));
             QApplication::processEvents();
         }
+        static_cast<SpectrumPage &>(page).graph->spectrum()->onTimerEvent();
+        QApplication::processEvents();
     }
 
 private:

@@ -104,13 +104,14 @@ public:
         }
     }
 
-    // 200 ms of audio on the manual clock; the screen takes the levels as they come.
-    static void play(QWidget &)
+    // 200 ms of audio on the manual clock, then the levels taken as at the meters' tick.
+    static void play(QWidget &page)
     {
         for (int ms = 0; ms < 200; ms += 10) {
             StravonSimulator::instance().clock().advance(std::chrono::milliseconds(10));
             QApplication::processEvents();
         }
+        static_cast<MixerPage &>(page).screen->takeLevels();
         QApplication::processEvents();
     }
 
