@@ -13,7 +13,9 @@
 //     typing: keys pressed (30 ms each) and released a second, through XTest from a connection
 //       of its own, one key in five a registered hotkey's.
 // Counters: core_percent; polls a second (100 while the 10 ms ticks run, one per key event
-// while following events); reports a second (hotkeys that fired or released).
+// while following events); reports a second (hotkeys that fired or released); read_us, the GUI
+// thread's CPU time of one keyboard read in microseconds (the rest of core_percent is the event
+// loop waking for the tick or the event; two clock readings of about 2 us each included).
 //   source tools/display.sh && build/bin/bench_hotkey_poll
 #include "platform/KeyboardState.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
@@ -50,10 +52,14 @@ public:
     bool read(platform::KeyStateTable &keys) override
     {
         ++reads;
-        return m_source->read(keys);
+        const double started = threadCpuSeconds();
+        const bool ok = m_source->read(keys);
+        readCpu += threadCpuSeconds() - started;
+        return ok;
     }
     int wakeDescriptor() const override { return m_source->wakeDescriptor(); }
     int reads = 0;
+    double readCpu = 0.0; // seconds of the GUI thread's CPU time in the reads
 
 private:
     std::unique_ptr<platform::KeyboardStateSource> m_source;
@@ -137,6 +143,7 @@ void pollSecond(benchmark::State &state)
     loop.exec();
 
     GuiThreadLoad load;
+    reads->readCpu = 0.0;
     int polls = 0, reported = 0;
     for (auto _ : state) {
         reads->reads = 0;
@@ -148,6 +155,7 @@ void pollSecond(benchmark::State &state)
     state.counters["core_percent"] = load.corePercent();
     state.counters["polls"] = polls / load.wall;
     state.counters["reports"] = reported / load.wall;
+    state.counters["read_us"] = polls > 0 ? 1e6 * reads->readCpu / polls : 0.0;
     for (AppSampleHotkey &hotkey : hotkeys)
         poller->removeHotkey(&hotkey);
     poller->setSource(nullptr);
