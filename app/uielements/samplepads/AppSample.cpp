@@ -210,6 +210,15 @@ void AppSample::requestLoad(const QString &filePath)
         return;
     }
     m_loadInFlight = true;
+    // The engine answers an id's loads in the order they were asked and refuses an id it holds:
+    // while loads of the editor's chosen file are out, the pad's own waits for their answers.
+    m_editorAnswersFirst = m_editor
+        ? m_editor->sampleFileSelector->pendingLoads() + m_editor->bleepFileSelector->pendingLoads()
+        : 0;
+    if (m_editorAnswersFirst > 0) {
+        m_loadWaiting = true;
+        return;
+    }
     engine->loadSample(m_padId, filePath);
 }
 
@@ -483,6 +492,21 @@ void AppSample::onLoaded(bool ok)
 {
     // Only the answer to the pad's latest request speaks for its file; the editor's own loads
     // report their failures themselves.
+    if (m_editorAnswersFirst > 0) {
+        // An answer to the editor's load: the pad stays loading, and asks for its own file once
+        // the last of them came, after the editor has taken that answer too.
+        if (--m_editorAnswersFirst == 0) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_loadInFlight = false;
+                    m_loadWaiting = false;
+                    requestLoad(m_loadingFile);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     bool own = false;
     if (m_loadInFlight) {
         m_loadInFlight = false;

@@ -158,6 +158,7 @@ private:
     // still holds, so a load asked meanwhile waits for that answer and then replaces it.
     bool m_loadInFlight = false;
     bool m_loadWaiting = false; // m_loadingFile is to be loaded once the answer in flight came
+    int m_editorAnswersFirst = 0; // answers to the editor's loads that the pad's load waits for
     bool m_loadAfterEdit = false; // the pending load follows an edit: a failure is told at once
     QString m_loadingFile;
     QString m_pendingFailure;

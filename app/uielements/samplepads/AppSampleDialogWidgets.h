@@ -169,6 +169,8 @@ public:
     AppSampleDialogFileSelectorButton *recordButton() const { return m_record; }
     // The pad id the chosen file is loaded for.
     QString sampleId() const;
+    // Loads of chosen files asked of the engine whose answers have not come yet.
+    int pendingLoads() const { return m_pendingLoads; }
 
     // "Load File": the file dialog, then the check and the load.
     void loadFile();

@@ -329,6 +329,46 @@ TEST_F(PadsEndToEndTest, ARefusedFileLeavesThePadItsSoundAndACapitalSuffixPlays)
     EXPECT_NEAR(sound.length, 24000, Block);
 }
 
+// The editor closes while the engine has yet to answer the load of the file chosen in it: the
+// pad stays loading through that answer and asks for its own load after it (asked at once, it
+// was refused for the id the editor's load then held), so a click once it is ready plays the
+// file and nothing is reported as failed.
+TEST_F(PadsEndToEndTest, AnEditorClosedBeforeItsFileIsLoadedLeavesThePadLoadingUntilItPlaysTheFile)
+{
+    FileDialogs::Replacement dialogs;
+    const QString loud = writeWav(QStringLiteral("LOUD.WAV"), padtest::sine(0.5f, 1000.0f, -6.0f));
+    FileDialogs::existingFile = [&loud](const FileDialogs::Request &) { return loud; };
+    AppSample *tone = pad(QStringLiteral("A1"));
+    AppSampleDialogFileSelector *field = tone->editor()->sampleFileSelector;
+    // The pad's state as the pad grid has handed on each answer for it.
+    QList<int> statesAtAnswers;
+    QObject probe;
+    QObject::connect(engine, &AudioEngine::audioSampleLoaded, &probe, [&](const QString &id, bool) {
+        if (id == QLatin1String("A1"))
+            statesAtAnswers.append(tone->state());
+    });
+    messages.clear();
+    tone->openEditor();
+    QTest::mouseClick(field, Qt::LeftButton);
+    {
+        // The engine answers no load until the editor has closed.
+        QMutexLocker engineBusy(&engine->engineLock());
+        QTest::mouseClick(field->loadButton(), Qt::LeftButton);
+        QTest::mouseClick(screen->blockingOverlay(), Qt::LeftButton, {}, QPoint(5, 300));
+    }
+    ASSERT_FALSE(tone->editor()->isVisible());
+    ASSERT_TRUE(eventually([&] { return statesAtAnswers.size() == 2; }));
+    EXPECT_EQ(statesAtAnswers, QList<int>({AppSample::Loading, AppSample::Ready}));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    startCapture();
+    click(tone);
+    advance(1000);
+    const Sound sound = soundIn(captured());
+    EXPECT_NEAR(sound.peakDb, -6.0f, 0.1f);
+    EXPECT_NEAR(sound.length, 24000, Block);
+}
+
 // The hotkeys through the desktop's keyboard: XTest presses on an X server of the test's own,
 // read by the X11 source the pads poll.
 class PadHotkeysEndToEndTest : public PadsEndToEndTest
