@@ -25,14 +25,16 @@
 
 namespace {
 
-// Audio on the manual clock, then the spectrum's tick, which drains the graph's tap, and the
-// repaint it asks for.
+// Audio on the manual clock, then the graph's tap drained as the spectrum's tick drains it; the
+// new spectrum is drawn by the repaint measured next.
 void play(EqGraphConfig &graph, int ms)
 {
-    for (int t = 0; t < ms; t += 10)
+    for (int t = 0; t < ms; t += 10) {
         StravonSimulator::instance().clock().advance(std::chrono::milliseconds(10));
-    graph.spectrum()->onTimerEvent();
-    QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    EqSignalSpectrumCurveConfig *spectrum = graph.spectrum();
+    spectrum->monoChannelSamplesReady(spectrum->sourceSubmix(), spectrum->sourceDevice());
 }
 
 void wholeRepaint(benchmark::State &state)
