@@ -14,6 +14,7 @@
 #include "engine/AudioPluginHost.h"
 #include "platform/StravonSimulator.h"
 #include "settings/SettingsStore.h"
+#include "support/PaintCounter.h"
 #include "uielements/mixer/AppMixerScreen.h"
 
 #include <QApplication>
@@ -23,22 +24,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Counts the level signals and the meters' paints.
-class Counter : public QObject
-{
-public:
-    int levelSignals = 0;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void meteringSecond(benchmark::State &state)
 {
@@ -52,9 +37,10 @@ void meteringSecond(benchmark::State &state)
         state.SkipWithError("the mixer did not start");
         return;
     }
-    Counter counter;
+    PaintCounter counter;
+    int signalsSeen = 0;
     QObject::connect(AudioEngine::instance(), &AudioEngine::audioDeviceLevelUpdated, &counter,
-                     [&counter] { ++counter.levelSignals; });
+                     [&signalsSeen] { ++signalsSeen; });
     for (QWidget *child : screen.findChildren<QWidget *>())
         child->installEventFilter(&counter);
 
@@ -66,10 +52,10 @@ void meteringSecond(benchmark::State &state)
     GuiThreadLoad load;
     int levelSignals = 0, paints = 0;
     for (auto _ : state) {
-        counter.levelSignals = 0;
+        signalsSeen = 0;
         counter.paints = 0;
         load.runFor(loop, 1000);
-        levelSignals += counter.levelSignals;
+        levelSignals += signalsSeen;
         paints += counter.paints;
     }
     state.counters["core_percent"] = load.corePercent();

@@ -39,8 +39,8 @@ public:
     // Fills the table (zeroed by the caller); false when the state cannot be read.
     virtual bool read(KeyStateTable &keys) = 0;
     // A descriptor that turns readable when the state may have changed since the last read, so
-    // that the poll can rest while no key is down; -1 when the state changes unannounced and
-    // is read at every tick.
+    // that the poll reads only then; -1 when the state changes unannounced and is read at every
+    // tick.
     virtual int wakeDescriptor() const { return -1; }
     // False for a source whose state never changes, which the poll then reads once and no more.
     virtual bool canChange() const { return true; }

@@ -44,7 +44,7 @@ public:
     static constexpr int AltBit = Qt::AltModifier;
     static constexpr int ModifierBits = ShiftBit | ControlBit | AltBit;
 
-    // The poller, created parentless with its timer running on the first call; never deleted.
+    // The poller, created parentless on the first call; never deleted.
     // It reads the desktop's keyboard (platform::systemKeyboardState); where that is
     // unavailable it says so once on standard error.
     static AppSampleHotkeys *instance();

@@ -6,6 +6,7 @@
 #include "MixerScreenTestSupport.h"
 
 #include "app/uielements/samplepads/OwnXServer.h"
+#include "support/PaintCounter.h"
 #include "support/TestLabels.h"
 #include "uielements/equalizer/EqWindow.h"
 #include "uielements/samplepads/AppSampleHotkeys.h"
@@ -23,21 +24,6 @@ namespace {
 
 const QString GameDevice = QStringLiteral("Virtual input A");
 const QString ChatDevice = QStringLiteral("Virtual input B");
-
-// Counts the paints of the widgets it watches.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class BlockedMainWindowLiveTest : public MixerScreenFixture
 {
@@ -88,13 +74,11 @@ protected:
         EXPECT_TRUE(waitForMetersTick());
     }
 
-    // Waits for the meters' clock to tick once more: a meter of the test's own, on the same
-    // clock, takes a higher level and its peak marker follows it at the next tick, in the pass
-    // that ticks the screen's meters. Then lets the repaints that the tick asked for run.
-    void waitForATick()
+    // Waits for the meters' clock to tick once more, then lets the repaints that the tick asked
+    // for run.
+    static void waitForATick()
     {
-        probe.setValue(probe.peak() + 1.0f);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return probe.peak() >= probe.value(); }, 10000));
+        ASSERT_TRUE(waitForMetersTick());
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
@@ -129,7 +113,6 @@ protected:
 
     std::unique_ptr<AppCustomWindow> window;
     PaintCounter meterPaints;
-    ColorVUMeter probe;
 };
 
 QUILLON_TEST_LABELS(BlockedMainWindowLiveTest, gui);
