@@ -621,15 +621,55 @@ QStringList SettingsStore::Access::childGroups() const
     return m_store->m_settings->childGroups();
 }
 
+namespace {
+// The types that QSettings writes to its INI file as their text, and which the file gives back
+// as that text.
+bool isWrittenAsText(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether writing value over the one the store holds would leave the settings file as it is:
+// a value read from the file is text, the one written again is a number or a flag.
+bool leavesFileAsItIs(const QVariant &stored, const QVariant &value)
+{
+    if (!stored.isValid())
+        return false;
+    if (stored.metaType() == value.metaType())
+        return stored == value;
+    return isWrittenAsText(stored) && isWrittenAsText(value) && stored.toString() == value.toString();
+}
+} // namespace
+
+// A value the store already holds is not written again: the screens store what they show, and
+// rebuilding a screen from the store would otherwise rewrite the whole file once per value.
 void SettingsStore::Access::setValue(const QString &key, const QVariant &value)
 {
-    m_store->m_settings->setValue(key, value);
+    QSettings &settings = *m_store->m_settings;
+    if (leavesFileAsItIs(settings.value(key), value))
+        return;
+    settings.setValue(key, value);
     m_written = true;
 }
 
 void SettingsStore::Access::setJournaledValue(const QString &key, const QVariant &value)
 {
     QSettings &s = *m_store->m_settings;
+    // A fader set to where the store has it already (a screen rebuilt) journals nothing.
+    if (leavesFileAsItIs(s.value(key), value))
+        return;
     s.setValue(key, value);
     const QString group = s.group();
     const QByteArray record

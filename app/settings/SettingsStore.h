@@ -456,9 +456,11 @@ public:
     bool contains(const QString &key) const;
     QStringList childKeys() const;
     QStringList childGroups() const;
+    // Nothing is written when the store holds the value already (as the file would read back).
     void setValue(const QString &key, const QVariant &value);
     // For values that change on every step of a fader drag (a QString or a float): written
-    // to the settings and to the journal instead of syncing the whole file.
+    // to the settings and to the journal instead of syncing the whole file (nothing, either,
+    // for a value held already).
     void setJournaledValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
     void markWritten() { m_written = true; }

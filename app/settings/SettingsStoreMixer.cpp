@@ -279,10 +279,9 @@ bool SettingsStore::mixerPresetIsWhole(const QString &name)
     const QString key = sanitizeKey(name);
     if (key.isEmpty())
         return false;
-    Access access{MixerPresets};
-    if (!access.childGroups().contains(key))
-        return false;
-    access.enter(key);
+    // Looks up the layout's keys alone: listing the presets' groups would read every key of
+    // every preset, once per preset of a list.
+    Access access{MixerPresets, key};
     return SettingsStore::layoutIsWhole(access.settings());
 }
 

@@ -319,15 +319,18 @@ QStringList channelPath(const QString &group, SubmixID submix, const QString &ch
     return {group, mixGroup, channelKey};
 }
 
-// Enters the groups of path one by one, each only when it exists (case-sensitive).
+// Enters the groups of path when something is stored below them (names as they are, letter
+// case included); false otherwise, with none of them entered. Only the innermost group is
+// listed: listing the outer ones would read every key of the store.
 bool enterExisting(SettingsStore::Access &access, const QStringList &path)
 {
-    for (const QString &group : path) {
-        if (!access.childGroups().contains(group))
-            return false;
+    for (const QString &group : path)
         access.enter(group);
-    }
-    return true;
+    if (!access.childKeys().isEmpty() || !access.childGroups().isEmpty())
+        return true;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        access.leave();
+    return false;
 }
 
 } // namespace

@@ -46,13 +46,43 @@ void AppMixerScreen::reloadFromSettings()
     MixerState state = SettingsStore::loadCurrentMixerState();
     const QString noOutput = noOutputName();
 
-    for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
-        const QString stored = state.submixes[j].outputAudioDeviceName;
-        if (stored == noOutput || outputs.contains(stored))
-            continue;
-        const QString present = namesake(stored, outputs);
-        if (!present.isEmpty())
-            SettingsStore::setSubmixOutputDevice(j, present);
+    // Where each channel's strip is: its device, or the namesake that took the place of one
+    // that is away. The devices found under another name are stored with one write.
+    struct Placement
+    {
+        QString device;
+        bool online = false;
+    };
+    QList<Placement> placements;
+    {
+        SettingsStore::WriteBatch batch;
+        for (SubmixID j = Submix::Stream; j < Submix::Count; ++j) {
+            const QString stored = state.submixes[j].outputAudioDeviceName;
+            if (stored == noOutput || outputs.contains(stored))
+                continue;
+            const QString present = namesake(stored, outputs);
+            if (!present.isEmpty())
+                SettingsStore::setSubmixOutputDevice(j, present);
+        }
+
+        QStringList held;
+        for (const ChannelSettings &channel : std::as_const(state.channels))
+            held.append(channel.inputAudioDeviceName);
+        for (const ChannelSettings &channel : std::as_const(state.channels)) {
+            Placement placement{channel.inputAudioDeviceName};
+            if (placement.device.toLower().contains(StravonEndpoints::VirtualInputPrefix.toLower())
+                || inputs.contains(placement.device)) {
+                placement.online = true;
+            } else {
+                const QString present = namesake(placement.device, inputs, held);
+                if (!present.isEmpty()) {
+                    placement = {present, true};
+                    held.append(present);
+                    SettingsStore::setChannelInputDevice(channel.name, present);
+                }
+            }
+            placements.append(placement);
+        }
     }
 
     mBus::Message(mixerBus()) << MixerCommand::DeleteAllDestinations;
@@ -73,25 +103,9 @@ void AppMixerScreen::reloadFromSettings()
 
     mBus::Message(mixerBus()) << MixerCommand::DeleteAllChannels;
 
-    QStringList held;
-    for (const ChannelSettings &channel : std::as_const(state.channels))
-        held.append(channel.inputAudioDeviceName);
-    for (const ChannelSettings &channel : std::as_const(state.channels)) {
-        QString device = channel.inputAudioDeviceName;
-        bool online = false;
-        if (device.toLower().contains(StravonEndpoints::VirtualInputPrefix.toLower())) {
-            online = true;
-        } else if (inputs.contains(device)) {
-            online = true;
-        } else {
-            const QString present = namesake(device, inputs, held);
-            if (!present.isEmpty()) {
-                device = present;
-                held.append(present);
-                SettingsStore::setChannelInputDevice(channel.name, present);
-                online = true;
-            }
-        }
+    for (qsizetype i = 0; i < state.channels.size(); ++i) {
+        const ChannelSettings &channel = state.channels[i];
+        const auto &[device, online] = placements[i];
         // AddChannel names the strip it creates; a Name message, which finds its strip by device,
         // would rename another channel's strip on the same device.
         mBus::Message(mixerBus()) << MixerCommand::AddChannel << channel.name << device;

@@ -211,10 +211,12 @@ TEST_F(DamagedFilesTest, FirstRewriteOfARunKeepsTheFileAsTheRunFoundIt)
     const QString previous = SettingsStore::previousFilePath(storeFile());
     QFile::remove(previous);
 
+    AppSettings highLatency;
+    highLatency.app_latency = QStringLiteral("High");
     SettingsStore::createInstance();
     EXPECT_TRUE(errors.messages.isEmpty());
     EXPECT_FALSE(QFile::exists(previous)); // nothing written yet
-    SettingsStore::markStartupScreenDone();
+    SettingsStore::saveAppSettings(highLatency);
     EXPECT_EQ(readBytes(previous), damaged);
     SettingsStore::saveAppSettings(AppSettings());
     EXPECT_EQ(readBytes(previous), damaged); // only the first rewrite of a run
@@ -222,7 +224,7 @@ TEST_F(DamagedFilesTest, FirstRewriteOfARunKeepsTheFileAsTheRunFoundIt)
     // The next run keeps the file as that run found it.
     reopenStore();
     const QByteArray secondRun = readBytes(storeFile());
-    SettingsStore::markStartupScreenDone();
+    SettingsStore::saveAppSettings(highLatency);
     EXPECT_EQ(readBytes(previous), secondRun);
 }
 

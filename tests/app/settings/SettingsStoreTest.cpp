@@ -1,10 +1,12 @@
 #include "SettingsTestFixture.h"
 
 #include "settings/AppSettings.h"
+#include "settings/ChannelSettings.h"
 #include "settings/MixerState.h"
 #include "settings/SamplePadSettings.h"
 #include "support/FileWrites.h"
 
+#include <QColor>
 #include <QFile>
 
 using settingstest::StoreTest;
@@ -147,4 +149,45 @@ TEST_F(StoreTest, AccessorsInsideAnotherWriteTheFileOnceWhenTheOutermostEnds)
     reopenStore();
     EXPECT_EQ(SettingsStore::mixerPresetNames(), QStringList({"Default", "Stravon"}));
     EXPECT_EQ(SettingsStore::loadCurrentMixerState().channels.size(), 5);
+}
+
+// The screens store what they show: a value the store holds already, as its own type or as the
+// text the file gave back, writes neither the file nor the journal. Rebuilding the mixer screen
+// wrote the whole file once per channel flag.
+TEST_F(StoreTest, AValueTheStoreHoldsAlreadyIsNotWrittenAgain)
+{
+    const QString game = QStringLiteral("Game");
+    ASSERT_TRUE(
+        SettingsStore::addChannel(game, QStringLiteral("Virtual input A"), QColor(1, 2, 3), 2, {}, -1));
+    SettingsStore::setChannelMute(Submix::Monitor, game, true);
+    SettingsStore::setChannelVolume(Submix::Stream, game, 70.5f);
+    SettingsStore::setSubmixOutputDevice(Submix::Stream, QStringLiteral("Speakers"));
+    SettingsStore::foldJournal();
+    const auto storeTheSame = [&] {
+        SettingsStore::setChannelMute(Submix::Monitor, game, true);
+        SettingsStore::setChannelSolo(Submix::Monitor, game, false);
+        SettingsStore::setChannelVolume(Submix::Stream, game, 70.5f);
+        SettingsStore::setChannelColor(game, QColor(1, 2, 3));
+        SettingsStore::setSubmixOutputDevice(Submix::Stream, QStringLiteral("Speakers"));
+    };
+    const QString journal = SettingsStore::journalPath(storeFile());
+    for (const char *held : {"as written in this run", "as read from the file"}) {
+        SCOPED_TRACE(held);
+        FileWrites writes(storeFile());
+        storeTheSame();
+        EXPECT_EQ(writes.count(), 0);
+        EXPECT_FALSE(QFile::exists(journal));
+        reopenStore();
+    }
+
+    FileWrites writes(storeFile());
+    SettingsStore::setChannelMute(Submix::Monitor, game, false);
+    EXPECT_EQ(writes.count(), 1) << "a changed value is written";
+    SettingsStore::setChannelVolume(Submix::Stream, game, 70.25f);
+    EXPECT_TRUE(QFile::exists(journal)) << "a changed fader value is journaled";
+    reopenStore();
+    float volume = 0.0f;
+    SettingsStore::channelVolume(Submix::Stream, game, volume);
+    EXPECT_EQ(volume, 70.25f);
+    EXPECT_FALSE(SettingsStore::loadCurrentMixerState().channels.value(0).mute[Submix::Monitor]);
 }

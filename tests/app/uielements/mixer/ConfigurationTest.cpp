@@ -5,6 +5,7 @@
 #include "engine/TFXEffects.h"
 #include "settings/EqRecords.h"
 #include "settings/TFXRecords.h"
+#include "support/FileWrites.h"
 
 using namespace mixertest;
 
@@ -135,7 +136,11 @@ TEST_F(ConfigurationTest, DevicesUnderAChangedNumberAreBoundAgain)
         },
         5000));
 
-    makeScreen().reloadFromSettings();
+    AppMixerScreen &mixer = makeScreen();
+    // The devices bound again reach the settings file with one write.
+    FileWrites writes(filePath("config/Pellworth/TovaloQuillon.conf"));
+    mixer.reloadFromSettings();
+    EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(stored("Mic").inputAudioDeviceName, Microphone3);
     EXPECT_EQ(strip("Mic")->devname(), Microphone3);
     EXPECT_EQ(strip("Mic")->state(), 1);
