@@ -1,3 +1,4 @@
+#include "startup/ProcessSignals.h"
 #include "startup/QuillonMain.h"
 #include "startup/SessionPlatform.h"
 
@@ -16,6 +17,8 @@ bool hasDisplayOrPlatform()
 
 int main(int argc, char *argv[])
 {
+    // First: a desktop session that ends the program while it starts must not kill it midway.
+    ProcessSignals::catchSignals();
     if (!hasDisplayOrPlatform()) {
         std::fprintf(stderr,
                      "Tovalo Quillon needs a graphical desktop, and none was found (DISPLAY and "

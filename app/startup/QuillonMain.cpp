@@ -89,6 +89,20 @@ int quillonMain(int argc, char **argv, const QuillonMainOptions &options)
     }
     step("application");
 
+    // A signal ends any event loop that runs from here on, a question's too; one that came
+    // before a step is done ends the start after it (quittingEarly). exit, not quit: quit
+    // would send the windows close events, and the main window would ask its close question
+    // of a session that is ending.
+    ProcessSignals processSignals;
+    QObject::connect(&processSignals, &ProcessSignals::quitRequested, qApp,
+                     [] { QCoreApplication::exit(0); });
+    const auto quittingEarly = [&step] {
+        if (!ProcessSignals::signalArrived())
+            return false;
+        step("ended by a signal");
+        return true;
+    };
+
     SingleInstanceMarker marker;
     if (!marker.take()) {
         showError(QStringLiteral("Start App Error"),
@@ -99,22 +113,21 @@ int quillonMain(int argc, char **argv, const QuillonMainOptions &options)
     }
     step("single instance");
 
-    // The marker held, no other copy of the program writes the settings until it is released.
-    SettingsStore::createInstance(SettingsStore::Writers::OnlyThisProcess);
-    step("store");
-
     int result = -1;
-    const bool canStart
-        = offerMigration(options.migrators ? *options.migrators : SettingsMigration::migrators());
-    step("migration");
+    bool canStart = false;
+    // A large store takes seconds to read: after a signal it is neither read nor asked about.
+    if (!ProcessSignals::signalArrived()) {
+        // The marker held, no other copy of the program writes the settings until it is released.
+        SettingsStore::createInstance(SettingsStore::Writers::OnlyThisProcess);
+        step("store");
+        canStart = ProcessSignals::signalArrived()
+            || offerMigration(options.migrators ? *options.migrators : SettingsMigration::migrators());
+        step("migration");
+    }
 
-    if (canStart) {
-        ProcessSignals processSignals;
-        // exit, not quit: quit would send the windows close events, and the main window would
-        // ask its close question of a session that is ending.
-        QObject::connect(&processSignals, &ProcessSignals::quitRequested, qApp,
-                         [] { QCoreApplication::exit(0); });
-
+    if (quittingEarly()) {
+        result = 0;
+    } else if (canStart) {
         AudioEngine *engine = AudioEngine::createInstance();
         step("engine");
         const QString scenarioError = StravonSimulator::instance().environmentScenarioError();
@@ -147,8 +160,13 @@ int quillonMain(int argc, char **argv, const QuillonMainOptions &options)
         // No effect under Linux's default scheduler; kept for the schedulers that honour it.
         QThread::currentThread()->setPriority(QThread::LowPriority);
 
-        result = QApplication::exec();
-        step("event loop ended");
+        // The start is done: a signal that came during it ends the program here.
+        if (quittingEarly()) {
+            result = 0;
+        } else {
+            result = QApplication::exec();
+            step("event loop ended");
+        }
 
         // The window goes first: its screens may still call the engine while they close.
         delete window;

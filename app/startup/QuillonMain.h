@@ -8,6 +8,10 @@
 // then placed, the GUI thread lowered, the event loop. Teardown, in order: the main window,
 // the mixer (stopped on the engine thread, then freed), the engine, the store, the marker,
 // the ASIO driver's exit command, the QApplication.
+//
+// SIGTERM, SIGINT and SIGHUP end the program cleanly at any moment (ProcessSignals): one that
+// comes during the start ends a question it waits in, skips the steps still to come (the step
+// "ended by a signal") and goes to the teardown; one in the event loop ends the loop.
 
 #include "settings/SettingsMigration.h"
 

@@ -11,12 +11,19 @@ export QT_QPA_PLATFORM=offscreen
 
 "$program" >"$home/out.log" 2>&1 &
 pid=$!
-sleep 3
+# Up once it reports the hardware; a slow or busy machine may take a while to get there.
+for _ in $(seq 1 600); do
+  grep -q "Tovalo Stravon:" "$home/out.log" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
 if ! kill -0 "$pid" 2>/dev/null; then
   echo "the program ended on its own:"; cat "$home/out.log"; exit 1
 fi
+grep -q "Tovalo Stravon:" "$home/out.log" || { echo "no hardware line after 60 s:"; cat "$home/out.log"; kill -KILL "$pid"; exit 1; }
+# The signal may come before the start is done: the program ends once it is.
 kill -TERM "$pid"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done

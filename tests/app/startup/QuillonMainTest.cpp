@@ -1,6 +1,8 @@
 #include "startup/QuillonMain.h"
 
 #include "app/platform/SimulatorFixture.h"
+#include "app/settings/SettingsTestFixture.h"
+#include "app/uielements/mixer/PresetsTestSupport.h"
 #include "app/uielements/windows/WindowTestSupport.h"
 #include "common/AudioTypes.h"
 #include "engine/AudioEngine.h"
@@ -9,9 +11,12 @@
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
 #include "startup/CrashFilter.h"
+#include "startup/ProcessSignals.h"
 #include "startup/SessionPlatform.h"
 #include "startup/SingleInstanceMarker.h"
+#include "support/FileWrites.h"
 #include "uielements/base/MessageBus.h"
+#include "uielements/kit/AppComboBox.h"
 #include "uielements/kit/ColorButtons.h"
 #include "uielements/kit/ColorSliderMeter.h"
 #include "uielements/mixer/AppChannelStripe.h"
@@ -41,6 +46,8 @@
 namespace {
 
 const QString ExitCommand = QStringLiteral("future(0x10234126");
+// An answer to a box: SIGTERM comes while it waits.
+const QString RaiseSigterm = QStringLiteral("(SIGTERM)");
 
 // Runs the program's entry in this process with its own store folder. Standard boxes are
 // answered from a script (title -> button), and every box seen is recorded.
@@ -55,6 +62,8 @@ protected:
         ASSERT_TRUE(StravonSimulator::instance().applyScenario(manualSilentScenario(), &error))
             << error.toStdString();
         StravonSimulator::instance().clearAsioDriverCalls();
+        // As main() does first.
+        ProcessSignals::catchSignals();
         connect();
     }
 
@@ -70,8 +79,17 @@ protected:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        boxes.append(box->windowTitle() + QStringLiteral(" / ") + box->text());
+        const QString seen = box->windowTitle() + QStringLiteral(" / ") + box->text();
         const QString label = answers.value(box->windowTitle(), QStringLiteral("Ok"));
+        if (label == RaiseSigterm) {
+            // Left open: the signal is to end its loop.
+            if (boxes.isEmpty() || boxes.last() != seen) {
+                boxes.append(seen);
+                ::raise(SIGTERM);
+            }
+            return;
+        }
+        boxes.append(seen);
         for (QAbstractButton *button : box->buttons()) {
             if (button->text() == label) {
                 button->click();
@@ -544,6 +562,263 @@ TEST_F(QuillonMainTest, MainRoadCarriesTheDefaultToneToTheStreamMixEndpoint)
     EXPECT_TRUE(reachedEnd);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(steps.contains("mixer stopped"));
+}
+
+// The screens store what they show, and a start on the mixer screen shows what is stored: it
+// leaves the settings file as it is, however large, and so does the end. Each user action
+// writes the file at most once.
+TEST_F(QuillonMainTest, AStartOnTheMixerScreenWritesNothingAndEachActionAtMostOnce)
+{
+    // A first run leaves the store on the mixer screen, with the Stream submix on its endpoint.
+    ASSERT_EQ(run([](AppCustomWindow &, AppMainWindow &main) {
+                  QTest::mouseClick(main.startupScreen()->nextButton(), Qt::LeftButton);
+                  pump();
+                  QTest::mouseClick(&main.mixerSetupScreen()->startButton, Qt::LeftButton);
+                  pump();
+                  mBus::Message(AppMixerScreen::mixerBus())
+                      << MixerCommand::SelectDestination << StravonEndpoints::MixEndpoints[0];
+              }),
+              0);
+
+    FileWrites writes(storeFile());
+    QStringList counted;
+    int writesAtWindow = -1;
+    onStep = [&](const QString &step) {
+        if (step == QLatin1String("main window"))
+            writesAtWindow = writes.count();
+    };
+    const int result = run([&](AppCustomWindow &, AppMainWindow &main) {
+        // The mixer screen is rebuilt from the store at the start, behind the setup screen.
+        ASSERT_NE(main.mixerScreen(), nullptr);
+        ASSERT_TRUE(main.mixerSetupScreen() && main.mixerSetupScreen()->isVisible());
+        AppMixerScreen &mixer = *main.mixerScreen();
+        AppMixerSetupScreen &setup = *main.mixerSetupScreen();
+        // Each action's writes, with what its events brought about.
+        const auto action = [&](const char *name, const std::function<void()> &act) {
+            const int before = writes.count();
+            act();
+            pump();
+            counted.append(QStringLiteral("%1: %2").arg(name).arg(writes.count() - before));
+        };
+        action("start mixing", [&] { QTest::mouseClick(&setup.startButton, Qt::LeftButton); });
+        ASSERT_TRUE(mixer.isVisible());
+        // A reload makes the strips anew.
+        const auto game = [&mixer] { return strip(mixer, "Game"); };
+        ASSERT_NE(game(), nullptr);
+        action("mute", [&] { QTest::mouseClick(game()->muteButton, Qt::LeftButton); });
+        action("unmute", [&] { QTest::mouseClick(game()->muteButton, Qt::LeftButton); });
+        action("switch the submix", [&] {
+            Q_EMIT mixer.currentMixSelector->valueChanged(AppMixerScreen::submixText(Submix::Monitor));
+        });
+        action("switch back", [&] {
+            Q_EMIT mixer.currentMixSelector->valueChanged(AppMixerScreen::submixText(Submix::Stream));
+        });
+        action("choose a destination",
+               [&] { Q_EMIT mixer.destinationSelector->valueChanged(StravonEndpoints::MixEndpoints[1]); });
+        action("the hardware unplugged and plugged in", [&] {
+            StravonSimulator::instance().setAttached(false);
+            AudioEngine::instance()->updateStravonDeviceStatus();
+            pump();
+            StravonSimulator::instance().setAttached(true);
+            AudioEngine::instance()->updateStravonDeviceStatus();
+        });
+        action("a fader drag", [&] {
+            for (float volume : {60.0f, 50.0f, 40.0f})
+                mBus::Message(AppMixerScreen::mixerBus())
+                    << MixerCommand::Volume << game()->name() << game()->devname() << volume;
+            QTest::mouseRelease(game()->fader, Qt::LeftButton);
+        });
+        action("back to the setup screen",
+               [&] { QTest::mouseClick(mixer.mixerSetupButton, Qt::LeftButton); });
+        ASSERT_TRUE(setup.isVisible());
+        QTest::mouseClick(&setup.manageButton, Qt::LeftButton);
+        pump();
+        presetstest::Responder responder(&setup.presetsDialog);
+        responder.answer(AppPresetsDialog::RecallLabel);
+        action("recall a preset", [&] {
+            for (AppPresetListItem *item : setup.presetsDialog.list.factoryItems)
+                if (item->name() == QLatin1String("Stravon"))
+                    QTest::mouseClick(item, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QTest::mouseClick(setup.presetsDialog.button(AppPresetsDialog::RecallLabel), Qt::LeftButton,
+                              Qt::NoModifier, QPoint(5, 5));
+        });
+        EXPECT_EQ(responder.unexpected, 0);
+        action("start mixing again", [&] { QTest::mouseClick(&setup.startButton, Qt::LeftButton); });
+        EXPECT_TRUE(mixer.isVisible());
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(writesAtWindow, 0) << "the start";
+    EXPECT_EQ(
+        counted,
+        QStringList({"start mixing: 0", "mute: 1", "unmute: 1", "switch the submix: 1", "switch back: 1",
+                     "choose a destination: 1", "the hardware unplugged and plugged in: 0", "a fader drag: 1",
+                     "back to the setup screen: 0", "recall a preset: 1", "start mixing again: 0"}));
+
+    // And a start and end with nothing done.
+    FileWrites quietRun(storeFile());
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(quietRun.count(), 0);
+}
+
+// A signal at any step of the start ends the program cleanly once that step is done: the steps
+// still to come are skipped, the teardown runs, the store is left as it was and the marker goes.
+TEST_F(QuillonMainTest, ASignalDuringTheStartEndsItCleanlyAfterItsStep)
+{
+    // The usual start: the mixer screen built behind the setup screen, the mixer running.
+    ASSERT_EQ(run([](AppCustomWindow &, AppMainWindow &main) {
+                  QTest::mouseClick(main.startupScreen()->nextButton(), Qt::LeftButton);
+                  pump();
+              }),
+              0);
+    const QByteArray stored = settingstest::readBytes(storeFile());
+    ASSERT_FALSE(stored.isEmpty());
+
+    const QStringList teardownAfterEngine = {"mixer stopped", "mixer freed", "engine deleted"};
+    const QStringList teardown = {"store deleted", "marker released", "exit command"};
+    struct Case
+    {
+        const char *step;
+        int signal;
+        QStringList startedSteps; // done before the start gave up
+    };
+    const QStringList toMarker = {"crash filter", "application", "single instance"};
+    const QStringList toMigration = toMarker + QStringList{"store", "migration"};
+    const QStringList toWindow = toMigration + QStringList{"engine", "hints", "main window"};
+    const Case cases[] = {
+        {"application", SIGTERM, toMarker}, {"single instance", SIGINT, toMarker},
+        {"store", SIGHUP, toMigration},     {"migration", SIGTERM, toMigration},
+        {"engine", SIGINT, toWindow},       {"hints", SIGHUP, toWindow},
+        {"main window", SIGTERM, toWindow},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.step);
+        onStep = [&c](const QString &step) {
+            if (step == QLatin1String(c.step))
+                ::raise(c.signal);
+        };
+        EXPECT_EQ(run(), 0);
+        const bool engineMade = c.startedSteps.contains("engine");
+        EXPECT_EQ(steps,
+                  c.startedSteps + QStringList{"ended by a signal"}
+                      + (engineMade ? teardownAfterEngine : QStringList()) + teardown);
+        EXPECT_EQ(settingstest::readBytes(storeFile()), stored);
+        EXPECT_FALSE(QFile::exists(storeFile() + QStringLiteral(".lock")));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    }
+    onStep = {};
+
+    // Nothing of it is left for the next start, which runs as usual.
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(steps.contains("event loop ended"));
+    EXPECT_FALSE(steps.contains("ended by a signal"));
+}
+
+// A signal while the migration question waits ends the question and the start: the old
+// settings stay as they were, to be asked about at the next start.
+TEST_F(QuillonMainTest, ASignalWhileTheMigrationQuestionWaitsEndsTheStartAndMigratesNothing)
+{
+    {
+        QSettings store = storeView();
+        store.setValue(QStringLiteral("V1/currentScreen"), 2);
+    }
+    const QByteArray stored = settingstest::readBytes(storeFile());
+    answers = {{QStringLiteral("Migration"), RaiseSigterm}};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.value(0).startsWith("Migration / ")) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(steps.contains("ended by a signal"));
+    EXPECT_FALSE(steps.contains("engine"));
+    EXPECT_TRUE(steps.endsWith("exit command"));
+    EXPECT_EQ(settingstest::readBytes(storeFile()), stored);
+}
+
+namespace {
+// Whether the process has a handler for the signal: then its main() has begun.
+bool catches(qint64 pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+// The CPU time the process has used, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// Waits (bounded) until the process has used no CPU time for a while: it waits for input.
+void waitUntilIdle(qint64 pid)
+{
+    const QDeadlineTimer deadline(30000);
+    qint64 last = -1;
+    for (int quiet = 0; quiet < 6 && !deadline.hasExpired();) {
+        QThread::msleep(50);
+        const qint64 now = cpuTicks(pid);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+}
+} // namespace
+
+// The built program, ended by each signal while it starts: an old store holds it at the
+// migration question, and the signal comes as soon as main() has begun, or once the program
+// waits at the question. It exits with 0 and leaves the settings file as it was, with no lock
+// beside it.
+TEST_F(QuillonMainTest, TheProgramEndedByASignalWhileItStartsExitsCleanly)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString settingsFile = home.filePath(QStringLiteral(".config/Pellworth/TovaloQuillon.conf"));
+    {
+        QSettings old(settingsFile, QSettings::IniFormat);
+        old.setValue(QStringLiteral("V1/currentScreen"), 2);
+    }
+    const QByteArray stored = settingstest::readBytes(settingsFile);
+    ASSERT_FALSE(stored.isEmpty());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    const struct
+    {
+        int signal;
+        bool waiting;
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}, {SIGHUP, true}};
+    for (const auto &[signal, waiting] : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "signal " << signal << (waiting ? " at the question" : " at once"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProgram(QStringLiteral(QUILLON_BIN_DIR "/TovaloQuillon"));
+        program.start();
+        ASSERT_TRUE(program.waitForStarted());
+        const QDeadlineTimer handlersIn(60000);
+        while (!catches(program.processId(), SIGTERM) && !handlersIn.hasExpired()
+               && program.state() == QProcess::Running)
+            QThread::msleep(1);
+        ASSERT_TRUE(catches(program.processId(), SIGTERM)) << program.readAllStandardError().toStdString();
+        if (waiting)
+            waitUntilIdle(program.processId());
+        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(60000)) << "still running after the signal";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(settingstest::readBytes(settingsFile), stored);
+        EXPECT_FALSE(QFile::exists(settingsFile + QStringLiteral(".lock")));
+    }
 }
 
 // A recording's save cut short (the program killed while it wrote) leaves its hidden temporary
