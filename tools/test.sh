@@ -6,8 +6,8 @@
 #   2. the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer (clang,
 #      build-asan/), then every fuzz target for a bounded time from its seeds;
 #   3. the suites of the real-time code under ThreadSanitizer (clang, build-tsan/).
-# Each step's wall time is printed as it ends, and all of them at the end (README, "What a cold
-# run costs on two cores").
+# Each step's wall time is printed as it ends, and all of them at the end (docs/testing.md, "What
+# a cold run costs on two cores").
 # The next sanitizer build runs beside each suite at the lowest priority: it takes only the CPU
 # time the suite leaves idle while its tests wait for sound, windows and timers, so the suites run
 # as they would alone. Its output is shown when it ends.

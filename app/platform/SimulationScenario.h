@@ -10,7 +10,7 @@
 #include <cstdint>
 
 // The simulated hardware's configuration: a small INI file named by QUILLON_SIMULATION, or the
-// built-in default. The keys are documented in README.md, section "Simulated device".
+// built-in default. The keys are documented in docs/simulated-device.md.
 struct SimulationScenario
 {
     struct Signal
