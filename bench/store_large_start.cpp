@@ -14,9 +14,8 @@
 //   largeStoreSignalDuringStart  the same start, with SIGTERM one second after the launch;
 //                          end_s: from the signal until the program has exited
 // Counters: start_s and end_s in seconds, file_writes the times the settings file was written
-// during the start (first start) or the whole run (the program), store_mb the size of the file
-// before the start, exit_code the program's exit status (0 for a clean end, -1 when a signal's
-// default action ended it, which a shell shows as 143 for SIGTERM).
+// over the whole run, store_mb the size of the file before the start, exit_code the program's exit status (0
+// for a clean end, -1 when a signal's default action ended it, which a shell shows as 143 for SIGTERM).
 #include "BenchEnvironment.h"
 #include "settings/MixerState.h"
 #include "settings/SettingsStore.h"
@@ -177,68 +176,65 @@ ProgramRun runProgram(const QString &scenario, const std::function<bool(double s
     return run;
 }
 
-double storeMegabytes(const QString &copy)
+struct StartTimes
 {
-    return static_cast<double>(QFileInfo(copy).size()) / (1024.0 * 1024.0);
+    double start = 0.0; // seconds
+    double end = 0.0;
+};
+
+// Runs `once` from the store as `storeCopy` holds it, each time, and reports the averages: the
+// start and end times `once` gives, and the settings file's writes over the whole run.
+void measureRuns(benchmark::State &state, const QString &storeCopy, const std::function<StartTimes()> &once)
+{
+    double starting = 0.0;
+    double ending = 0.0;
+    int fileWrites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        putStartFiles(storeCopy);
+        FileWrites writes(storeFile());
+        state.ResumeTiming();
+        const StartTimes times = once();
+        starting += times.start;
+        ending += times.end;
+        fileWrites += writes.count();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["start_s"] = starting / runs;
+    state.counters["end_s"] = ending / runs;
+    state.counters["file_writes"] = fileWrites / runs;
+    state.counters["store_mb"] = static_cast<double>(QFileInfo(storeCopy).size()) / (1024.0 * 1024.0);
 }
 
 void largeStoreFirstStart(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     using Seconds = std::chrono::duration<double>;
-    double starting = 0.0;
-    double ending = 0.0;
-    int fileWrites = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        putStartFiles(firstStartCopy());
-        FileWrites writes(storeFile());
-        state.ResumeTiming();
-
+    measureRuns(state, firstStartCopy(), [] {
         const Clock::time_point begun = Clock::now();
         SettingsStore::createInstance();
         AppStartupScreen::writeFirstRunDefaults();
         const Clock::time_point started = Clock::now();
-        fileWrites += writes.count();
         SettingsStore::destroyInstance();
         const Clock::time_point ended = Clock::now();
-        starting += Seconds(started - begun).count();
-        ending += Seconds(ended - started).count();
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["start_s"] = starting / runs;
-    state.counters["end_s"] = ending / runs;
-    state.counters["file_writes"] = fileWrites / runs;
-    state.counters["store_mb"] = storeMegabytes(firstStartCopy());
+        return StartTimes{Seconds(started - begun).count(), Seconds(ended - started).count()};
+    });
 }
 BENCHMARK(largeStoreFirstStart)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// The program's own runs, ended by SIGTERM at the moment `sendSignal` chooses.
+// The program's own runs, ended by SIGTERM at the moment `sendSignal` chooses; exit_code is the
+// last run's that did not exit with 0, else 0.
 void programRuns(benchmark::State &state, const std::function<bool(double seconds)> &sendSignal)
 {
     const QString scenario = writeScenario();
-    double starting = 0.0;
-    double ending = 0.0;
-    int fileWrites = 0;
     int exitCode = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        putStartFiles(usualStartCopy());
-        FileWrites writes(storeFile());
-        state.ResumeTiming();
+    measureRuns(state, usualStartCopy(), [&] {
         const ProgramRun run = runProgram(scenario, sendSignal);
-        starting += run.startSeconds;
-        ending += run.endSeconds;
-        fileWrites += writes.count();
         if (run.exitCode != 0)
             exitCode = run.exitCode;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["start_s"] = starting / runs;
-    state.counters["end_s"] = ending / runs;
-    state.counters["file_writes"] = fileWrites / runs;
+        return StartTimes{run.startSeconds, run.endSeconds};
+    });
     state.counters["exit_code"] = exitCode;
-    state.counters["store_mb"] = storeMegabytes(usualStartCopy());
 }
 
 void largeStoreUsualStart(benchmark::State &state)

@@ -120,8 +120,9 @@ int quillonMain(int argc, char **argv, const QuillonMainOptions &options)
         // The marker held, no other copy of the program writes the settings until it is released.
         SettingsStore::createInstance(SettingsStore::Writers::OnlyThisProcess);
         step("store");
-        canStart = ProcessSignals::signalArrived()
-            || offerMigration(options.migrators ? *options.migrators : SettingsMigration::migrators());
+        // A signal that came while the store was read skips the question.
+        canStart = !ProcessSignals::signalArrived()
+            && offerMigration(options.migrators ? *options.migrators : SettingsMigration::migrators());
         step("migration");
     }
 

@@ -44,6 +44,7 @@ void AppMixerScreen::reloadFromSettings()
     QStringList inputs, outputs;
     AudioEngine::getAudioDeviceNames(inputs, outputs);
     MixerState state = SettingsStore::loadCurrentMixerState();
+    const QList<ChannelSettings> channels = state.channels;
     const QString noOutput = noOutputName();
 
     // Where each channel's strip is: its device, or the namesake that took the place of one
@@ -66,9 +67,9 @@ void AppMixerScreen::reloadFromSettings()
         }
 
         QStringList held;
-        for (const ChannelSettings &channel : std::as_const(state.channels))
+        for (const ChannelSettings &channel : channels)
             held.append(channel.inputAudioDeviceName);
-        for (const ChannelSettings &channel : std::as_const(state.channels)) {
+        for (const ChannelSettings &channel : channels) {
             Placement placement{channel.inputAudioDeviceName};
             if (placement.device.toLower().contains(StravonEndpoints::VirtualInputPrefix.toLower())
                 || inputs.contains(placement.device)) {
@@ -103,8 +104,8 @@ void AppMixerScreen::reloadFromSettings()
 
     mBus::Message(mixerBus()) << MixerCommand::DeleteAllChannels;
 
-    for (qsizetype i = 0; i < state.channels.size(); ++i) {
-        const ChannelSettings &channel = state.channels[i];
+    for (qsizetype i = 0; i < channels.size(); ++i) {
+        const ChannelSettings &channel = channels[i];
         const auto &[device, online] = placements[i];
         // AddChannel names the strip it creates; a Name message, which finds its strip by device,
         // would rename another channel's strip on the same device.
